@@ -1,0 +1,33 @@
+// Path helpers.  Paths use the native separator ('/'); paths read from Delphi files may use
+// '\', which ToNativePath turns into '/'.  File names follow the Delphi rules (the extension
+// is the part from the last '.' of the last path component).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vex {
+
+inline constexpr char kPathDelim = '/';
+
+// Joins a folder and a name with exactly one separator: the folder, a separator unless the
+// folder is empty or already ends in one, then the name without its first character when the
+// name is at least two characters long and starts with a separator.
+std::string CombinePath(std::string_view folder, std::string_view name);
+std::string ToNativePath(std::string_view path);             // '\' -> '/'
+std::string ExtractFileName(std::string_view path);          // after the last separator
+std::string ExtractFilePath(std::string_view path);          // up to and with the last separator
+std::string ExtractFileExt(std::string_view path);           // ".pas", or empty
+std::string ChangeFileExt(std::string_view path, std::string_view ext);
+// Unit1.pas -> Unit1.~pas, Makefile -> Makefile.~, "a." -> "a.~"
+std::string MakeBackupFileName(std::string_view path);
+// The path of `path` relative to the folder `base` ("sub/Unit1.pas", or "../x/y.dfm").
+std::string RelativePath(std::string_view path, std::string_view base);
+// Finds `path` on a case-sensitive file system the way Windows would: when no file of that
+// exact name exists, each component is matched without regard to case inside its folder and
+// the spelling found on disk is returned.  Returns the input when nothing matches.
+std::string ResolvePathCase(std::string_view path);
+bool FileExists(std::string_view path);       // a regular file (or link to one)
+bool DirectoryExists(std::string_view path);
+
+}  // namespace vex
