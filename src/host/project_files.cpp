@@ -190,22 +190,20 @@ std::vector<TProjectModule> ReadDprModules(std::string_view text, const fs::path
 
 // ---- .dproj -------------------------------------------------------------------------------
 
-void AppendUtf8(std::string& out, unsigned long cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+// One code point in UTF-8, by way of its UTF-16 form and the shared decoder.
+std::string CodePointToUtf8(unsigned long cp) {
+  std::string utf16;
+  const auto unit = [&](unsigned long u) {
+    utf16 += static_cast<char>(u & 0xFF);
+    utf16 += static_cast<char>(u >> 8);
+  };
+  if (cp < 0x10000) {
+    unit(cp);
   } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    unit(0xD800 + ((cp - 0x10000) >> 10));
+    unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
   }
+  return Decode(utf16, {.Kind = TEncodingKind::Unicode});
 }
 
 // XML text with its character and entity references replaced.
@@ -239,7 +237,7 @@ std::string DecodeXmlText(std::string_view raw, size_t offset) {
       }
       if (digits.empty() || used != digits.size() || cp == 0 || cp > 0x10FFFF)
         throw TSyntaxError{"a malformed character reference", offset};
-      AppendUtf8(out, cp);
+      out += CodePointToUtf8(cp);
     } else {
       throw TSyntaxError{"an unknown entity '&" + std::string(name) + ";'", offset};
     }
