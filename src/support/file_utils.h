@@ -1,4 +1,6 @@
-// File and folder helpers of the runs.  None of them throws: they report success as bool.
+// File and folder helpers of the runs.  None of them throws: they report success as bool and
+// leave errno at the cause of a failure.  Every file operation of the product goes through
+// here (or through FileOperationAllowed), so that the fault-injection hook sees all of them.
 #pragma once
 
 #include <optional>
@@ -18,13 +20,18 @@ void ClearFolder(std::string_view folder);
 bool DeleteFolder(std::string_view folder);
 // Copies the tree `source` over `target` (see the runs for what a failure stops); true.
 bool CopyFolder(std::string_view source, std::string_view target);
-// Copies a file over another (replacing it); whether it succeeded.
+// Copies a file over another, atomically: the copy is made beside the target, in its own
+// folder, and renamed over it, so a crash or a full disk leaves the target whole, old or new.
+// The target keeps its permissions; a target without write permission is refused (EACCES);
+// a symbolic link is followed.  Whether it succeeded.
 bool CopyFileOver(std::string_view source, std::string_view target);
+// Deletes a file; whether it succeeded.
+bool RemoveFile(std::string_view path);
 
 // Whole-file reads and writes.  ReadWholeFile returns nullopt when the file cannot be read.
 std::optional<std::string> ReadWholeFile(std::string_view path);
-// Writes the bytes beside the target and renames them over it, so the target is either its
-// old content or the new one, never half-written.  Whether it succeeded.
+// Writes the bytes beside the target, flushes them and renames them over it, so the target is
+// either its old content or the new one, never half-written; the same rules as CopyFileOver.
 bool WriteFileAtomic(std::string_view path, std::string_view bytes);
 
 }  // namespace vex

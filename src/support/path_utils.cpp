@@ -1,0 +1,110 @@
+#include "support/path_utils.h"
+
+#include "support/string_utils.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vex {
+
+namespace {
+size_t LastDelim(std::string_view path) { return path.find_last_of(kPathDelim); }
+
+// Position of the extension's dot in the last component, or npos.
+size_t ExtDot(std::string_view path) {
+  size_t d = LastDelim(path);
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string_view::npos || (d != std::string_view::npos && dot < d)) return std::string_view::npos;
+  return dot;
+}
+}  // namespace
+
+std::string CombinePath(std::string_view folder, std::string_view name) {
+  std::string r(folder);
+  if (!r.empty() && r.back() != kPathDelim) r += kPathDelim;
+  if (name.size() >= 2 && name.front() == kPathDelim) name.remove_prefix(1);
+  r += name;
+  return r;
+}
+
+std::string ToNativePath(std::string_view path) {
+  std::string r(path);
+  for (char& c : r)
+    if (c == '\\') c = kPathDelim;
+  return r;
+}
+
+std::string ExtractFileName(std::string_view path) {
+  size_t d = LastDelim(path);
+  return std::string(d == std::string_view::npos ? path : path.substr(d + 1));
+}
+
+std::string ExtractFilePath(std::string_view path) {
+  size_t d = LastDelim(path);
+  return d == std::string_view::npos ? std::string{} : std::string(path.substr(0, d + 1));
+}
+
+std::string ExtractFileExt(std::string_view path) {
+  size_t dot = ExtDot(path);
+  return dot == std::string_view::npos ? std::string{} : std::string(path.substr(dot));
+}
+
+std::string ChangeFileExt(std::string_view path, std::string_view ext) {
+  size_t dot = ExtDot(path);
+  std::string r(dot == std::string_view::npos ? path : path.substr(0, dot));
+  r += ext;
+  return r;
+}
+
+std::string MakeBackupFileName(std::string_view path) {
+  std::string ext = ExtractFileExt(path);
+  if (ext.size() >= 2) return ChangeFileExt(path, ".~" + ext.substr(1));
+  return ChangeFileExt(path, ".~");
+}
+
+std::string RelativePath(std::string_view path, std::string_view base) {
+  std::error_code ec;
+  fs::path rel = fs::path(path).lexically_normal().lexically_relative(fs::path(base).lexically_normal());
+  if (rel.empty()) return std::string(path);
+  return rel.generic_string();
+}
+
+std::string ResolvePathCase(std::string_view path) {
+  std::error_code ec;
+  fs::path p(path);
+  if (fs::exists(p, ec)) return std::string(path);
+  fs::path resolved = p.is_absolute() ? p.root_path() : fs::path();
+  for (const fs::path& part : p.relative_path()) {
+    fs::path exact = resolved / part;
+    if (part == "." || part == ".." || fs::exists(exact, ec)) {
+      resolved = exact;
+      continue;
+    }
+    fs::path folder = resolved.empty() ? fs::path(".") : resolved;
+    bool found = false;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (SameText(name, part.string())) {
+        resolved /= name;
+        found = true;
+        break;
+      }
+    }
+    if (!found) return std::string(path);
+  }
+  return resolved.string();
+}
+
+bool FileExists(std::string_view path) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::path(path), ec);
+}
+
+bool DirectoryExists(std::string_view path) {
+  std::error_code ec;
+  return fs::is_directory(fs::path(path), ec);
+}
+
+}  // namespace vex

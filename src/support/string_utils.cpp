@@ -1,0 +1,104 @@
+#include "support/string_utils.h"
+
+namespace vex {
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+std::string UpperCase(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = AsciiUpper(c);
+  return r;
+}
+
+std::string LowerCase(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = AsciiLower(c);
+  return r;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
+
+int CompareText(std::string_view a, std::string_view b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+    auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool StartsWithText(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && SameText(s.substr(0, prefix.size()), prefix);
+}
+
+std::string_view Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+  return s.substr(b, e - b);
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines, std::string_view sep) {
+  std::string r;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) r += sep;
+    r += lines[i];
+  }
+  return r;
+}
+
+std::string_view TNameValueList::NameOf(std::string_view line) {
+  size_t p = line.find('=');
+  return p == std::string_view::npos ? line : line.substr(0, p);
+}
+
+std::string_view TNameValueList::ValueOf(std::string_view line) {
+  size_t p = line.find('=');
+  return p == std::string_view::npos ? std::string_view{} : line.substr(p + 1);
+}
+
+int TNameValueList::IndexOfName(std::string_view name) const {
+  for (size_t i = 0; i < Lines.size(); ++i) {
+    const std::string& l = Lines[i];
+    size_t p = l.find('=');
+    if (p != std::string::npos && SameText(std::string_view(l).substr(0, p), name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string TNameValueList::Value(std::string_view name) const {
+  int i = IndexOfName(name);
+  return i < 0 ? std::string{} : std::string(ValueOf(Lines[i]));
+}
+
+void TNameValueList::SetValue(std::string_view name, std::string_view value) {
+  std::string line = std::string(name) + "=" + std::string(value);
+  int i = IndexOfName(name);
+  if (i < 0)
+    Lines.push_back(std::move(line));
+  else
+    Lines[i] = std::move(line);
+}
+
+}  // namespace vex

@@ -1,0 +1,365 @@
+#include "support/text_encoding.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace vex {
+
+namespace {
+
+// Bytes that cannot be decoded are kept as the code points U+DC00 + byte (lone low
+// surrogates, which no valid text contains), and written back as the byte itself.
+constexpr char32_t kEscapeBase = 0xDC00;
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Reads one code point of (generalised) UTF-8 at i, accepting encoded surrogates.  Returns
+// false for a byte that starts no valid sequence; i is then left on it.
+bool NextCodePoint(std::string_view s, size_t& i, char32_t& cp) {
+  auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    cp = b0;
+    ++i;
+    return true;
+  }
+  int len = b0 >= 0xF0 && b0 < 0xF5 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
+  if (b0 >= 0xF5) len = 0;
+  if (len == 0 || i + len > s.size()) return false;
+  char32_t v = b0 & (0x7F >> len);
+  for (int k = 1; k < len; ++k) {
+    auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return false;
+    v = (v << 6) | (b & 0x3F);
+  }
+  if ((len == 3 && v < 0x800) || (len == 4 && (v < 0x10000 || v > 0x10FFFF))) return false;
+  cp = v;
+  i += len;
+  return true;
+}
+
+std::string IconvName(int codePage) {
+  if (codePage >= 28591 && codePage <= 28605) return "ISO-8859-" + std::to_string(codePage - 28590);
+  switch (codePage) {
+    case 20866: return "KOI8-R";
+    case 21866: return "KOI8-U";
+    case 65001: return "UTF-8";
+    default: return "CP" + std::to_string(codePage);
+  }
+}
+
+bool IsMultiByteCodePage(int codePage) {
+  return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
+         codePage == 65001;
+}
+
+struct IconvHandle {
+  iconv_t h;
+  IconvHandle(const std::string& to, const std::string& from) : h(iconv_open(to.c_str(), from.c_str())) {}
+  ~IconvHandle() {
+    if (ok()) iconv_close(h);
+  }
+  IconvHandle(const IconvHandle&) = delete;
+  IconvHandle& operator=(const IconvHandle&) = delete;
+  bool ok() const { return h != reinterpret_cast<iconv_t>(-1); }
+  void reset() { iconv(h, nullptr, nullptr, nullptr, nullptr); }
+  // Converts the whole input; false when any of it cannot be converted.
+  bool convert(std::string_view in, std::string& out) {
+    reset();
+    out.clear();
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    std::array<char, 64> buf{};
+    while (srcLeft > 0) {
+      char* dst = buf.data();
+      size_t dstLeft = buf.size();
+      size_t r = iconv(h, &src, &srcLeft, &dst, &dstLeft);
+      out.append(buf.data(), buf.size() - dstLeft);
+      if (r == static_cast<size_t>(-1) && errno != E2BIG) return false;
+    }
+    char* dst = buf.data();
+    size_t dstLeft = buf.size();
+    if (iconv(h, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1)) return false;
+    out.append(buf.data(), buf.size() - dstLeft);
+    return true;
+  }
+};
+
+// A single-byte code page as two tables: byte -> UTF-8 text, code point -> byte.
+struct SingleByteTable {
+  std::array<std::string, 256> decode;
+  std::unordered_map<char32_t, unsigned char> encode;
+};
+
+// A multi-byte code page is converted with iconv, one sequence at a time.
+struct MultiByteConverter {
+  std::mutex m;
+  IconvHandle toUtf8;
+  IconvHandle fromUtf8;
+  MultiByteConverter(const std::string& name) : toUtf8("UTF-8", name), fromUtf8(name, "UTF-8") {}
+};
+
+struct CodePageEntry {
+  std::unique_ptr<SingleByteTable> single;
+  std::unique_ptr<MultiByteConverter> multi;
+  bool supported = false;
+};
+
+std::unique_ptr<SingleByteTable> BuildSingleByteTable(const std::string& name) {
+  IconvHandle h("UTF-8", name);
+  if (!h.ok()) return nullptr;
+  auto t = std::make_unique<SingleByteTable>();
+  std::array<bool, 256> defined{};
+  for (int b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    std::string out;
+    size_t i = 0;
+    char32_t cp = 0;
+    if (h.convert(std::string_view(&c, 1), out) && !out.empty() && NextCodePoint(out, i, cp) &&
+        i == out.size() && !t->encode.contains(cp)) {
+      t->decode[b] = out;
+      t->encode.emplace(cp, static_cast<unsigned char>(b));
+      defined[b] = true;
+    }
+  }
+  // Undefined bytes read as the C1 control of the same number where that is free, as Windows
+  // does for 0x81, 0x8D, 0x8F, 0x90 and 0x9D of 1252; otherwise as an escape.
+  for (int b = 0; b < 256; ++b) {
+    if (defined[b]) continue;
+    char32_t cp = t->encode.contains(static_cast<char32_t>(b)) ? kEscapeBase + b : static_cast<char32_t>(b);
+    AppendUtf8(t->decode[b], cp);
+    t->encode.emplace(cp, static_cast<unsigned char>(b));
+  }
+  return t;
+}
+
+CodePageEntry& Lookup(int codePage) {
+  static std::mutex m;
+  static std::map<int, CodePageEntry> cache;
+  std::lock_guard lock(m);
+  auto [it, inserted] = cache.try_emplace(codePage);
+  if (inserted) {
+    std::string name = IconvName(codePage);
+    if (codePage == 65001) {
+      it->second.supported = true;
+    } else if (IsMultiByteCodePage(codePage)) {
+      auto conv = std::make_unique<MultiByteConverter>(name);
+      if (conv->toUtf8.ok() && conv->fromUtf8.ok()) {
+        it->second.multi = std::move(conv);
+        it->second.supported = true;
+      }
+    } else if ((it->second.single = BuildSingleByteTable(name))) {
+      it->second.supported = true;
+    }
+  }
+  return it->second;
+}
+
+CodePageEntry& RequireCodePage(int codePage) {
+  CodePageEntry& e = Lookup(codePage);
+  if (!e.supported) throw EEncodingError("Code page " + std::to_string(codePage) + " is not supported.");
+  return e;
+}
+
+std::string DecodeMultiByte(std::string_view bytes, MultiByteConverter& conv) {
+  std::lock_guard lock(conv.m);
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2);
+  size_t i = 0;
+  std::string piece;
+  while (i < bytes.size()) {
+    auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    // Try the shortest sequence (two bytes, then one, three, four) that converts.
+    bool done = false;
+    for (size_t len : {size_t{2}, size_t{1}, size_t{3}, size_t{4}}) {
+      if (i + len > bytes.size()) continue;
+      if (conv.toUtf8.convert(bytes.substr(i, len), piece) && !piece.empty()) {
+        out += piece;
+        i += len;
+        done = true;
+        break;
+      }
+    }
+    if (!done) {
+      AppendUtf8(out, kEscapeBase + b);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string EncodeMultiByte(std::string_view utf8, MultiByteConverter& conv) {
+  std::lock_guard lock(conv.m);
+  std::string out;
+  out.reserve(utf8.size());
+  std::string piece;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    size_t start = i;
+    char32_t cp = 0;
+    if (!NextCodePoint(utf8, i, cp)) {
+      out += utf8[i++];  // not UTF-8 at all: keep the byte
+      continue;
+    }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp >= kEscapeBase + 0x80 && cp <= kEscapeBase + 0xFF) {
+      out += static_cast<char>(cp - kEscapeBase);
+    } else if (conv.fromUtf8.convert(utf8.substr(start, i - start), piece)) {
+      out += piece;
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+
+std::string DecodeUtf16(std::string_view bytes) {
+  if (bytes.size() % 2 != 0) throw EEncodingError("UTF-16 text has an odd number of bytes.");
+  std::string out;
+  out.reserve(bytes.size());
+  size_t n = bytes.size() / 2;
+  auto unit = [&](size_t k) {
+    return static_cast<char32_t>(static_cast<unsigned char>(bytes[2 * k]) |
+                                 (static_cast<unsigned char>(bytes[2 * k + 1]) << 8));
+  };
+  for (size_t k = 0; k < n; ++k) {
+    char32_t u = unit(k);
+    if (u >= 0xD800 && u < 0xDC00 && k + 1 < n) {
+      char32_t lo = unit(k + 1);
+      if (lo >= 0xDC00 && lo < 0xE000) {
+        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+        ++k;
+        continue;
+      }
+    }
+    AppendUtf8(out, u);  // unpaired surrogates are kept as they are
+  }
+  return out;
+}
+
+std::string EncodeUtf16(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size() * 2);
+  auto put = [&](char32_t u) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+  };
+  size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t cp = 0;
+    if (!NextCodePoint(utf8, i, cp)) {
+      put(0xFFFD);
+      ++i;
+    } else if (cp >= 0x10000) {
+      put(0xD800 + ((cp - 0x10000) >> 10));
+      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      put(cp);
+    }
+  }
+  return out;
+}
+
+std::string DecodeSingleByte(std::string_view bytes, const SingleByteTable& t) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+      out += c;
+    else
+      out += t.decode[b];
+  }
+  return out;
+}
+
+std::string EncodeSingleByte(std::string_view utf8, const SingleByteTable& t) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      out += utf8[i++];
+      continue;
+    }
+    char32_t cp = 0;
+    if (!NextCodePoint(utf8, i, cp)) {
+      out += utf8[i++];  // not UTF-8 at all: keep the byte
+      continue;
+    }
+    auto it = t.encode.find(cp);
+    out += it != t.encode.end() ? static_cast<char>(it->second) : '?';
+  }
+  return out;
+}
+
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string_view ByteOrderMark(TEncodingKind kind) {
+  switch (kind) {
+    case TEncodingKind::UTF8: return "\xEF\xBB\xBF";
+    case TEncodingKind::Unicode: return "\xFF\xFE";
+    case TEncodingKind::Default: break;
+  }
+  return {};
+}
+
+std::string Decode(std::string_view bytes, const TTextEncoding& enc) {
+  switch (enc.Kind) {
+    case TEncodingKind::UTF8: return std::string(bytes);
+    case TEncodingKind::Unicode: return DecodeUtf16(bytes);
+    case TEncodingKind::Default: break;
+  }
+  CodePageEntry& e = RequireCodePage(enc.CodePage);
+  if (IsAscii(bytes) || enc.CodePage == 65001) return std::string(bytes);
+  return e.single ? DecodeSingleByte(bytes, *e.single) : DecodeMultiByte(bytes, *e.multi);
+}
+
+std::string Encode(std::string_view utf8, const TTextEncoding& enc) {
+  switch (enc.Kind) {
+    case TEncodingKind::UTF8: return std::string(utf8);
+    case TEncodingKind::Unicode: return EncodeUtf16(utf8);
+    case TEncodingKind::Default: break;
+  }
+  CodePageEntry& e = RequireCodePage(enc.CodePage);
+  if (IsAscii(utf8) || enc.CodePage == 65001) return std::string(utf8);
+  return e.single ? EncodeSingleByte(utf8, *e.single) : EncodeMultiByte(utf8, *e.multi);
+}
+
+bool IsSupportedCodePage(int codePage) { return Lookup(codePage).supported; }
+
+}  // namespace vex

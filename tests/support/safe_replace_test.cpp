@@ -1,0 +1,113 @@
+// How originals are replaced and how runs keep off each other's folders.
+#include "common/test_env.h"
+#include "support/errors.h"
+#include "support/file_utils.h"
+#include "support/folder_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vex {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+// The names in a folder, sorted: shows that no temporary file was left beside the targets.
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SafeReplace, KeepsPermissionsFollowsLinksAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  WriteFile(dir.path() / "new.pas", "new");
+  WriteFile(dir.path() / "tool.pas", "old");
+  fs::permissions(dir.path() / "tool.pas", fs::perms(0750));
+  ASSERT_TRUE(CopyFileOver((dir.path() / "new.pas").string(), (dir.path() / "tool.pas").string()));
+  EXPECT_EQ(ReadFile(dir.path() / "tool.pas"), "new");
+  EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
+
+  WriteFile(dir.path() / "real" / "Unit1.pas", "old");
+  fs::create_symlink(dir.path() / "real" / "Unit1.pas", dir.path() / "link.pas");
+  ASSERT_TRUE(WriteFileAtomic((dir.path() / "link.pas").string(), "converted"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.pas"));
+  EXPECT_EQ(ReadFile(dir.path() / "real" / "Unit1.pas"), "converted");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"link.pas", "new.pas", "real", "tool.pas"}));
+  EXPECT_EQ(Names(dir.path() / "real"), (std::vector<std::string>{"Unit1.pas"}));
+}
+
+TEST(SafeReplace, ReadOnlyTargetIsRefusedUntouched) {
+  TempDir dir;
+  WriteFile(dir.path() / "ro.pas", "keep me");
+  fs::permissions(dir.path() / "ro.pas", fs::perms(0444));
+  errno = 0;
+  EXPECT_FALSE(WriteFileAtomic((dir.path() / "ro.pas").string(), "lost?"));
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(ReadFile(dir.path() / "ro.pas"), "keep me");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"ro.pas"}));
+}
+
+TEST(SafeReplace, MissingSourceOrFolderFailsWithItsCause) {
+  TempDir dir;
+  errno = 0;
+  EXPECT_FALSE(CopyFileOver((dir.path() / "gone.pas").string(), (dir.path() / "x.pas").string()));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(ReadWholeFile(dir.path().string()).has_value());
+  EXPECT_FALSE(WriteFileAtomic((dir.path() / "no" / "such" / "x.pas").string(), "x"));
+  EXPECT_TRUE(Names(dir.path()).empty());
+}
+
+TEST(FolderLock, SecondRunIsRefusedAndTheFileGoesWithTheLock) {
+  TempDir dir;
+  {
+    TFolderLock first(dir.path().string());
+    EXPECT_TRUE(fs::exists(dir.path() / kLockFileName));
+    try {
+      TFolderLock second(dir.path().string());
+      ADD_FAILURE() << "a second lock of the same folder was granted";
+    } catch (const EFileError& e) {
+      EXPECT_EQ(e.FileName, dir.path().string());
+      EXPECT_NE(e.Message.find("Another migration run"), std::string::npos);
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / kLockFileName));
+  TFolderLock again(dir.path().string());
+}
+
+TEST(FolderLock, ARunKilledWhileHoldingItLeavesTheFolderFree) {
+  TempDir dir;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TFolderLock held(dir.path().string());
+    std::raise(SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(fs::exists(dir.path() / kLockFileName));  // left behind, but no longer held
+  TFolderLock next(dir.path().string());
+}
+
+TEST(FolderLock, UncreatableLockFileNamesTheFile) {
+  TempDir dir;
+  fs::path missing = dir.path() / "missing";
+  try {
+    TFolderLock lock(missing.string());
+    ADD_FAILURE() << "locked a folder that does not exist";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.FileName, (missing / kLockFileName).string());
+  }
+}
+
+}  // namespace
+}  // namespace vex

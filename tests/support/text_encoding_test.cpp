@@ -1,0 +1,68 @@
+#include "support/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+namespace vex {
+namespace {
+
+std::string AllBytes() {
+  std::string s;
+  for (int b = 1; b < 256; ++b) s += static_cast<char>(b);
+  return s;
+}
+
+TEST(TextEncoding, AnsiCodePagesRoundTripEveryByte) {
+  for (int cp : {1250, 1251, 1252, 1253, 1257, 874, 866, 437}) {
+    SCOPED_TRACE(cp);
+    TTextEncoding enc{TEncodingKind::Default, cp};
+    std::string bytes = AllBytes();
+    EXPECT_EQ(Encode(Decode(bytes, enc), enc), bytes);
+  }
+}
+
+TEST(TextEncoding, Cp1252DecodesToUnicodeAndKeepsUndefinedBytes) {
+  TTextEncoding enc{TEncodingKind::Default, 1252};
+  EXPECT_EQ(Decode("\x80\xE9", enc), "\xE2\x82\xAC\xC3\xA9");  // euro sign, e acute
+  // 0x81 is undefined in 1252 and reads as U+0081, as on Windows.
+  EXPECT_EQ(Decode("\x81", enc), "\xC2\x81");
+  EXPECT_EQ(Encode("\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", enc), "\x81\x8D\x8F\x90\x9D");
+  // A character the code page cannot hold becomes '?'.
+  EXPECT_EQ(Encode("\xD0\x96", enc), "?");
+}
+
+TEST(TextEncoding, MultiByteCodePageKeepsInvalidSequences) {
+  if (!IsSupportedCodePage(950)) GTEST_SKIP() << "no Big5 converter";
+  TTextEncoding enc{TEncodingKind::Default, 950};
+  std::string big5 = "\xA4\xA4\xA4\xE5";  // two CJK characters
+  std::string text = Decode(big5, enc);
+  EXPECT_EQ(text, "\xE4\xB8\xAD\xE6\x96\x87");
+  EXPECT_EQ(Encode(text, enc), big5);
+  std::string broken = "a\xFF\xA4z\x81";
+  EXPECT_EQ(Encode(Decode(broken, enc), enc), broken);
+}
+
+TEST(TextEncoding, Utf16KeepsUnpairedSurrogatesAndRejectsOddLength) {
+  TTextEncoding enc{TEncodingKind::Unicode};
+  std::string units("A\0\x3D\xD8\x00\xDE\x00\xD8" "B\0\x00\xDC", 12);  // A, U+1F600, lone high, B, lone low
+  std::string text = Decode(units, enc);
+  EXPECT_EQ(text.substr(0, 5), "A\xF0\x9F\x98\x80");
+  EXPECT_EQ(Encode(text, enc), units);
+  EXPECT_THROW(Decode(std::string("A\0B", 3), enc), EEncodingError);
+}
+
+TEST(TextEncoding, Utf8IsTakenAsIs) {
+  TTextEncoding enc{TEncodingKind::UTF8};
+  std::string odd = "caf\xC3\xA9 \xFF\xFE broken";
+  EXPECT_EQ(Encode(Decode(odd, enc), enc), odd);
+  EXPECT_EQ(ByteOrderMark(TEncodingKind::UTF8), "\xEF\xBB\xBF");
+  EXPECT_EQ(ByteOrderMark(TEncodingKind::Unicode), "\xFF\xFE");
+  EXPECT_TRUE(ByteOrderMark(TEncodingKind::Default).empty());
+}
+
+TEST(TextEncoding, UnknownCodePageIsAnError) {
+  EXPECT_FALSE(IsSupportedCodePage(12345));
+  EXPECT_THROW(Decode("\xE9", TTextEncoding{TEncodingKind::Default, 12345}), EEncodingError);
+}
+
+}  // namespace
+}  // namespace vex
