@@ -40,6 +40,12 @@ std::size_t ReadResourceHeader(std::string_view fileBytes, TRCData& rc, std::str
   return streamAt;
 }
 
+std::string ResourceFormToText(std::string_view fileBytes, TRCData& rc, std::string_view fileName) {
+  const std::size_t at = ReadResourceHeader(fileBytes, rc, fileName);
+  const std::string_view stream = fileBytes.substr(at, static_cast<std::size_t>(rc.Size));
+  return WriteFormText(ReadComponentStream(stream, fileName, static_cast<std::int64_t>(at)), stream.size() * 3);
+}
+
 std::string WrapResource(const TRCData& rc, std::string_view binaryStream) {
   std::string out;
   out.reserve(rc.Name.size() + 10 + binaryStream.size());

@@ -437,7 +437,7 @@ class TFormTextParser {
       ParseBinary(v);
     } else if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '$') {
       ParseNumber(v);
-    } else if (IdentStart(c)) {
+    } else if (IdentStart(c) || (c == '.' && pos_ + 1 < text_.size() && IdentStart(text_[pos_ + 1]))) {
       ParseIdentValue(v);
     } else {
       Fail("property value expected", pos_);
@@ -445,8 +445,9 @@ class TFormTextParser {
   }
 
   void ParseIdentValue(TStreamValue& v) {
+    // Some components store references such as ".Owner", with a leading dot.
     const std::size_t start = pos_;
-    Ident("identifier");
+    if (Peek() != '.') Ident("identifier");
     while (Peek() == '.' && pos_ + 1 < text_.size() && IdentStart(text_[pos_ + 1])) {
       ++pos_;
       Ident("identifier");
