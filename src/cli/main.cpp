@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   vex::RegisterConvertCommand(app);
   vex::RegisterRestoreCommand(app);
   vex::RegisterKindsCommand(app);
+  vex::RegisterFormCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
