@@ -1,0 +1,124 @@
+// Form parser: the grammar engine loaded with the grammar of the text form of a form file.
+// Given the form text and the position of an object header it parses that one component object
+// (from "object Query1: TQuery" up to its "end"), captures its keyword, name and class name,
+// hands every property of the object itself to the property hook ProcessProperty, keeps its
+// nested objects as text, and rebuilds the object's text with a new class name (MakeObject).
+//
+// Calling order for one object: set NewClassName, call ParseString, and if it returned true call
+// MakeObject; the next ParseString clears the result.  The text passed to ParseString must stay
+// alive until MakeObject: names, types and nested objects are kept as positions into it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grammar/ll1_parser.h"
+
+namespace vex {
+
+// One collected output property: the name as it is to be written and its value split into lines.
+struct TPropEntry {
+  std::string Name;
+  std::vector<std::string> Lines;
+};
+
+// A piece of the parsed text: zero-based byte offset and length.
+struct TTextSpan {
+  int Start = 0;
+  int Length = 0;
+};
+
+// The form parser's data that rolls back with the position on backtracking.
+struct TFormParseState {
+  int PropCount = 0;      // entries of Props() that belong to this state
+  int StartPos = 0;       // one-based start of the capture nonterminal being parsed; 0 when none
+  TTextSpan TypeName;     // class name in the outermost object's header, as written
+  TTextSpan CurPropName;  // name of the property being parsed; empty otherwise
+  TTextSpan ObjKeyWord;   // "object", "inherited" or "inline" as written
+  TTextSpan Name;         // name of the outermost object
+  int NestedObject = 0;   // nesting depth at the current position; 0 inside the object's own body
+  int ObjectCount = 0;    // nested objects captured
+  int ObjectPos = 0;      // one-based start (with indentation) of the nested object being parsed
+  int NestedCount = 0;    // entries of the nested-object list that belong to this state
+  int JournalCount = 0;   // line insertions into existing entries that belong to this state
+
+  void Reset() { *this = TFormParseState{}; }
+};
+
+class TFormParser : public TLL1Parser {
+ public:
+  TFormParser();
+  ~TFormParser() override;
+
+  // Parses the object whose keyword starts at the one-based byte position Pos of Text (UTF-8);
+  // on success Pos is moved behind the object and its trailing blanks.  StartRule is "<object>".
+  using TLL1Parser::ParseString;
+
+  // The rebuilt text of the last parsed object, indented by 2 x Level blanks, CR LF line ends;
+  // empty when the last parse failed.
+  virtual std::string MakeObject(int Level);
+
+  // Class name MakeObject writes; empty keeps the parsed class name.  Set before each parse.
+  std::string NewClassName;
+  // Looks up the new value of a property (the DatabaseName rule of the base hook).
+  std::function<std::string(std::string_view PropName, std::string_view OldPropValue)>
+      OnGetPropertyValue;
+  // Configuration files for the AnyDAC translations of the subclass; unused here.
+  std::string ConnectionDefFileName, DriverConfFileName;
+
+  const std::vector<TPropEntry>& Props() const { return FProps; }
+  // Texts of the nested objects of the last parsed object, in text order.
+  std::vector<std::string_view> NestedObjects() const;
+  const TFormParseState& FormState() const { return FFormState; }
+
+  // Splits a value text into lines at each CR LF, lone CR or lone LF; a break at the very end
+  // adds no empty line.
+  static std::vector<std::string> SplitValueLines(std::string_view Text);
+
+ protected:
+  // The property hook: called for every property of the outermost object with its dotted name
+  // and exact value text.  The base implementation keeps, translates or drops it (BDE rules,
+  // then the published properties of the class named NewClassName).  Subclasses call
+  // TFormParser::ProcessProperty as their fallback.
+  virtual void ProcessProperty(std::string_view PropName, std::string_view PropValue);
+
+  std::string_view TypeName() const;  // class name in the header as written (the old class)
+  std::string_view ObjName() const;   // object name
+  std::string_view ObjKeyWord() const;
+
+  // Appends an output entry; PropCount follows.  The only way to add entries.
+  void AppendProp(std::string Name, std::vector<std::string> Lines);
+  // Inserts a line into an existing entry before line index Before.  Rolled back together with
+  // the parse attempt that made it.
+  void InsertPropLine(std::size_t Entry, std::size_t Before, std::string Line);
+
+  bool GetTerminalSet(std::string_view Name, TCharSet& Set, bool& Single) const override;
+  int RuleTag(std::string_view Name) const override;
+  void BeforeRule(int Tag) override;
+  void AfterRule(int Tag, bool Matched) override;
+  void SaveState(std::size_t Slot) override;
+  void RestoreState(std::size_t Slot) override;
+  void BeforeParse() override;
+  void AfterParse(bool& Result) override;
+
+ private:
+  struct TInsertion {
+    std::size_t Entry, Line;
+  };
+
+  std::string_view Span(TTextSpan S) const;
+  void ClearObject();
+  void RollBack();
+  void AddNestedObject(TTextSpan Text);
+
+  TFormParseState FFormState;
+  std::vector<TFormParseState> FSaved;  // indexed by the engine's save slot
+  std::vector<TPropEntry> FProps;
+  std::vector<TTextSpan> FNestedObjects;
+  std::vector<TInsertion> FJournal;
+};
+
+}  // namespace vex
