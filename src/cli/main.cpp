@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
                "vexmigrate"};
   app.require_subcommand(1);
   vex::RegisterKindsCommand(app);
+  vex::RegisterFormCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
