@@ -16,7 +16,10 @@ int main(int argc, char** argv) {
   CLI::App app{"Converts Delphi units and forms to the Vexabase components, and restores them.",
                "vexmigrate"};
   app.require_subcommand(1);
+  vex::RegisterConvertCommand(app);
+  vex::RegisterRestoreCommand(app);
   vex::RegisterKindsCommand(app);
+  vex::RegisterFormCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -28,6 +28,20 @@ inline constexpr std::string_view sReplaceFailed = "Replace failed.";
 inline constexpr std::string_view sRestoreSucceeded = "Files were succefully restored.";
 inline constexpr std::string_view sRestoreFailed = "Failed to restore files.";
 
+// The migration expert: its menu item, identifier and the message of a project it could not save.
+inline constexpr std::string_view sMigrationWizardMenuCaption = "&Migration Wizard";
+inline constexpr std::string_view sMenuItemNamePrefix = "RExpertItem";
+inline constexpr std::string_view sExpertIDString = "Kelvane.%sMigrationWizard";
+inline constexpr std::string_view sReplaceComponentsCaption = "&Replace %s components";
+inline constexpr std::string_view sCannotStartReplace = "Cannot start replace process.";
+inline constexpr std::string_view sProjectNotSaved = "Project was not saved.";
+
+// The confirmation before a run: its question and its note.
+inline constexpr std::string_view sSaveWarnReplace = "Current project will be saved. Continue?";
+inline constexpr std::string_view sSaveWarnRestore = "Old files will be restored from backup. Continue?";
+inline constexpr std::string_view sSaveWarnFormsHidden = "Project forms will be hidden.";
+inline constexpr std::string_view sSaveWarnProjectClosed = "Current project will be closed.";
+
 // Errors that end a run (each is raised with the file or folder it concerns).
 inline constexpr std::string_view sFailedToCreateDirectory = "Failed to create directory.";
 inline constexpr std::string_view sNoTempFolder = "Failed to allocate a temporary folder.";

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vex {
+
+class TSettingsStore;
 
 // Where the units of a run come from.
 enum TSearchDestination : std::uint8_t {
@@ -22,6 +25,12 @@ class TReplaceOptions {
   const std::string& SourceName() const { return FSourceName; }
   // The source name followed by " Migration Wizard": title of message boxes, settings section.
   std::string Caption() const;
+
+  // The six values kept between runs ("Dest", "Directory", "IncludeSubDirs", "MakeBackup",
+  // "WriteLog", "ViewLog"), in that order, in one section of the settings store.  Loading
+  // reads each with the field's current value as default, so a missing value changes nothing.
+  void LoadFromIniFile(const TSettingsStore& IniFile, std::string_view Section);
+  void SaveToIniFile(TSettingsStore& IniFile, std::string_view Section) const;
 
   TSearchDestination Dest = sdProject;
   std::string Directory;        // folder to scan in folder mode

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "pascal/pas_parser.h"
 #include "support/file_utils.h"
 #include "support/text_encoding.h"
 
@@ -58,6 +59,24 @@ std::vector<std::string> ReadIniSection(std::string_view FileName, std::string_v
   lines.reserve(ordered.size());
   for (auto& [order, line] : ordered) lines.push_back(std::move(line));
   return lines;
+}
+
+std::string CollectScriptSql(std::string_view Collection) {
+  TPasParser lexer(Collection);
+  std::string sql;
+  std::string_view lexeme;
+  int code = lexer.GetNext(lexeme);
+  while (code != LexEnd) {
+    if (code == LexIdentifier && lexeme == "SQL") {
+      for (code = lexer.GetNext(lexeme); code != LexEnd && code != LexSymbolCloseParen;
+           code = lexer.GetNext(lexeme)) {
+        if (code == LexString) sql.append(lexeme).append("\n");
+      }
+      if (code == LexEnd) break;
+    }
+    code = lexer.GetNext(lexeme);
+  }
+  return sql;
 }
 
 }  // namespace vex
