@@ -1,44 +1,60 @@
 #include "forms/binary_form.h"
 
+#include "forms/binary_stream.h"
+#include "forms/form_text.h"
 #include "support/errors.h"
 
 namespace vex {
 
-std::string ObjectBinaryToText(std::string_view, std::string_view fileName) {
-  throw EFormDataError("binary form conversion not available yet", std::string(fileName));
+namespace {
+constexpr std::string_view kResourceMark("\xFF\x0A\x00", 3);
+constexpr std::string_view kResourceFlags("\x30\x10", 2);
+}  // namespace
+
+std::string ObjectBinaryToText(std::string_view binary, std::string_view fileName) {
+  // Text runs about three times the binary size; reserving that avoids regrowth.
+  return WriteFormText(ReadComponentStream(binary, fileName), binary.size() * 3);
 }
 
-std::string ObjectTextToBinary(std::string_view, std::string_view fileName) {
-  throw EFormDataError("binary form conversion not available yet", std::string(fileName));
+std::string ObjectTextToBinary(std::string_view text, std::string_view fileName) {
+  return WriteComponentStream(ParseFormText(text, fileName), fileName);
 }
 
-bool IsResourceForm(std::string_view fileBytes) {
-  return fileBytes.size() >= 3 && fileBytes.substr(0, 3) == std::string_view("\xFF\x0A\x00", 3);
-}
+bool IsResourceForm(std::string_view fileBytes) { return fileBytes.substr(0, 3) == kResourceMark; }
 
 std::size_t ReadResourceHeader(std::string_view fileBytes, TRCData& rc, std::string_view fileName) {
-  if (!IsResourceForm(fileBytes))
-    throw EFormDataError("not a resource-wrapped form", std::string(fileName), 0);
+  const auto fail = [&](const char* what, std::size_t at) {
+    throw EFormDataError(what, std::string(fileName), static_cast<std::int64_t>(at));
+  };
+  if (!IsResourceForm(fileBytes)) fail("not a resource-wrapped form", 0);
   const std::size_t nameEnd = fileBytes.find('\0', 3);
-  if (nameEnd == std::string_view::npos || fileBytes.size() < nameEnd + 7)
-    throw EFormDataError("truncated resource header", std::string(fileName),
-                         static_cast<std::int64_t>(fileBytes.size()));
-  rc.Name.assign(fileBytes.substr(3, nameEnd - 3));
+  if (nameEnd == std::string_view::npos) fail("resource name not terminated", fileBytes.size());
+  const std::size_t streamAt = nameEnd + 7;  // the 0, two flag bytes, four size bytes
+  if (fileBytes.size() < streamAt) fail("truncated resource header", fileBytes.size());
   const auto* p = reinterpret_cast<const unsigned char*>(fileBytes.data()) + nameEnd + 3;
-  rc.Size = static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
-                                      std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
-  return nameEnd + 7;
+  const std::uint32_t size = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                             std::uint32_t(p[3]) << 24;
+  if (size > fileBytes.size() - streamAt) fail("resource size exceeds the file", nameEnd + 3);
+  rc.Name.assign(fileBytes.substr(3, nameEnd - 3));
+  rc.Size = static_cast<std::int32_t>(size);
+  return streamAt;
+}
+
+std::string ResourceFormToText(std::string_view fileBytes, TRCData& rc, std::string_view fileName) {
+  const std::size_t at = ReadResourceHeader(fileBytes, rc, fileName);
+  const std::string_view stream = fileBytes.substr(at, static_cast<std::size_t>(rc.Size));
+  return WriteFormText(ReadComponentStream(stream, fileName, static_cast<std::int64_t>(at)), stream.size() * 3);
 }
 
 std::string WrapResource(const TRCData& rc, std::string_view binaryStream) {
   std::string out;
   out.reserve(rc.Name.size() + 10 + binaryStream.size());
-  out.append("\xFF\x0A\x00", 3);
+  out += kResourceMark;
   out += rc.Name;
-  out.push_back('\0');
-  out.append("\x30\x10", 2);
+  out += '\0';
+  out += kResourceFlags;
   const auto size = static_cast<std::uint32_t>(binaryStream.size());
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((size >> shift) & 0xFF));
+  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((size >> shift) & 0xFF);
   out += binaryStream;
   return out;
 }

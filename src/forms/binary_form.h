@@ -28,8 +28,13 @@ struct TRCData {
 bool IsResourceForm(std::string_view fileBytes);
 
 // Parses the resource header (name, flags - ignored -, size) and returns the offset of the
-// stream that follows it.  Throws EFormDataError on a damaged header.
+// stream that follows it; the stream is the rc.Size bytes there.  Throws EFormDataError on a
+// damaged header, including a size that runs past the end of the file.
 std::size_t ReadResourceHeader(std::string_view fileBytes, TRCData& rc, std::string_view fileName = {});
+
+// A whole resource-wrapped form file -> text form, its header read into rc.  Offsets of
+// damage are counted from the start of the file.  Throws EFormDataError.
+std::string ResourceFormToText(std::string_view fileBytes, TRCData& rc, std::string_view fileName = {});
 
 // FF 0A 00, the name and a 0 byte, the flags 30 10, the exact size, then the stream.
 std::string WrapResource(const TRCData& rc, std::string_view binaryStream);

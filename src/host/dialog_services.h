@@ -84,10 +84,10 @@ class IDialogServices {
 // What one question or request looked like, as TScriptedDialogs recorded it.
 struct TDialogRecord {
   enum class TKind { MessageBox, OpenFile, SelectDirectory, SaveWarn, ShellOpen, WaitCursor };
-  TKind Kind;
-  std::string Title;  // message box title, dialog title or caption
-  std::string Text;   // message box text, filter, save-warning question, file to open
-  std::string Extra;  // save-warning note, initial folder
+  TKind Kind{};
+  std::string Title{};  // message box title, dialog title or caption
+  std::string Text{};   // message box text, filter, save-warning question, file to open
+  std::string Extra{};  // save-warning note, initial folder
   TMsgDlgType Type = TMsgDlgType::mtCustom;
   TMsgDlgButtons Buttons = 0;
   bool Busy = false;  // WaitCursor: shown or restored

@@ -54,6 +54,7 @@ class TSettingsStore {
 
  private:
   struct TData;
+  static std::unique_ptr<TData> LoadData(const std::string& fileName);
   template <class Change>
   void Persist(Change change);
 

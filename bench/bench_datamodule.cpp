@@ -1,0 +1,37 @@
+// Converting a data module with N TQuery objects (SQL, params and persistent fields each), as the
+// form conversion does it in a replace run: the cost must grow linearly with N.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench_inputs.h"
+#include "engine/replacer.h"
+#include "forms/form_parser.h"
+#include "vexabase/kinds_table.h"
+
+namespace {
+
+void BM_ConvertDataModule(benchmark::State& state) {
+  const std::string text = vex::bench::ReadInput("dm_" + std::to_string(state.range(0)) + ".dfm");
+  vex::TReplaceOptions options{std::string(vex::kVexSourceName)};
+  const vex::TKindDef& bde = vex::kKinds[vex::skBDE];
+  vex::TComponentReplacer replacer(vex::MakeFormParser<vex::TFormParser>, bde.OldUsesUnit,
+                                   std::string(bde.NewUsesList), options);
+  for (const vex::TClassPair& pair : vex::KindPairs(vex::skBDE)) replacer.AddReplacePair(pair.OldClass, pair.NewClass);
+  for (auto _ : state) {
+    const vex::TConvertedText converted = replacer.ConvertFormText(text);
+    if (converted.Changes < state.range(0)) {
+      state.SkipWithError("not every TQuery was converted");
+      return;
+    }
+    benchmark::DoNotOptimize(converted.Text.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["objects"] = benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                                                 benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ConvertDataModule)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,26 @@
+// The subcommands of vexmigrate.  Each Register function adds one subcommand with its options
+// and its callback.  A callback reports a failed run by throwing (ECommandFailed or an error of
+// the engine): main prints the message on stderr and exits with 1; bad usage (a CLI11 parse
+// or validation error) exits with 2.
+#pragma once
+
+#include <stdexcept>
+
+namespace CLI {
+class App;
+}
+
+namespace vex {
+
+// A run that ended without an error but did not do its job ("Replace failed.").
+class ECommandFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+void RegisterConvertCommand(CLI::App& app);  // convert --from KIND --dir DIR ...
+void RegisterRestoreCommand(CLI::App& app);  // restore UNDO_FILE
+void RegisterKindsCommand(CLI::App& app);    // kinds
+void RegisterFormCommand(CLI::App& app);     // form totext|tobinary IN OUT
+
+}  // namespace vex

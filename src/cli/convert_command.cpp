@@ -1,0 +1,132 @@
+// vexmigrate convert: the replace run over a folder.
+#include "cli/codepage_option.h"
+#include "cli/commands.h"
+#include "engine/expert_res.h"
+#include "support/path_utils.h"
+#include "support/scope_guard.h"
+#include "vexabase/kinds_table.h"
+#include "vexabase/vex_replacer.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <unistd.h>
+
+namespace vex {
+
+namespace {
+
+struct TConvertArgs {
+  std::string Kind;
+  std::string Directory;
+  bool IncludeSubDirs = false;
+  std::string BackupDir;
+  bool NoBackup = false;
+  bool NoLog = false;
+  bool ViewLog = false;
+  std::string ConnectionDefFileName;
+  std::string DriverConfFileName;
+  int CodePage = kDefaultCodePage;
+  bool DryRun = false;
+  bool Quiet = false;
+};
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::string p = std::filesystem::absolute(path).lexically_normal().string();
+  while (p.size() > 1 && p.back() == kPathDelim) p.pop_back();
+  return p;
+}
+
+// Shows "[i/n] file" on standard error, once a run has taken long enough to need it.
+class TProgress {
+ public:
+  void operator()(std::size_t index, std::size_t count, const std::string& fileName) {
+    using namespace std::chrono;
+    if (steady_clock::now() - FStart < milliseconds(700)) return;
+    std::cerr << "\r\033[K[" << index + 1 << '/' << count << "] " << ExtractFileName(fileName) << std::flush;
+    FShown = true;
+  }
+  ~TProgress() {
+    if (FShown) std::cerr << "\r\033[K" << std::flush;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+  bool FShown = false;
+};
+
+void RunConvert(const TConvertArgs& args) {
+  const auto kind = FindKind(args.Kind);
+  if (!kind) throw CLI::ValidationError("--from", "unknown source kind " + args.Kind + " (see vexmigrate kinds)");
+  TReplaceOptions& options = VexReplaceOptions();
+  options.Dest = sdDirectory;
+  options.Directory = AbsolutePath(args.Directory);
+  options.IncludeSubDirs = args.IncludeSubDirs;
+  options.MakeBackup = !args.NoBackup;
+  options.BackupDir = AbsolutePath(args.BackupDir.empty() ? CombinePath(options.Directory, "RBackup") : args.BackupDir);
+  options.WriteLog = !args.NoLog;
+  options.ViewLog = args.ViewLog;
+  options.ConnectionDefFileName = AbsolutePath(args.ConnectionDefFileName);
+  options.DriverConfFileName = AbsolutePath(args.DriverConfFileName);
+  options.CodePage = args.CodePage;
+  options.DryRun = args.DryRun;
+
+  TComponentReplacer& replacer = VexReplacer(*kind);
+  bool replaced = false;
+  {
+    TProgress progress;
+    TScopeExit detach([&replacer] { replacer.OnProgress = nullptr; });
+    if (!args.Quiet && isatty(STDERR_FILENO))
+      replacer.OnProgress = [&progress](std::size_t i, std::size_t n, const std::string& f) { progress(i, n, f); };
+    replaced = replacer.PerformReplace();
+  }
+
+  if (args.DryRun) {
+    for (const TChangedFile& changed : replacer.ChangedFiles())
+      std::cout << "would change: " << changed.FileName << " (" << changed.Changes << res::sChangesSuffix << ")\n";
+    std::cout << replacer.ChangedFiles().size() << " file(s) would change\n";
+    return;
+  }
+  if (!replaced) {
+    std::string message(res::sReplaceFailed);
+    for (const std::string& file : replacer.FailedFiles()) message += "\n" + res::Format(res::sCopyBackFailed, file);
+    throw ECommandFailed(message);
+  }
+  if (!args.Quiet) {
+    std::cout << res::sReplaceSucceeded << '\n';
+    std::cout << replacer.ChangedFiles().size() << " file(s) changed\n";
+    if (options.MakeBackup) std::cout << "Undo file: " << CombinePath(options.BackupDir, res::sUndoFileName) << '\n';
+  }
+}
+
+}  // namespace
+
+void RegisterConvertCommand(CLI::App& app) {
+  auto args = std::make_shared<TConvertArgs>();
+  CLI::App* cmd = app.add_subcommand("convert", "Convert the units and forms of a folder to the Vexabase components");
+  cmd->add_option("--from", args->Kind, "Source kind: a name from `vexmigrate kinds` (any case) or its index 0-9")
+      ->required();
+  cmd->add_option("--dir", args->Directory, "Folder whose .pas and .dpr files (and the forms they name) are converted")
+      ->required()
+      ->check(CLI::ExistingDirectory);
+  cmd->add_flag("--subdirs", args->IncludeSubDirs, "Include the subfolders");
+  CLI::Option* backup =
+      cmd->add_option("--backup", args->BackupDir, "Backup folder (default: RBackup in the target folder)");
+  cmd->add_flag("--no-backup", args->NoBackup, "Make no backups and no undo file")->excludes(backup);
+  cmd->add_flag("--no-log", args->NoLog, "Write no log file");
+  cmd->add_flag("--view-log", args->ViewLog, "Open the log with the desktop's program after the run");
+  cmd->add_option("--connection-defs", args->ConnectionDefFileName, "AnyDAC connection definition file")
+      ->check(CLI::ExistingFile);
+  cmd->add_option("--driver-config", args->DriverConfFileName, "AnyDAC driver configuration file")
+      ->check(CLI::ExistingFile);
+  AddCodePageOption(*cmd, args->CodePage);
+  cmd->add_flag("--dry-run", args->DryRun, "Convert into the staging folder only and report what would change");
+  cmd->add_flag("--quiet", args->Quiet, "No progress and no success message");
+  cmd->callback([args] { RunConvert(*args); });
+}
+
+}  // namespace vex

@@ -1,0 +1,23 @@
+// vexmigrate kinds: the ten source kinds with their uses units and class pairs.
+#include "cli/commands.h"
+#include "vexabase/kinds_table.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace vex {
+
+void RegisterKindsCommand(CLI::App& app) {
+  CLI::App* cmd = app.add_subcommand("kinds", "List the source kinds with their uses units and class pairs");
+  cmd->callback([] {
+    for (int i = 0; i < kKindCount; ++i) {
+      const TKindDef& kind = kKinds[static_cast<std::size_t>(i)];
+      std::cout << i << ' ' << kind.Name << ": uses " << kind.OldUsesUnit << " -> " << kind.OldUsesUnit
+                << kind.NewUsesList << '\n';
+      for (const TClassPair& pair : KindPairs(i)) std::cout << "    " << pair.OldClass << " -> " << pair.NewClass << '\n';
+    }
+  });
+}
+
+}  // namespace vex

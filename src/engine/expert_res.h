@@ -1,0 +1,65 @@
+// The user-visible texts of the replace and restore runs: log lines, outcome messages and the
+// messages of the errors that end a run.  Texts are kept exactly as the product words them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vex::res {
+
+// Log lines of a replace run, in the order the run writes them.
+inline constexpr std::string_view sLogHeaderSuffix = " log";
+inline constexpr std::string_view sLogCreatedAt = "Created at:";
+inline constexpr std::string_view sInitializingUnitList = "Initializing unit list";
+inline constexpr std::string_view sCreatingBackupFolder = "Creating backup folder";
+inline constexpr std::string_view sAllocatingTempFolder = "Allocating temporary folder";
+inline constexpr std::string_view sProcessingFile = "Processing file: %s";
+inline constexpr std::string_view sNoChanges = "No changes";
+inline constexpr std::string_view sChangesSuffix = " change(s)";
+inline constexpr std::string_view sReplacingOriginals = "Replacing original files with changed versions";
+inline constexpr std::string_view sBackupFile = "Backup file: %s";
+inline constexpr std::string_view sRemovingTempFolder = "Removing temporary folder";
+inline constexpr std::string_view sReplaceSucceeded = "Replace procedure was performed sucessfully.";
+// Written for each original that could not be replaced by its converted version.
+inline constexpr std::string_view sCopyBackFailed = "Failed to replace file: %s";
+
+// Outcome messages.
+inline constexpr std::string_view sReplaceFailed = "Replace failed.";
+inline constexpr std::string_view sRestoreSucceeded = "Files were succefully restored.";
+inline constexpr std::string_view sRestoreFailed = "Failed to restore files.";
+
+// The migration expert: its menu item, identifier and the message of a project it could not save.
+inline constexpr std::string_view sMigrationWizardMenuCaption = "&Migration Wizard";
+inline constexpr std::string_view sMenuItemNamePrefix = "RExpertItem";
+inline constexpr std::string_view sExpertIDString = "Kelvane.%sMigrationWizard";
+inline constexpr std::string_view sReplaceComponentsCaption = "&Replace %s components";
+inline constexpr std::string_view sCannotStartReplace = "Cannot start replace process.";
+inline constexpr std::string_view sProjectNotSaved = "Project was not saved.";
+
+// The confirmation before a run: its question and its note.
+inline constexpr std::string_view sSaveWarnReplace = "Current project will be saved. Continue?";
+inline constexpr std::string_view sSaveWarnRestore = "Old files will be restored from backup. Continue?";
+inline constexpr std::string_view sSaveWarnFormsHidden = "Project forms will be hidden.";
+inline constexpr std::string_view sSaveWarnProjectClosed = "Current project will be closed.";
+
+// Errors that end a run (each is raised with the file or folder it concerns).
+inline constexpr std::string_view sFailedToCreateDirectory = "Failed to create directory.";
+inline constexpr std::string_view sNoTempFolder = "Failed to allocate a temporary folder.";
+inline constexpr std::string_view sBackupCopyFailed = "Failed to copy the file to the backup folder.";
+inline constexpr std::string_view sBackupNameTaken = "The backup file name is already used by another file of this run.";
+inline constexpr std::string_view sUndoWriteFailed = "Failed to write the undo file.";
+inline constexpr std::string_view sCannotReadFile = "Cannot read the file.";
+inline constexpr std::string_view sCannotWriteFile = "Cannot write the file.";
+inline constexpr std::string_view sCannotCreateLog = "Cannot create the log file.";
+inline constexpr std::string_view sNoProject = "No project is open.";
+
+// Log header, undo file and staging names.
+inline constexpr std::string_view sMigrationWizardSuffix = " Migration Wizard";
+inline constexpr std::string_view sLogFileName = "Wiz_Log.txt";
+inline constexpr std::string_view sUndoFileName = "RExpert.reu";
+inline constexpr std::string_view sTempFolderPrefix = "$DS";
+
+// Replaces the first %s of a text.
+std::string Format(std::string_view text, std::string_view arg);
+
+}  // namespace vex::res

@@ -1,0 +1,73 @@
+// Form conversion: every object whose class is an old class of the kind is rebuilt by the form
+// parser with the new class; the rest of the form is copied as it stands.  One pass over one
+// text: after a rebuilt object the scan resumes at the offset where the parse ended.
+#include "engine/replacer.h"
+
+#include "forms/form_parser.h"
+#include "pascal/pas_parser.h"
+
+namespace vex {
+
+TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text) {
+  TConvertedText result;
+  std::string& out = result.Text;
+  out.reserve(Text.size() + Text.size() / 4 + 64);
+  TPasParser lexer(Text);
+  TFormObject object;
+  int level = -1;          // the form's own object is at 0, its components at 1
+  std::size_t pos = 0;     // offset of the last "object" keyword
+  std::size_t mark = 0;    // output length at that keyword
+  std::string_view lexeme;
+  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+    switch (code) {
+      case LexKeywordObject:
+        object.ReadingName = true;
+        pos = lexer.PrevPos();
+        mark = out.size();
+        ++level;
+        break;
+      case LexKeywordInherited:
+      case LexKeywordInline:
+      case LexKeywordItem:
+        ++level;
+        break;
+      case LexKeywordEnd:
+        --level;
+        break;
+      case LexIdentifier:
+        if (object.ReadingName) {
+          object.Name = lexeme;
+          object.ReadingName = false;
+          object.ReadingType = true;
+        } else if (object.ReadingType) {
+          object.ClassName = lexeme;
+          object.ReadingType = false;
+          if (const auto newName = FindNewName(lexeme)) {
+            ++result.Changes;
+            result.Unchanged = false;
+            FFormParser->NewClassName = *newName;
+            int parsePos = static_cast<int>(pos) + 1;
+            if (FFormParser->ParseString(Text, "<object>", parsePos)) {
+              // The rebuilt object replaces the keyword, name and colon already written; its
+              // nested objects came with it, so the scan goes on behind its "end".
+              out.resize(mark);
+              out += FFormParser->MakeObject(level);
+              lexer.Restart(static_cast<std::size_t>(parsePos - 1));
+              --level;
+            } else {
+              // Text the grammar does not accept keeps its properties; only the class changes.
+              out += *newName;
+            }
+            continue;
+          }
+        }
+        break;
+      default:
+        break;
+    }
+    out += lexeme;
+  }
+  return result;
+}
+
+}  // namespace vex

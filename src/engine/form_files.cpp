@@ -1,0 +1,64 @@
+// Readers and writer of unit and form files: text in the ANSI code page, UTF-8 or UTF-16 LE
+// (told apart by the byte-order mark), and resource-wrapped binary forms.
+#include "engine/replacer.h"
+
+#include "support/errors.h"
+
+namespace vex {
+
+namespace {
+
+constexpr std::string_view kUnicodeMark = "\xFF\xFE";
+constexpr std::string_view kUTF8Mark = "\xEF\xBB\xBF";
+
+std::string DecodeNamingFile(std::string_view Bytes, const TTextEncoding& Encoding, std::string_view FileName) {
+  try {
+    return Decode(Bytes, Encoding);
+  } catch (const EEncodingError& e) {
+    throw EFileError(e.what(), std::string(FileName));
+  }
+}
+
+}  // namespace
+
+TFormFile ReadTextFile(std::string_view Bytes, int CodePage, std::string_view FileName) {
+  TFormFile file;
+  file.Encoding.CodePage = CodePage;
+  if (Bytes.starts_with(kUnicodeMark)) {
+    file.Encoding.Kind = TEncodingKind::Unicode;
+    Bytes.remove_prefix(kUnicodeMark.size());
+  } else if (Bytes.starts_with(kUTF8Mark)) {
+    file.Encoding.Kind = TEncodingKind::UTF8;
+    Bytes.remove_prefix(kUTF8Mark.size());
+  }
+  file.Text = DecodeNamingFile(Bytes, file.Encoding, FileName);
+  return file;
+}
+
+TFormFile ReadFormFile(std::string_view Bytes, int CodePage, std::string_view FileName) {
+  if (!IsResourceForm(Bytes)) return ReadTextFile(Bytes, CodePage, FileName);
+  TFormFile file;
+  file.IsResource = true;
+  file.Encoding.CodePage = CodePage;
+  const std::size_t stream = ReadResourceHeader(Bytes, file.RCData, FileName);
+  // The text of a binary form is 7-bit: characters outside it come as character codes.
+  file.Text = ObjectBinaryToText(Bytes.substr(stream), FileName);
+  return file;
+}
+
+std::string TextFileBytes(std::string_view Text, const TTextEncoding& Encoding, std::string_view FileName) {
+  std::string bytes(ByteOrderMark(Encoding.Kind));
+  try {
+    bytes += Encode(Text, Encoding);
+  } catch (const EEncodingError& e) {
+    throw EFileError(e.what(), std::string(FileName));
+  }
+  return bytes;
+}
+
+std::string FormFileBytes(std::string_view Text, const TFormFile& Format, std::string_view FileName) {
+  if (Format.IsResource) return WrapResource(Format.RCData, ObjectTextToBinary(Text, FileName));
+  return TextFileBytes(Text, Format.Encoding, FileName);
+}
+
+}  // namespace vex

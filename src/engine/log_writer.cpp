@@ -1,0 +1,69 @@
+#include "engine/log_writer.h"
+
+#include "engine/expert_res.h"
+#include "support/errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace vex {
+
+namespace {
+constexpr std::string_view kLineBreak = "\r\n";
+}
+
+std::string CurrentDateTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::ostringstream out;
+  try {
+    out.imbue(std::locale(""));
+  } catch (const std::runtime_error&) {
+    // An unknown locale in the environment: the classic one writes the same fields.
+  }
+  out << std::put_time(&local, "%x %X");
+  return out.str();
+}
+
+void TLogWriter::OpenLogFile(const std::string& FileName) {
+  CloseLogFile();
+  std::FILE* f = std::fopen(FileName.c_str(), "wb");
+  if (!f)
+    throw EFileError(std::string(res::sCannotCreateLog) + " (" + std::strerror(errno) + ")", FileName);
+  FLogFile.reset(f);
+  FFileName = FileName;
+  if (!Header.empty()) WriteLine(Header);
+  WriteLine(CreationTimeString + " " + CurrentDateTimeText());
+}
+
+void TLogWriter::CloseLogFile() {
+  FLogFile.reset();
+  FFileName.clear();
+}
+
+void TLogWriter::WriteLine(std::string_view Str) {
+  if (!FLogFile) return;
+  std::string line;
+  if (Str != " ") {
+    line.assign(Str);
+    if (line.empty() || (line.back() != '\n' && line.back() != '\r')) line += kLineBreak;
+  } else {
+    line.assign(kLineBreak);
+  }
+  if (EmptyLineAfterString) line += kLineBreak;
+  const std::string bytes = Encode(line, TTextEncoding{TEncodingKind::Default, CodePage});
+  Write(bytes.data(), bytes.size());
+}
+
+void TLogWriter::Write(const void* Buffer, std::size_t Count) {
+  if (!FLogFile || Count == 0) return;
+  if (std::fwrite(Buffer, 1, Count, FLogFile.get()) != Count || std::fflush(FLogFile.get()) != 0)
+    throw EFileError(std::string(res::sCannotWriteFile) + " (" + std::strerror(errno) + ")", FFileName);
+}
+
+}  // namespace vex

@@ -1,0 +1,54 @@
+// The settings of one replace run, shared by every replacer.  The wizard, the command line and
+// the plug-in fill the public fields directly.
+#pragma once
+
+#include "support/text_encoding.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vex {
+
+class TSettingsStore;
+
+// Where the units of a run come from.
+enum TSearchDestination : std::uint8_t {
+  sdProject = 0,    // the units of the open project
+  sdDirectory = 1,  // the units found in a disk folder
+};
+
+class TReplaceOptions {
+ public:
+  explicit TReplaceOptions(std::string ASourceName) : FSourceName(std::move(ASourceName)) {}
+
+  const std::string& SourceName() const { return FSourceName; }
+  // The source name followed by " Migration Wizard": title of message boxes, settings section.
+  std::string Caption() const;
+
+  // The six values kept between runs ("Dest", "Directory", "IncludeSubDirs", "MakeBackup",
+  // "WriteLog", "ViewLog"), in that order, in one section of the settings store.  Loading
+  // reads each with the field's current value as default, so a missing value changes nothing.
+  void LoadFromIniFile(const TSettingsStore& IniFile, std::string_view Section);
+  void SaveToIniFile(TSettingsStore& IniFile, std::string_view Section) const;
+
+  TSearchDestination Dest = sdProject;
+  std::string Directory;        // folder to scan in folder mode
+  bool IncludeSubDirs = false;  // scan its subfolders too
+  bool MakeBackup = true;       // back changed originals up and write the undo file
+  std::string BackupDir;
+  bool WriteLog = true;
+  std::string ModuleList;       // selected project units: bare file names, one per line
+  bool ViewLog = false;         // open the log with the desktop's program after a run
+  std::string ConnectionDefFileName;  // AnyDAC connection definitions, for the form parser
+  std::string DriverConfFileName;     // AnyDAC driver configuration, for the form parser
+  // The ANSI code page of unmarked files, the log and the undo file (there is no system one).
+  int CodePage = kDefaultCodePage;
+  // Convert into the staging folder only: no original, backup, undo file or log is touched.
+  bool DryRun = false;
+
+ private:
+  std::string FSourceName;
+};
+
+}  // namespace vex

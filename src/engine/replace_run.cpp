@@ -1,0 +1,305 @@
+// The replace run: collect the files, convert each into a staging folder, back up every
+// original that changed, write the undo file, then replace the changed originals one by one
+// (each atomically), and log the run.
+//
+// Where files go:
+// - staged copies: in folder mode a file below the folder keeps its relative path under
+//   "tree" in the staging folder; every other file (project mode, or a form outside the
+//   folder) gets a folder of its own under "files", so two files of the same name never share
+//   a staged copy;
+// - backups: in folder mode below the backup folder under the file's relative path; in project
+//   mode directly in the backup folder, and a form outside the folder under "$Outside" there;
+//   a name that another original of the run already took moves to a numbered subfolder.
+#include "engine/replacer.h"
+
+#include "engine/expert_res.h"
+#include "forms/form_parser.h"
+#include "host/wait_cursor.h"
+#include "support/errors.h"
+#include "support/file_utils.h"
+#include "support/path_utils.h"
+#include "support/scope_guard.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+namespace vex {
+
+namespace {
+
+bool IsUnitFile(std::string_view FileName) {
+  const std::string ext = UpperCase(ExtractFileExt(FileName));
+  return ext == ".PAS" || ext == ".DPR";
+}
+
+std::string WithCause(std::string_view message) {
+  return std::string(message) + " (" + std::strerror(errno) + ")";
+}
+
+// Appends the .pas and .dpr files of a folder (and, depth first, of its subfolders), in name
+// order so that a run is the same on every file system.
+void ScanFolder(const std::string& Folder, bool IncludeSubDirs, std::vector<std::string>& Files) {
+  std::error_code ec;
+  std::vector<std::filesystem::directory_entry> entries;
+  for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec))
+    entries.push_back(*it);
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+  for (const auto& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    const std::string path = CombinePath(Folder, name);
+    if (entry.is_directory(ec)) {
+      if (IncludeSubDirs) ScanFolder(path, IncludeSubDirs, Files);
+    } else if (IsUnitFile(name)) {
+      Files.push_back(path);
+    }
+  }
+}
+
+// The undo file's bytes: one "file=backup" line each, in the ANSI code page; UTF-8 with its
+// mark when a path has characters the code page cannot hold (the reader tells them apart).
+std::string UndoFileBytes(const TNameValueList& Undo, int CodePage) {
+  std::string text;
+  for (const std::string& line : Undo.Lines) (text += line) += "\r\n";
+  const TTextEncoding ansi{TEncodingKind::Default, CodePage};
+  std::string bytes = Encode(text, ansi);
+  if (Decode(bytes, ansi) == text) return bytes;
+  return std::string(ByteOrderMark(TEncodingKind::UTF8)) + text;
+}
+
+}  // namespace
+
+// The paths of one run.
+class TComponentReplacer::TReplaceRun {
+ public:
+  TReplaceRun(const TReplaceOptions& Options, std::string StagingFolder)
+      : FOptions(Options),
+        FFolderMode(Options.Dest == sdDirectory),
+        FBase(CombinePath(Options.Directory, "")),
+        FStaging(std::move(StagingFolder)) {}
+
+  // The staging copy of entry Index of the unit list.
+  std::string StagedFileName(std::size_t Index, const std::string& FileName) const {
+    if (const auto rel = InsideRelativePath(FileName)) return CombinePath(CombinePath(FStaging, "tree"), *rel);
+    return CombinePath(CombinePath(CombinePath(FStaging, "files"), std::to_string(Index)), ExtractFileName(FileName));
+  }
+
+  // Copies the original to its backup file and returns that file's path.  Raises when the
+  // copy fails or the name is taken by another file of the run: no original may be replaced
+  // without its backup.
+  std::string BackUp(const std::string& FileName) {
+    std::string backup;
+    if (const auto rel = InsideRelativePath(FileName)) {
+      backup = MakeBackupFileName(CombinePath(FOptions.BackupDir, *rel));
+      if (const auto taken = FBackupOwners.find(backup); taken != FBackupOwners.end() && taken->second != FileName)
+        throw EFileError(std::string(res::sBackupNameTaken), FileName);
+    } else {
+      const std::string folder = FFolderMode ? CombinePath(FOptions.BackupDir, "$Outside") : FOptions.BackupDir;
+      const std::string name = ExtractFileName(MakeBackupFileName(FileName));
+      backup = CombinePath(folder, name);
+      for (int k = 2;; ++k) {
+        const auto taken = FBackupOwners.find(backup);
+        if (taken == FBackupOwners.end() || taken->second == FileName) break;
+        backup = CombinePath(CombinePath(folder, std::to_string(k)), name);
+      }
+    }
+    FBackupOwners.emplace(backup, FileName);
+    const std::string folder = ExtractFilePath(backup);
+    if (!ForceFolders(folder)) throw EFileError(std::string(res::sFailedToCreateDirectory), folder);
+    if (!CopyFileOver(FileName, backup)) throw EFileError(WithCause(res::sBackupCopyFailed), FileName);
+    return backup;
+  }
+
+ private:
+  // The path below the folder in folder mode; nullopt in project mode and for files outside.
+  std::optional<std::string> InsideRelativePath(const std::string& FileName) const {
+    if (!FFolderMode) return std::nullopt;
+    std::string rel = RelativePath(FileName, FBase);
+    if (rel.empty() || rel == FileName || rel == ".." || rel.starts_with("../") || rel.starts_with('/'))
+      return std::nullopt;
+    return rel;
+  }
+
+  const TReplaceOptions& FOptions;
+  bool FFolderMode;
+  std::string FBase;     // the folder with a trailing separator
+  std::string FStaging;
+  std::map<std::string, std::string> FBackupOwners;  // backup file -> the original it holds
+};
+
+std::string TComponentReplacer::ReadFileBytes(const std::string& FileName) {
+  auto bytes = ReadWholeFile(FileName);
+  if (!bytes) throw EFileError(WithCause(res::sCannotReadFile), FileName);
+  return std::move(*bytes);
+}
+
+void TComponentReplacer::LogChanges(int Changes) {
+  FLog.WriteLine(Changes == 0 ? std::string(res::sNoChanges) : std::to_string(Changes) + std::string(res::sChangesSuffix));
+}
+
+void TComponentReplacer::CollectDatabaseAliases(const std::string& FileName) {
+  TFormFile file = ReadFormFile(ReadFileBytes(FileName), FReplaceOptions.CodePage, FileName);
+  CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')));
+}
+
+std::optional<int> TComponentReplacer::ProcessFile(const std::string& FileName, const std::string& StagedFileName) {
+  FLog.WriteLine(res::Format(res::sProcessingFile, FileName));
+  const std::string bytes = ReadFileBytes(FileName);
+  const int codePage = FReplaceOptions.CodePage;
+  TConvertedText converted;
+  std::string staged;
+  if (IsUnitFile(FileName)) {
+    const TFormFile file = ReadTextFile(bytes, codePage, FileName);
+    std::vector<std::string> forms;
+    converted = ConvertSourceText(file.Text, FileName, &forms);
+    FUnitList.insert(FUnitList.end(), forms.begin(), forms.end());
+    LogChanges(converted.Changes);
+    if (converted.Unchanged) return std::nullopt;
+    staged = TextFileBytes(converted.Text, file.Encoding, FileName);
+  } else {
+    const TFormFile file = ReadFormFile(bytes, codePage, FileName);
+    const std::string_view text = std::string_view(file.Text).substr(0, file.Text.find('\0'));
+    try {
+      converted = ConvertFormText(text);
+    } catch (const EGrammarError& e) {
+      throw EFormDataError(e.Message, FileName);
+    }
+    LogChanges(converted.Changes);
+    if (converted.Changes == 0) return std::nullopt;
+    staged = FormFileBytes(converted.Text, file, FileName);
+  }
+  const std::string folder = ExtractFilePath(StagedFileName);
+  if (!ForceFolders(folder)) throw EFileError(std::string(res::sFailedToCreateDirectory), folder);
+  if (!WriteFileAtomic(StagedFileName, staged)) throw EFileError(WithCause(res::sCannotWriteFile), StagedFileName);
+  ++FChangedFilesCount;
+  return converted.Changes;
+}
+
+void TComponentReplacer::BuildUnitList() {
+  const TReplaceOptions& options = FReplaceOptions;
+  FLog.WriteLine(res::sInitializingUnitList);
+  if (options.Dest == sdProject) {
+    // The selected units by name; each that the project holds becomes the module's full path.
+    FUnitList = SplitLines(options.ModuleList);
+    for (int i = 0, count = FProjectModules->GetUnitCount(); i < count; ++i) {
+      const std::string unit = FProjectModules->GetUnitName(i);
+      if (unit.empty() || !SameText(ExtractFileExt(unit), ".PAS")) continue;
+      const std::string name = ExtractFileName(unit);
+      const auto entry =
+          std::find_if(FUnitList.begin(), FUnitList.end(), [&](const std::string& e) { return SameText(e, name); });
+      if (entry != FUnitList.end()) *entry = unit;
+    }
+  } else {
+    ScanFolder(options.Directory, options.IncludeSubDirs, FUnitList);
+  }
+  FFormParser->ConnectionDefFileName = options.ConnectionDefFileName;
+  FFormParser->DriverConfFileName = options.DriverConfFileName;
+}
+
+void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
+  // Units first; in project mode the forms they name are then scanned for database aliases
+  // before any of them is converted, so the alias list is complete for the first form.
+  FDBList.Lines.clear();
+  const std::size_t unitCount = FUnitList.size();
+  bool aliasPassPending = FReplaceOptions.Dest == sdProject;
+  for (std::size_t i = 0; i < FUnitList.size();) {
+    const std::string entry = FUnitList[i];  // a copy: converting a unit appends to the list
+    if (aliasPassPending && i >= unitCount) {
+      CollectDatabaseAliases(entry);
+      if (i + 1 == FUnitList.size()) {
+        aliasPassPending = false;
+        i = unitCount;
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    if (OnProgress) OnProgress(i, FUnitList.size(), entry);
+    const std::string stagedFileName = Run.StagedFileName(i, entry);
+    if (const auto changes = ProcessFile(entry, stagedFileName)) {
+      TChangedFile& changed = FChangedFiles.emplace_back(TChangedFile{entry, stagedFileName, {}, *changes});
+      if (Backups) {
+        changed.BackupFileName = Run.BackUp(entry);
+        FUndoList.SetValue(entry, changed.BackupFileName);
+      }
+    }
+    ++i;
+  }
+}
+
+bool TComponentReplacer::CopyBackChangedFiles(bool Backups) {
+  const TReplaceOptions& options = FReplaceOptions;
+  // The undo file goes first, so that a run that dies while replacing can still be undone.
+  std::string undoFileName;
+  if (Backups) {
+    undoFileName = CombinePath(options.BackupDir, res::sUndoFileName);
+    if (!WriteFileAtomic(undoFileName, UndoFileBytes(FUndoList, options.CodePage)))
+      throw EFileError(WithCause(res::sUndoWriteFailed), undoFileName);
+  }
+  bool copied = true;
+  if (!options.DryRun) {
+    if (FChangedFilesCount > 0) FLog.WriteLine(res::sReplacingOriginals);
+    for (const TChangedFile& changed : FChangedFiles)
+      if (!CopyFileOver(changed.StagedFileName, changed.FileName)) {
+        FLog.WriteLine(res::Format(res::sCopyBackFailed, changed.FileName + " (" + std::strerror(errno) + ")"));
+        FFailedFiles.push_back(changed.FileName);
+        copied = false;
+      }
+  }
+  if (Backups) FLog.WriteLine(res::Format(res::sBackupFile, undoFileName));
+  return copied;
+}
+
+bool TComponentReplacer::PerformReplace() {
+  const TReplaceOptions& options = FReplaceOptions;
+  const bool projectMode = options.Dest == sdProject;
+  const bool backups = options.MakeBackup && !options.DryRun;
+  FUndoList.Lines.clear();
+  FChangedFilesCount = 0;
+  FChangedFiles.clear();
+  FFailedFiles.clear();
+  if (projectMode && !FProjectModules) throw EVexError(std::string(res::sNoProject));
+
+  std::string logFileName;
+  if (options.WriteLog && !options.DryRun) {
+    const std::string folder = projectMode ? ExtractFilePath(FProjectModules->GetProjectName()) : options.Directory;
+    logFileName = CombinePath(folder, res::sLogFileName);
+    FLog.CodePage = options.CodePage;
+    FLog.OpenLogFile(logFileName);
+  }
+  bool result = false;
+  {
+    TScopeExit closeLog([this] { FLog.CloseLogFile(); });
+    TWaitCursor wait;
+    {
+      TScopeExit clearUnits([this] { FUnitList.clear(); });
+      BuildUnitList();
+      if (backups) {
+        FLog.WriteLine(res::sCreatingBackupFolder);
+        if (!ForceFolders(options.BackupDir))
+          throw EFileError(std::string(res::sFailedToCreateDirectory), options.BackupDir);
+      }
+      FLog.WriteLine(res::sAllocatingTempFolder);
+      const std::string staging = AllocateTempFolder(res::sTempFolderPrefix, 1);
+      if (staging.empty()) {
+        std::error_code ec;
+        throw EFileError(WithCause(res::sNoTempFolder), std::filesystem::temp_directory_path(ec).string());
+      }
+      {
+        TScopeExit removeStaging([&staging] { DeleteFolder(staging); });
+        TReplaceRun run(options, staging);
+        ConvertFiles(run, backups);
+        result = CopyBackChangedFiles(backups);
+        FLog.WriteLine(res::sRemovingTempFolder);
+      }
+    }
+    if (result) FLog.WriteLine(res::sReplaceSucceeded);
+  }
+  if (result && options.WriteLog && options.ViewLog && !options.DryRun && OnViewLog) OnViewLog(logFileName);
+  return result;
+}
+
+}  // namespace vex

@@ -1,0 +1,172 @@
+// TComponentReplacer: one source component kind.  Holds the kind's class pairs and uses-clause
+// rewrite, the working lists of a run, a form parser and the run log; performs the replace run
+// (over the open project or a disk folder) and the restore run.
+#pragma once
+
+#include "engine/log_writer.h"
+#include "engine/replace_options.h"
+#include "forms/binary_form.h"
+#include "support/string_utils.h"
+#include "support/text_encoding.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vex {
+
+class TFormParser;
+
+// Creates a replacer's form parser; the kinds table passes the Vexabase one.
+using TFormParserClass = std::unique_ptr<TFormParser> (*)();
+template <class TParser>
+std::unique_ptr<TFormParser> MakeFormParser() {
+  return std::make_unique<TParser>();
+}
+
+// The modules of the project open in the IDE, as the replace run sees them in project mode.
+class IProjectModules {
+ public:
+  virtual ~IProjectModules() = default;
+  virtual std::string GetProjectName() = 0;       // full path of the project file
+  virtual int GetUnitCount() = 0;
+  virtual std::string GetUnitName(int Index) = 0;  // full path of a module's file; may be empty
+};
+
+// Scan state of the form scanners: the object header being read.
+struct TFormObject {
+  std::string_view Name;
+  std::string_view ClassName;
+  std::string_view LastIdent;
+  bool ReadingName = false;  // the next identifier is an object name
+  bool ReadingType = false;  // the next identifier is a class name
+};
+
+// A form or unit text converted in memory.
+struct TConvertedText {
+  std::string Text;  // UTF-8
+  int Changes = 0;
+  bool Unchanged = true;  // the text is the input as it was
+};
+
+// A unit or form file as read: its encoding and its text (UTF-8).
+struct TFormFile {
+  TRCData RCData;
+  bool IsResource = false;
+  TTextEncoding Encoding;
+  std::string Text;
+};
+
+// A file that the last replace run converted with changes.
+struct TChangedFile {
+  std::string FileName;        // the original
+  std::string StagedFileName;  // its converted copy in the staging folder
+  std::string BackupFileName;  // empty without backups
+  int Changes = 0;
+};
+
+class TComponentReplacer {
+ public:
+  TComponentReplacer(TFormParserClass FormParserClass, std::string_view OldUsesUnit, std::string NewUsesList,
+                     TReplaceOptions& AReplaceOptions);
+  virtual ~TComponentReplacer();
+  TComponentReplacer(const TComponentReplacer&) = delete;
+  TComponentReplacer& operator=(const TComponentReplacer&) = delete;
+
+  // Pair table.  An old name already present (in any letter case) keeps its first pair.
+  void AddReplacePair(std::string_view OldComp, std::string_view NewComp);
+  void ClearPairs();
+  // The new name paired with an old class name (matched without regard to case).
+  std::optional<std::string_view> FindNewName(std::string_view OldName) const;
+
+  // The replace run over the options' destination.  True when it got through and every changed
+  // original was replaced; false when a copy-back failed (see FailedFiles).  Errors are raised.
+  bool PerformReplace();
+  // Copies every backup listed in the undo file back over its file.  True when all were
+  // copied; false for an empty list, a missing backup (nothing copied) or a failed copy.
+  bool PerformRestore(const std::string& UndoFile);
+
+  // The text written in code in place of an old class name.
+  virtual std::string GetNewName(std::string_view OldName, std::string_view NewName);
+  // The form parser's lookup of a database alias: the connection now standing for it.
+  std::string FormParserGetPropertyValue(std::string_view PropName, std::string_view OldPropValue);
+
+  // Conversions of one text (what the run does per file, without the files).
+  TConvertedText ConvertFormText(std::string_view Text);
+  // Converts a unit; form files that its resource directives name are appended to FormFiles.
+  TConvertedText ConvertSourceText(std::string_view Text, std::string_view SourceFileName,
+                                   std::vector<std::string>* FormFiles = nullptr);
+  // Records the DatabaseName of every TDatabase of a form text in DBList under FormName.Name.
+  void CollectDatabaseAliasesFromText(std::string_view Text);
+
+  TReplaceOptions& ReplaceOptions() const { return FReplaceOptions; }
+  TFormParser& FormParser() const { return *FFormParser; }
+  const TNameValueList& DBList() const { return FDBList; }
+  TNameValueList& DBList() { return FDBList; }
+  const std::string& OldUsesUnit() const { return FOldUsesUnit; }
+  const std::string& NewUsesList() const { return FNewUsesList; }
+  // The project of project mode; not owned.
+  void SetProjectModules(IProjectModules* Modules) { FProjectModules = Modules; }
+
+  // Outcome of the last replace run.
+  const TNameValueList& UndoList() const { return FUndoList; }
+  const std::vector<TChangedFile>& ChangedFiles() const { return FChangedFiles; }
+  const std::vector<std::string>& FailedFiles() const { return FFailedFiles; }
+  int ChangedFilesCount() const { return FChangedFilesCount; }
+
+  // Called before each file of a replace run is converted (the command line shows progress).
+  std::function<void(std::size_t Index, std::size_t Count, const std::string& FileName)> OnProgress;
+  // Opens the log after a run with ViewLog; the desktop's program by default.
+  std::function<bool(std::string_view FileName)> OnViewLog;
+
+ private:
+  struct TOldComp {
+    std::string Name;
+    int Tag;  // index of the new name in FNewComps
+  };
+  class TReplaceRun;
+
+  // Reads a whole file; EFileError naming it when it cannot be read.
+  static std::string ReadFileBytes(const std::string& FileName);
+  void CollectDatabaseAliases(const std::string& FileName);
+  // Converts one file into the staging path; the number of changes, or nullopt when nothing
+  // changed (then nothing is staged).
+  std::optional<int> ProcessFile(const std::string& FileName, const std::string& StagedFileName);
+  void LogChanges(int Changes);
+  // Steps of the replace run.
+  void BuildUnitList();
+  void ConvertFiles(TReplaceRun& Run, bool Backups);
+  // Writes the undo file, then replaces every changed original; false when one could not be.
+  bool CopyBackChangedFiles(bool Backups);
+
+  std::vector<TOldComp> FOldComps;  // sorted by name, case-insensitive
+  std::vector<std::string> FNewComps;
+  std::vector<std::string> FUnitList;
+  TLogWriter FLog;
+  int FChangedFilesCount = 0;
+  TNameValueList FUndoList;
+  TNameValueList FDBList;
+  std::unique_ptr<TFormParser> FFormParser;
+  std::string FOldUsesUnit;
+  std::string FNewUsesList;
+  TReplaceOptions& FReplaceOptions;
+  IProjectModules* FProjectModules = nullptr;
+  std::vector<TChangedFile> FChangedFiles;
+  std::vector<std::string> FFailedFiles;
+};
+
+// Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,
+// UTF-8, else the ANSI code page); a form whose first bytes are FF 0A 00 is a resource-wrapped
+// binary form and is read through its text.
+TFormFile ReadTextFile(std::string_view Bytes, int CodePage, std::string_view FileName);
+TFormFile ReadFormFile(std::string_view Bytes, int CodePage, std::string_view FileName);
+// The bytes of a converted form in the format it was read in.
+std::string FormFileBytes(std::string_view Text, const TFormFile& Format, std::string_view FileName);
+// A text in its encoding, with the byte-order mark of the encoding.
+std::string TextFileBytes(std::string_view Text, const TTextEncoding& Encoding, std::string_view FileName);
+
+}  // namespace vex

@@ -1,0 +1,234 @@
+#include "forms/form_numbers.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace vex {
+
+// The stream's extended type is the x87 80-bit format, which is this compiler's long double
+// on x86; the stored bytes are copied in and out directly.
+static_assert(LDBL_MANT_DIG == 64, "long double must be the 80-bit x87 extended type");
+
+namespace {
+
+constexpr int kExtendedDigits = 16;     // significant digits the IDE writes for extended values
+constexpr int kFixedDecimals = 18;      // decimals it always writes for them
+constexpr int kGeneralDigits = 15;      // significant digits of its general format
+constexpr int kMaxExtendedDigits = 21;  // enough to bring back every extended value
+constexpr int kMaxDoubleDigits = 17;    // enough to bring back every double
+
+long double LoadExtended(std::string_view raw10) {
+  unsigned char buf[sizeof(long double)] = {};
+  std::memcpy(buf, raw10.data(), 10);
+  long double v;
+  std::memcpy(&v, buf, sizeof v);
+  return v;
+}
+
+template <typename T>
+T Load(std::string_view raw) {
+  T v;
+  std::memcpy(&v, raw.data(), sizeof v);
+  return v;
+}
+
+// A number's significant decimal digits, rounded to a precision: |v| = 0.d1d2... * 10^(Exp10+1).
+struct TDecimalDigits {
+  char Digits[32];
+  int Count = 0;
+  int Exp10 = 0;
+};
+
+TDecimalDigits Decompose(long double magnitude, int precision) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, precision - 1);
+  TDecimalDigits d;
+  const char* p = buf;
+  for (; p < r.ptr && *p != 'e'; ++p)
+    if (*p != '.') d.Digits[d.Count++] = *p;
+  int exp = 0;
+  std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exp);
+  d.Exp10 = exp;
+  return d;
+}
+
+// Text buffer of one number; the longest layout (exponent form with 21 digits) fits easily.
+struct TNumberText {
+  char Text[96];
+  int Length = 0;
+  void Put(char c) { Text[Length++] = c; }
+  void Put(const char* s, int n) {
+    std::memcpy(Text + Length, s, static_cast<std::size_t>(n));
+    Length += n;
+  }
+  std::string_view View() const { return {Text, static_cast<std::size_t>(Length)}; }
+};
+
+// The IDE's fixed layout: `precision` significant digits, at most and exactly 18 decimals.
+// False when the integer part has more digits than the precision.
+bool FixedLayout(long double v, int precision, TNumberText& t) {
+  t.Length = 0;
+  if (std::signbit(v)) t.Put('-');
+  const long double magnitude = std::fabs(v);
+  if (magnitude == 0) {
+    t.Put("0.", 2);
+    for (int i = 0; i < kFixedDecimals; ++i) t.Put('0');
+    return true;
+  }
+  const TDecimalDigits d = Decompose(magnitude, precision);
+  if (d.Exp10 >= precision) return false;
+  if (precision - 1 - d.Exp10 > kFixedDecimals) {
+    // Fewer significant digits than the precision fit into the 18 decimals: round there.
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, kFixedDecimals);
+    t.Put(buf, static_cast<int>(r.ptr - buf));
+    return true;
+  }
+  int decimals = 0;
+  if (d.Exp10 < 0) {
+    t.Put("0.", 2);
+    for (int i = 0; i < -d.Exp10 - 1; ++i, ++decimals) t.Put('0');
+    t.Put(d.Digits, d.Count);
+    decimals += d.Count;
+  } else {
+    t.Put(d.Digits, d.Exp10 + 1);
+    t.Put('.');
+    t.Put(d.Digits + d.Exp10 + 1, d.Count - d.Exp10 - 1);
+    decimals = d.Count - d.Exp10 - 1;
+  }
+  for (; decimals < kFixedDecimals; ++decimals) t.Put('0');
+  return true;
+}
+
+// The general format: trailing zeros dropped, an exponent below 1E-5 and from 10^precision on.
+void GeneralLayout(long double v, int precision, TNumberText& t) {
+  t.Length = 0;
+  if (std::signbit(v)) t.Put('-');
+  const long double magnitude = std::fabs(v);
+  if (magnitude == 0) {
+    t.Put('0');
+    return;
+  }
+  TDecimalDigits d = Decompose(magnitude, precision);
+  while (d.Count > 1 && d.Digits[d.Count - 1] == '0') --d.Count;
+  if (d.Exp10 >= precision || d.Exp10 < -5) {
+    t.Put(d.Digits[0]);
+    if (d.Count > 1) {
+      t.Put('.');
+      t.Put(d.Digits + 1, d.Count - 1);
+    }
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d.Exp10);
+    t.Put('E');
+    t.Put(buf, static_cast<int>(r.ptr - buf));
+  } else if (d.Exp10 < 0) {
+    t.Put("0.", 2);
+    for (int i = 0; i < -d.Exp10 - 1; ++i) t.Put('0');
+    t.Put(d.Digits, d.Count);
+  } else if (d.Count > d.Exp10 + 1) {
+    t.Put(d.Digits, d.Exp10 + 1);
+    t.Put('.');
+    t.Put(d.Digits + d.Exp10 + 1, d.Count - d.Exp10 - 1);
+  } else {
+    t.Put(d.Digits, d.Count);
+    for (int i = d.Count; i <= d.Exp10; ++i) t.Put('0');
+  }
+}
+
+void ExponentLayout(long double v, int precision, TNumberText& t) {
+  const auto r = std::to_chars(t.Text, t.Text + sizeof t.Text, v, std::chars_format::scientific, precision - 1);
+  t.Length = static_cast<int>(r.ptr - t.Text);
+  for (int i = 0; i < t.Length; ++i)
+    if (t.Text[i] == 'e') t.Text[i] = 'E';
+}
+
+bool NonFinite(std::string& out, long double v) {
+  if (std::isnan(v)) {
+    out += "NAN";
+    return true;
+  }
+  if (std::isinf(v)) {
+    out += v < 0 ? "-INF" : "INF";
+    return true;
+  }
+  return false;
+}
+
+// The fixed layout with the fewest digits from 16 on that reads back as the same value
+// (`same` compares what the text reads back as with the stored value).
+template <typename Same>
+void AppendFixedValue(std::string& out, long double v, int maxDigits, Same same) {
+  if (NonFinite(out, v)) return;
+  TNumberText t;
+  for (int precision = kExtendedDigits; precision <= maxDigits; ++precision) {
+    if (!FixedLayout(v, precision, t)) break;
+    const auto back = ParseFormFloat(t.View());
+    if (back && same(*back)) {
+      out.append(t.View());
+      return;
+    }
+  }
+  ExponentLayout(v, maxDigits, t);
+  out.append(t.View());
+}
+
+}  // namespace
+
+void AppendExtendedText(std::string& out, std::string_view raw10) {
+  AppendFixedValue(out, LoadExtended(raw10), kMaxExtendedDigits,
+                   [&](long double back) { return ExtendedBytes(back) == raw10; });
+}
+
+void AppendDoubleText(std::string& out, std::string_view raw8) {
+  const double v = Load<double>(raw8);
+  AppendFixedValue(out, v, kMaxDoubleDigits, [&](long double back) { return static_cast<double>(back) == v; });
+}
+
+void AppendSingleText(std::string& out, std::string_view raw4) {
+  const float v = Load<float>(raw4);
+  if (NonFinite(out, v)) return;
+  TNumberText t;
+  GeneralLayout(v, kGeneralDigits, t);  // 15 digits always bring a single back
+  out.append(t.View());
+}
+
+void AppendDateText(std::string& out, std::string_view raw8) {
+  const double v = Load<double>(raw8);
+  if (NonFinite(out, v)) return;
+  TNumberText t;
+  for (int precision = kGeneralDigits; precision <= kMaxDoubleDigits; ++precision) {
+    GeneralLayout(v, precision, t);
+    const auto back = ParseFormFloat(t.View());
+    if (back && static_cast<double>(*back) == v) break;
+  }
+  out.append(t.View());
+}
+
+std::optional<long double> ParseFormFloat(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.front() == '+') return std::nullopt;
+  long double v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::string ExtendedBytes(long double v) {
+  unsigned char buf[sizeof(long double)];
+  std::memcpy(buf, &v, sizeof v);
+  return std::string(reinterpret_cast<const char*>(buf), 10);
+}
+
+std::string SingleBytes(long double v) {
+  const float f = static_cast<float>(v);
+  return std::string(reinterpret_cast<const char*>(&f), sizeof f);
+}
+
+std::string DoubleBytes(long double v) {
+  const double d = static_cast<double>(v);
+  return std::string(reinterpret_cast<const char*>(&d), sizeof d);
+}
+
+}  // namespace vex

@@ -1,0 +1,32 @@
+// The text form of a component stream tree, laid out exactly as the IDE writes text forms,
+// and a fast reader of the whole text form language back into a tree.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "forms/binary_stream.h"
+
+namespace vex {
+
+// The IDE's text layout: two blanks of indentation per level, CR LF line ends, strings split
+// into quoted pieces of 64 characters joined by " +", characters outside printable 7-bit
+// ASCII (and the apostrophe) as #NNN codes, binary data as lines of 32 bytes in hex.
+// Bytes of 8-bit strings are written as codes of their byte values; wide and UTF-8 strings
+// as codes of their UTF-16 units.  The result is 7-bit ASCII unless names hold other bytes.
+// sizeHint: bytes to reserve for the text.
+std::string WriteFormText(const TStreamObject& root, std::size_t sizeHint = 0);
+
+// Reads a text form (UTF-8; non-ASCII characters may stand inside strings) into a tree with
+// the value types the IDE's form writer stores:
+//  - integers in the smallest of 8, 16, 32, 64 bits; numbers with a fraction or an exponent
+//    as extended, with the suffix s, c, d as single, currency, date;
+//  - a string of 7-bit characters and #NNN codes up to 255 as an 8-bit string (short up to
+//    255 bytes, long above); one with a higher code or a literal non-ASCII character as a
+//    Unicode string: inside a list (string lists) UTF-8, elsewhere UTF-8 when that is
+//    shorter than UTF-16 and wide otherwise;
+//  - True, False, nil, Null (any case) as their tags, other identifiers as identifiers.
+// Throws EFormDataError naming the file, the line and the offset of the first error.
+TStreamObject ParseFormText(std::string_view text, std::string_view fileName = {});
+
+}  // namespace vex

@@ -1,0 +1,105 @@
+#include "vexabase/target_classes.h"
+
+#include "forms/class_registry.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace vex {
+
+namespace {
+
+// Every class publishes Name and Tag besides its own properties.
+constexpr std::string_view kComponentProps[] = {"Name", "Tag"};
+
+// Shared by the three datasets.
+constexpr std::string_view kDatasetProps[] = {
+    "Active", "AutoCalcFields", "CachedUpdates", "Connection", "Constraints", "Debug",
+    "DetailFields", "DMLRefresh", "FetchRows", "Filter", "Filtered", "FilterOptions", "FilterSQL",
+    "KeyFields", "LocalConstraints", "LocalUpdate", "LockMode", "MasterFields", "MasterSource",
+    "ObjectView", "Options", "ParamCheck", "ParamData", "Params", "ReadOnly", "RefreshOptions",
+    "SpecificOptions", "Transaction", "UniDirectional", "UpdateObject", "UpdateTransaction",
+    "AfterCancel", "AfterClose", "AfterDelete", "AfterEdit", "AfterExecute", "AfterFetch",
+    "AfterInsert", "AfterOpen", "AfterPost", "AfterRefresh", "AfterScroll", "AfterUpdateExecute",
+    "BeforeCancel", "BeforeClose", "BeforeDelete", "BeforeEdit", "BeforeExecute", "BeforeFetch",
+    "BeforeInsert", "BeforeOpen", "BeforePost", "BeforeRefresh", "BeforeScroll",
+    "BeforeUpdateExecute", "OnCalcFields", "OnDeleteError", "OnEditError", "OnFilterRecord",
+    "OnNewRecord", "OnPostError", "OnUpdateError", "OnUpdateRecord",
+};
+
+constexpr std::string_view kQueryProps[] = {
+    "SQL", "SQLDelete", "SQLInsert", "SQLLock", "SQLRecCount", "SQLRefresh", "SQLUpdate", "Macros",
+    "UpdatingTable",
+};
+
+constexpr std::string_view kTableProps[] = {"TableName", "OrderFields", "IndexFieldNames"};
+
+constexpr std::string_view kStoredProcProps[] = {
+    "StoredProcName", "SQL", "SQLDelete", "SQLInsert", "SQLLock", "SQLRefresh", "SQLUpdate",
+    "UpdatingTable",
+};
+
+constexpr std::string_view kConnectionProps[] = {
+    "AutoCommit", "ConnectDialog", "ConnectString", "Connected", "ConnectionTimeout", "Database",
+    "Debug", "DefaultTransaction", "IOHandler", "KeepDesignConnected", "LoginPrompt", "Options",
+    "Password", "Pooling", "PoolingOptions", "Port", "ProviderName", "Server", "SpecificOptions",
+    "Username", "AfterConnect", "AfterDisconnect", "BeforeConnect", "BeforeDisconnect",
+    "OnConnectionLost", "OnError", "OnLogin",
+};
+
+constexpr std::string_view kTransactionProps[] = {
+    "DefaultCloseAction", "DefaultConnection", "IsolationLevel", "ReadOnly", "SpecificOptions",
+    "OnCommit", "OnCommitRetaining", "OnError", "OnRollback", "OnRollbackRetaining", "OnStart",
+};
+
+constexpr std::string_view kUpdateSQLProps[] = {
+    "DataSet", "DeleteObject", "DeleteSQL", "InsertObject", "InsertSQL", "LockObject", "LockSQL",
+    "ModifyObject", "ModifySQL", "RefreshObject", "RefreshSQL",
+};
+
+// One class: its name and the property groups it publishes.
+struct TClassDef {
+  std::string_view Name;
+  std::array<std::span<const std::string_view>, 3> Groups;
+};
+
+constexpr TClassDef kClassDefs[] = {
+    {"TVexConnection", {kComponentProps, kConnectionProps, {}}},
+    {"TVexTransaction", {kComponentProps, kTransactionProps, {}}},
+    {"TVexQuery", {kComponentProps, kDatasetProps, kQueryProps}},
+    {"TVexTable", {kComponentProps, kDatasetProps, kTableProps}},
+    {"TVexStoredProc", {kComponentProps, kDatasetProps, kStoredProcProps}},
+    {"TVexUpdateSQL", {kComponentProps, kUpdateSQLProps, {}}},
+};
+
+// The flattened table, built once.
+struct TFlatTable {
+  std::vector<std::vector<std::string_view>> Properties;
+  std::vector<TTargetClass> Classes;
+
+  TFlatTable() {
+    Properties.reserve(std::size(kClassDefs));
+    for (const TClassDef& def : kClassDefs) {
+      std::vector<std::string_view>& props = Properties.emplace_back();
+      for (auto group : def.Groups) props.insert(props.end(), group.begin(), group.end());
+      Classes.push_back({def.Name, props});
+    }
+  }
+};
+
+const TFlatTable& FlatTable() {
+  static const TFlatTable table;
+  return table;
+}
+
+}  // namespace
+
+std::span<const TTargetClass> TargetClasses() { return FlatTable().Classes; }
+
+void RegisterTargetClasses() {
+  for (const TTargetClass& c : TargetClasses())
+    ClassRegistry().RegisterClass(c.Name, std::vector<std::string>(c.Properties.begin(), c.Properties.end()));
+}
+
+}  // namespace vex

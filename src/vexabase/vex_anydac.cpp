@@ -1,0 +1,82 @@
+#include "vexabase/vex_anydac.h"
+
+// Plain bytes in and out: the text is UTF-8 already when it reaches the parser.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "pascal/pas_parser.h"
+#include "support/file_utils.h"
+#include "support/text_encoding.h"
+
+namespace vex {
+
+namespace {
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
+                               : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string DecodeIniText(std::string_view bytes) {
+  const std::string_view utf8Mark = ByteOrderMark(TEncodingKind::UTF8);
+  const std::string_view utf16Mark = ByteOrderMark(TEncodingKind::Unicode);
+  if (bytes.starts_with(utf8Mark)) return std::string(bytes.substr(utf8Mark.size()));
+  if (bytes.starts_with(utf16Mark))
+    return Decode(bytes.substr(utf16Mark.size()), {TEncodingKind::Unicode});
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  return Decode(bytes, {TEncodingKind::Default});
+}
+
+}  // namespace
+
+std::vector<std::string> ReadIniSection(std::string_view FileName, std::string_view Section) {
+  if (FileName.empty()) return {};
+  const std::optional<std::string> bytes = ReadWholeFile(FileName);
+  if (!bytes) return {};
+  // Keys may repeat (a hand-edited file); keep every entry so that lookups find the first.
+  CSimpleIniA ini(/*a_bIsUtf8=*/true, /*a_bMultiKey=*/true, /*a_bMultiLine=*/false);
+  if (ini.LoadData(DecodeIniText(*bytes)) < 0) return {};
+  const CSimpleIniA::TKeyVal* entries = ini.GetSection(std::string(Section).c_str());
+  if (!entries) return {};
+  std::vector<std::pair<int, std::string>> ordered;
+  for (const auto& [key, value] : *entries)
+    ordered.emplace_back(key.nOrder, std::string(key.pItem) + "=" + value);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> lines;
+  lines.reserve(ordered.size());
+  for (auto& [order, line] : ordered) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::string CollectScriptSql(std::string_view Collection) {
+  TPasParser lexer(Collection);
+  std::string sql;
+  std::string_view lexeme;
+  int code = lexer.GetNext(lexeme);
+  while (code != LexEnd) {
+    if (code == LexIdentifier && lexeme == "SQL") {
+      for (code = lexer.GetNext(lexeme); code != LexEnd && code != LexSymbolCloseParen;
+           code = lexer.GetNext(lexeme)) {
+        if (code == LexString) sql.append(lexeme).append("\n");
+      }
+      if (code == LexEnd) break;
+    }
+    code = lexer.GetNext(lexeme);
+  }
+  return sql;
+}
+
+}  // namespace vex

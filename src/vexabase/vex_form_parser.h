@@ -1,0 +1,52 @@
+// The form parser of every replacement kind: the base form parser with its property hook
+// replaced by the chain of translation rules (vex_translation_rules.h), which turns the
+// properties of a source component into the properties and provider options of its Vexabase
+// counterpart.  What no rule claims goes to the base hook.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "forms/form_parser.h"
+
+namespace vex {
+
+namespace rules {
+struct TRuleGroup;
+struct TRuleRow;
+}  // namespace rules
+
+class TVexFormParser : public TFormParser {
+ public:
+  using TFormParser::TFormParser;
+
+  // The value of the first collected property named exactly `Name`: its lines joined, one
+  // enclosing pair of quotes removed and doubled quotes reduced; empty when there is none.
+  std::string GetCollectedValue(std::string_view Name) const;
+
+ protected:
+  void ProcessProperty(std::string_view PropName, std::string_view PropValue) override;
+
+  // Emits a property: the value text split into lines at CR LF, CR or LF.  A value without
+  // text is not emitted, since "Name =" alone is not form text.
+  void AddProperty(std::string_view Name, std::string_view ValueText);
+  // Adds the entry 'Provider.PrefixName=Value' to the object's option list, where Name is the
+  // path without a leading "Options." and then "SSLOptions.".  The list is created where the
+  // first option is added; later entries go in before its closing line.
+  void AddSpecificOption(std::string_view Provider, std::string_view Path, std::string_view Value,
+                         std::string_view Prefix);
+
+ private:
+  // Whether the chain decided the property (false: it goes to the base hook).
+  bool ApplyRules(std::string_view PropName, std::string_view PropValue);
+  void ApplyRow(const rules::TRuleGroup& Group, const rules::TRuleRow& Row,
+                std::string_view PropName, std::string_view PropValue);
+  void AddIbxParams(std::string_view PropValue);
+  void AddAnyDacParams(std::string_view PropValue);
+  void AddNumericType(std::string_view PropValue);
+  // The parameters of a named connection definition: its section of the definition file,
+  // then of the driver configuration file.
+  std::vector<std::string> LoadConnectionDefinition(std::string_view Name) const;
+};
+
+}  // namespace vex

@@ -1,0 +1,62 @@
+#include "vexabase/kinds_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace vex {
+namespace {
+
+bool HasPair(int kind, std::string_view oldClass, std::string_view newClass) {
+  const auto pairs = KindPairs(kind);
+  return std::any_of(pairs.begin(), pairs.end(),
+                     [&](const TClassPair& p) { return p.OldClass == oldClass && p.NewClass == newClass; });
+}
+
+bool HasOld(int kind, std::string_view oldClass) {
+  const auto pairs = KindPairs(kind);
+  return std::any_of(pairs.begin(), pairs.end(), [&](const TClassPair& p) { return p.OldClass == oldClass; });
+}
+
+TEST(KindsTable, EveryKindHasItsNumberOfPairsAndNoOldClassTwice) {
+  const std::size_t counts[kKindCount] = {10, 9, 6, 17, 17, 16, 16, 16, 14, 22};
+  for (int k = 0; k < kKindCount; ++k) {
+    const auto pairs = KindPairs(k);
+    EXPECT_EQ(pairs.size(), counts[k]) << kKinds[k].Name;
+    std::set<std::string> olds;
+    for (const TClassPair& p : pairs) EXPECT_TRUE(olds.insert(std::string(p.OldClass)).second) << p.OldClass;
+    EXPECT_EQ(kKinds[k].NewUsesList.substr(0, 2), ", ") << kKinds[k].Name;
+  }
+}
+
+TEST(KindsTable, PairsThatTheKindsAreKnownBy) {
+  EXPECT_EQ(KindPairs(skBDE).front().OldClass, "TDatabase");
+  EXPECT_EQ(KindPairs(skBDE).back().NewClass, "TKvBatchMove");
+  EXPECT_TRUE(HasPair(skBDE, "EDBEngineError", "EVexError"));
+  EXPECT_TRUE(HasPair(skIBX, "EDBEngineError", "EVexError"));
+  EXPECT_EQ(kKinds[skIBX].OldUsesUnit, "DBTables");
+  EXPECT_TRUE(HasPair(skQuessa, "TQsConnection", "TVexConnection"));
+  EXPECT_TRUE(HasPair(skQuessa, "TQsCompactConnection", "TVexConnection"));
+  EXPECT_TRUE(HasPair(skPelmora, "TPelSmartQuery", "TVexQuery"));
+  EXPECT_FALSE(HasOld(skTolvern, "TTolTransaction"));
+  EXPECT_FALSE(HasOld(skUlvara, "TUlvTransaction"));
+  EXPECT_FALSE(HasOld(skUlvara, "TUlvStoredProc"));
+  EXPECT_TRUE(HasPair(skSarvik, "SvDataAdapter", "VexDataAdapter"));
+  EXPECT_TRUE(HasPair(skAnyDAC, "TADPhysSQLiteDriverLink", "TSQLiteVexProvider"));
+  EXPECT_EQ(KindPairs(skAnyDAC)[12].OldClass, "TADPhysMSAccessDriverLink");
+}
+
+TEST(KindsTable, KindsAreFoundByNameInAnyCaseOrByIndex) {
+  EXPECT_EQ(FindKind("BDE"), skBDE);
+  EXPECT_EQ(FindKind("anydac"), skAnyDAC);
+  EXPECT_EQ(FindKind("Tolvern"), skTolvern);
+  EXPECT_EQ(FindKind("3"), skPelmora);
+  EXPECT_EQ(FindKind("FireDAC"), std::nullopt);
+  EXPECT_EQ(FindKind("10"), std::nullopt);
+  EXPECT_EQ(FindKind(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vex
