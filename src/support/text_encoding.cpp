@@ -195,12 +195,25 @@ std::string DecodeMultiByte(std::string_view bytes, MultiByteConverter& conv) {
       ++i;
       continue;
     }
-    // Try the shortest sequence (two bytes, then one, three, four) that converts.
+    // Try the shortest sequence (two bytes, then one, three, four) that converts.  A sequence
+    // whose character encodes back to other bytes (code pages map some characters twice, as
+    // 950 does F9F9 and A2A4) is kept as escapes, byte by byte, so that it is written back as
+    // it was.
     bool done = false;
+    std::string back;
     for (size_t len : {size_t{2}, size_t{1}, size_t{3}, size_t{4}}) {
       if (i + len > bytes.size()) continue;
-      if (conv.toUtf8.convert(bytes.substr(i, len), piece) && !piece.empty()) {
-        out += piece;
+      std::string_view sequence = bytes.substr(i, len);
+      if (conv.toUtf8.convert(sequence, piece) && !piece.empty()) {
+        if (conv.fromUtf8.convert(piece, back) && back == sequence) {
+          out += piece;
+        } else {
+          for (char c : sequence) {
+            auto sb = static_cast<unsigned char>(c);
+            if (sb < 0x80) out += c;
+            else AppendUtf8(out, kEscapeBase + sb);
+          }
+        }
         i += len;
         done = true;
         break;

@@ -1,0 +1,65 @@
+#include "fuzz_targets.h"
+
+#include "forms/binary_form.h"
+#include "support/errors.h"
+#include "support/text_encoding.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace vex::fuzz {
+
+namespace {
+
+// A broken property: report it and stop, so that the fuzzer keeps the input.
+void Require(bool holds, const char* property) {
+  if (holds) return;
+  std::fprintf(stderr, "fuzz property broken: %s\n", property);
+  std::abort();
+}
+
+}  // namespace
+
+void FuzzTextEncoding(std::string_view data) {
+  // The first byte picks the encoding, the rest is the file's content after its mark.
+  if (data.empty()) return;
+  static constexpr TTextEncoding kEncodings[] = {
+      {TEncodingKind::Default, 1252}, {TEncodingKind::Default, 1251}, {TEncodingKind::Default, 950},
+      {TEncodingKind::UTF8, kDefaultCodePage}, {TEncodingKind::Unicode, kDefaultCodePage}};
+  const TTextEncoding& enc = kEncodings[static_cast<unsigned char>(data[0]) % std::size(kEncodings)];
+  std::string_view bytes = data.substr(1);
+  try {
+    std::string text = Decode(bytes, enc);
+    Require(Encode(text, enc) == bytes, "decoding then encoding gives back the bytes");
+  } catch (const EEncodingError&) {
+    Require(enc.Kind == TEncodingKind::Unicode && bytes.size() % 2 == 1, "only odd UTF-16 data is refused");
+  }
+}
+
+void FuzzResourceHeader(std::string_view data) {
+  TRCData rc;
+  try {
+    std::size_t offset = ReadResourceHeader(data, rc, "fuzz.dfm");
+    Require(offset <= data.size(), "the stream starts inside the file");
+    std::string rewrapped = WrapResource(rc, data.substr(offset));
+    TRCData again;
+    Require(ReadResourceHeader(rewrapped, again, "fuzz.dfm") == rc.Name.size() + 10, "a written header reads back");
+    Require(again.Name == rc.Name, "the name survives a rewrap");
+  } catch (const EFormDataError&) {
+  }
+}
+
+void FuzzBinaryForm(std::string_view data) {
+  // Whole form files (so that real forms serve as seeds) or bare component streams.
+  try {
+    TRCData rc;
+    std::string_view stream = IsResourceForm(data) ? data.substr(ReadResourceHeader(data, rc, "fuzz.dfm")) : data;
+    std::string text = ObjectBinaryToText(stream, "fuzz.dfm");
+    // What the reader accepted, the writer must take back.
+    ObjectTextToBinary(text, "fuzz.dfm");
+  } catch (const EFormDataError&) {
+  }
+}
+
+}  // namespace vex::fuzz
