@@ -1,8 +1,8 @@
 #include "vexabase/vex_replacer.h"
 
-#include "forms/form_parser.h"
 #include "vexabase/kinds_table.h"
 #include "vexabase/target_classes.h"
+#include "vexabase/vex_form_parser.h"
 
 #include <array>
 #include <cassert>
@@ -13,7 +13,7 @@ namespace vex {
 namespace {
 
 // The form parser every kind converts its forms with.
-constexpr TFormParserClass kVexFormParserClass = MakeFormParser<TFormParser>;
+constexpr TFormParserClass kVexFormParserClass = MakeFormParser<TVexFormParser>;
 
 struct TVexKinds {
   TReplaceOptions Options{std::string(kVexSourceName)};
