@@ -171,23 +171,7 @@ TEST(Faults, DiskFullAnywhereLosesNothing) {
       }
       // Space freed again, the user restores.
       ASSERT_TRUE(small.Mount(4096));
-      if (place == TPlace::Backups) {
-        // The backups live outside the tree: put them where the tree check expects them.
-        if (fs::exists(small.path() / "RBackup")) {
-          fs::create_directories(app / "RBackup");
-          for (const auto& e : fs::directory_iterator(small.path() / "RBackup")) {
-            if (e.path().filename() == "RExpert.reu") continue;
-            fs::copy(e.path(), app / "RBackup" / e.path().filename(), fs::copy_options::recursive);
-          }
-          if (fs::exists(small.path() / "RBackup" / "RExpert.reu")) {
-            std::string undo = ReadFile(small.path() / "RBackup" / "RExpert.reu");
-            for (size_t at; (at = undo.find((small.path() / "RBackup").string())) != std::string::npos;)
-              undo.replace(at, (small.path() / "RBackup").string().size(), (app / "RBackup").string());
-            WriteFile(app / "RBackup" / "RExpert.reu", undo);
-          }
-        }
-      }
-      ExpectNothingLost(app, ref.Before, ref.Converted);
+      ExpectNothingLost(app, ref.Before, ref.Converted, place == TPlace::Backups ? small.path() / "RBackup" : fs::path());
       if (HasFailure()) return;
     }
     EXPECT_TRUE(converted) << "no size was large enough";

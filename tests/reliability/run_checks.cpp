@@ -126,7 +126,8 @@ bool AllConverted(const fs::path& dir, const TTree& before, const TTree& convert
   return true;
 }
 
-int ExpectNothingLost(const fs::path& dir, const TTree& before, const TTree& converted) {
+int ExpectNothingLost(const fs::path& dir, const TTree& before, const TTree& converted, fs::path backupDir) {
+  if (backupDir.empty()) backupDir = dir / "RBackup";
   static const std::regex kTemporaryName(R"(\..+\.vextmp[0-9]+_[0-9]+)");
   int leftovers = 0;
   std::vector<std::string> changed;
@@ -145,7 +146,7 @@ int ExpectNothingLost(const fs::path& dir, const TTree& before, const TTree& con
   }
   if (changed.empty()) return leftovers;
 
-  const fs::path undo = dir / "RBackup" / "RExpert.reu";
+  const fs::path undo = backupDir / "RExpert.reu";
   if (!fs::exists(undo)) {
     ADD_FAILURE() << "originals changed but there is no undo file";
     return leftovers;
