@@ -2,6 +2,7 @@
 
 #include "engine/expert_res.h"
 #include "support/errors.h"
+#include "support/fault_injection.h"
 
 #include <cerrno>
 #include <cstring>
@@ -32,7 +33,7 @@ std::string CurrentDateTimeText() {
 
 void TLogWriter::OpenLogFile(const std::string& FileName) {
   CloseLogFile();
-  std::FILE* f = std::fopen(FileName.c_str(), "wb");
+  std::FILE* f = FileOperationAllowed("create", FileName) ? std::fopen(FileName.c_str(), "wb") : nullptr;
   if (!f)
     throw EFileError(std::string(res::sCannotCreateLog) + " (" + std::strerror(errno) + ")", FileName);
   FLogFile.reset(f);
@@ -62,7 +63,8 @@ void TLogWriter::WriteLine(std::string_view Str) {
 
 void TLogWriter::Write(const void* Buffer, std::size_t Count) {
   if (!FLogFile || Count == 0) return;
-  if (std::fwrite(Buffer, 1, Count, FLogFile.get()) != Count || std::fflush(FLogFile.get()) != 0)
+  if (!FileOperationAllowed("write", FFileName) || std::fwrite(Buffer, 1, Count, FLogFile.get()) != Count ||
+      std::fflush(FLogFile.get()) != 0)
     throw EFileError(std::string(res::sCannotWriteFile) + " (" + std::strerror(errno) + ")", FFileName);
 }
 

@@ -8,8 +8,8 @@
 //   folder) gets a folder of its own under "files", so two files of the same name never share
 //   a staged copy;
 // - backups: in folder mode below the backup folder under the file's relative path; in project
-//   mode directly in the backup folder, and a form outside the folder under "$Outside" there;
-//   a name that another original of the run already took moves to a numbered subfolder.
+//   mode (and for a file outside the folder) directly in the backup folder, where a name that
+//   another original of the run already took moves to a numbered subfolder.
 #include "engine/replacer.h"
 
 #include "engine/expert_res.h"
@@ -88,8 +88,8 @@ class TComponentReplacer::TReplaceRun {
   }
 
   // Copies the original to its backup file and returns that file's path.  Raises when the
-  // copy fails or the name is taken by another file of the run: no original may be replaced
-  // without its backup.
+  // copy fails, or when a folder-mode name is taken by another file of the run: no original
+  // may be replaced without its own backup.
   std::string BackUp(const std::string& FileName) {
     std::string backup;
     if (const auto rel = InsideRelativePath(FileName)) {
@@ -97,7 +97,7 @@ class TComponentReplacer::TReplaceRun {
       if (const auto taken = FBackupOwners.find(backup); taken != FBackupOwners.end() && taken->second != FileName)
         throw EFileError(std::string(res::sBackupNameTaken), FileName);
     } else {
-      const std::string folder = FFolderMode ? CombinePath(FOptions.BackupDir, "$Outside") : FOptions.BackupDir;
+      const std::string& folder = FOptions.BackupDir;
       const std::string name = ExtractFileName(MakeBackupFileName(FileName));
       backup = CombinePath(folder, name);
       for (int k = 2;; ++k) {

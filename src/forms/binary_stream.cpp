@@ -50,14 +50,22 @@ class TStreamReader {
     return v;
   }
 
-  std::string_view Bytes(std::uint64_t count) {
-    if (count > data_.size() - pos_) Fail("length " + std::to_string(count) + " runs past the end of the data", pos_);
+  // `count` bytes; a count beyond the data is damage at the length field `lengthAt`.
+  std::string_view Bytes(std::uint64_t count, std::size_t lengthAt) {
+    if (count > data_.size() - pos_)
+      Fail("length " + std::to_string(count) + " runs past the end of the data", lengthAt);
     std::string_view s = data_.substr(pos_, static_cast<std::size_t>(count));
     pos_ += static_cast<std::size_t>(count);
     return s;
   }
 
-  std::string_view ShortString() { return Bytes(Byte()); }
+  // Data after a length field of `lengthBytes` bytes counting units of `unitSize` bytes.
+  std::string_view Counted(int lengthBytes, std::uint64_t unitSize) {
+    const std::size_t lengthAt = pos_;
+    return Bytes(Unsigned(lengthBytes) * unitSize, lengthAt);
+  }
+
+  std::string_view ShortString() { return Counted(1, 1); }
 
   void EnterNesting(int depth) const {
     if (depth > kMaxFormNesting) Fail("objects and values nested too deeply", pos_);
@@ -96,17 +104,17 @@ class TStreamReader {
       case TValueType::vaInt64:
         ReadInteger(v, type, tagAt);
         break;
-      case TValueType::vaExtended: v.Data = Bytes(10); break;
-      case TValueType::vaSingle: v.Data = Bytes(4); break;
+      case TValueType::vaExtended: v.Data = Bytes(10, pos_); break;
+      case TValueType::vaSingle: v.Data = Bytes(4, pos_); break;
       case TValueType::vaDate:
-      case TValueType::vaDouble: v.Data = Bytes(8); break;
+      case TValueType::vaDouble: v.Data = Bytes(8, pos_); break;
       case TValueType::vaCurrency: v.Int = static_cast<std::int64_t>(Unsigned(8)); break;
       case TValueType::vaString:
       case TValueType::vaIdent: v.Data = ShortString(); break;
       case TValueType::vaLString:
       case TValueType::vaUTF8String:
-      case TValueType::vaBinary: v.Data = Bytes(Unsigned(4)); break;
-      case TValueType::vaWString: v.Data = Bytes(Unsigned(4) * 2); break;
+      case TValueType::vaBinary: v.Data = Counted(4, 1); break;
+      case TValueType::vaWString: v.Data = Counted(4, 2); break;
       case TValueType::vaSet:
         for (std::string_view name = ShortString(); !name.empty(); name = ShortString()) v.Names.emplace_back(name);
         break;

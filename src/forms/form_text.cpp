@@ -291,9 +291,13 @@ class TFormTextWriter {
     ++level_;
     for (std::size_t at = 0; at < data.size(); at += kBytesPerLine) {
       NewLine();
-      for (unsigned char b : data.substr(at, kBytesPerLine)) {
-        out_ += kHex[b >> 4];
-        out_ += kHex[b & 15];
+      const std::string_view line = data.substr(at, kBytesPerLine);
+      const std::size_t start = out_.size();
+      out_.resize(start + 2 * line.size());
+      char* hex = out_.data() + start;
+      for (unsigned char b : line) {
+        *hex++ = kHex[b >> 4];
+        *hex++ = kHex[b & 15];
       }
     }
     --level_;

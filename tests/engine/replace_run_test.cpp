@@ -1,0 +1,279 @@
+#include "run_fixture.h"
+
+#include "support/errors.h"
+
+#include <sys/stat.h>
+
+namespace vex {
+namespace {
+
+using test::kMainDfm;
+using test::kMainPas;
+using test::kMainPasConverted;
+using test::kPlainPas;
+using test::ReadFile;
+using Strings = std::vector<std::string>;
+
+class ReplaceRun : public test::RunFixture {};
+
+TEST_F(ReplaceRun, FolderRunStagesBacksUpReplacesAndLogs) {
+  Write("Main.pas", kMainPas);
+  Write("Main.dfm", kMainDfm);
+  Write("Plain.pas", kPlainPas);
+  Write("sub/Unit2.pas", "uses DBTables;");
+  Write("notes.txt", "TQuery");
+  options.IncludeSubDirs = true;
+  ASSERT_TRUE(bde->PerformReplace());
+
+  EXPECT_EQ(Read("Main.pas"), kMainPasConverted);
+  EXPECT_NE(Read("Main.dfm"), kMainDfm);
+  EXPECT_NE(Read("Main.dfm").find("TVexQuery"), std::string::npos);
+  EXPECT_EQ(Read("Plain.pas"), kPlainPas);
+  EXPECT_EQ(Read("sub/Unit2.pas"), "uses DBTables, Vex, StrellBase, StrellMem;");
+  EXPECT_EQ(Read("notes.txt"), "TQuery");
+  EXPECT_EQ(ReadFile(Backup() / "Main.~pas"), kMainPas);
+  EXPECT_EQ(ReadFile(Backup() / "Main.~dfm"), kMainDfm);
+  EXPECT_EQ(ReadFile(Backup() / "sub" / "Unit2.~pas"), "uses DBTables;");
+  EXPECT_FALSE(std::filesystem::exists(Backup() / "Plain.~pas"));
+  const std::string b = Backup().string();
+  EXPECT_EQ(ReadFile(Backup() / "RExpert.reu"), AppFile("Main.pas") + "=" + b + "/Main.~pas\r\n" +
+                                                    AppFile("sub/Unit2.pas") + "=" + b + "/sub/Unit2.~pas\r\n" +
+                                                    AppFile("Main.dfm") + "=" + b + "/Main.~dfm\r\n");
+  EXPECT_EQ(LogLines(App() / "Wiz_Log.txt"),
+            (Strings{"Initializing unit list", "Creating backup folder", "Allocating temporary folder",
+                     "Processing file: " + AppFile("Main.pas"), "2 change(s)",
+                     "Processing file: " + AppFile("Plain.pas"), "No changes",
+                     "Processing file: " + AppFile("sub/Unit2.pas"), "1 change(s)",
+                     "Processing file: " + AppFile("Main.dfm"), "1 change(s)",
+                     "Replacing original files with changed versions", "Backup file: " + b + "/RExpert.reu",
+                     "Removing temporary folder", "Replace procedure was performed sucessfully."}));
+  EXPECT_TRUE(ReadFile(App() / "Wiz_Log.txt").starts_with("S Migration Wizard log\r\n\r\nCreated at: "));
+  EXPECT_EQ(bde->ChangedFilesCount(), 3);
+  EXPECT_FALSE(StagingFoldersLeft());
+}
+
+TEST_F(ReplaceRun, WithoutSubfoldersOnlyTheFolderItselfIsConverted) {
+  Write("Plain.Pas", "uses DBTables;");  // any letter case of the extension is a unit
+  Write("sub/Unit2.pas", "uses DBTables;");
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_EQ(Read("Plain.Pas"), "uses DBTables, Vex, StrellBase, StrellMem;");
+  EXPECT_EQ(Read("sub/Unit2.pas"), "uses DBTables;");
+}
+
+TEST_F(ReplaceRun, ARunWithoutChangesCopiesNothingAndWritesAnEmptyUndoFile) {
+  Write("Plain.pas", kPlainPas);
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_EQ(ReadFile(Backup() / "RExpert.reu"), "");
+  const Strings log = LogLines(App() / "Wiz_Log.txt");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Replacing original files with changed versions"), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "No changes"), 1);
+}
+
+TEST_F(ReplaceRun, WithoutBackupsAndLogNothingButTheOriginalsIsWritten) {
+  Write("Main.pas", kMainPas);
+  options.MakeBackup = false;
+  options.WriteLog = false;
+  options.ViewLog = true;
+  bool viewed = false;
+  bde->OnViewLog = [&](std::string_view) { return viewed = true; };
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_EQ(Read("Main.pas"), kMainPasConverted);
+  EXPECT_FALSE(std::filesystem::exists(Backup()));
+  EXPECT_FALSE(std::filesystem::exists(App() / "Wiz_Log.txt"));
+  EXPECT_FALSE(viewed);
+  EXPECT_TRUE(bde->UndoList().Lines.empty());
+}
+
+TEST_F(ReplaceRun, TheLogIsOpenedAfterASuccessfulRunWhenAsked) {
+  Write("Plain.pas", kPlainPas);
+  options.ViewLog = true;
+  std::string viewed;
+  bde->OnViewLog = [&](std::string_view name) {
+    viewed = name;
+    return true;
+  };
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_EQ(viewed, AppFile("Wiz_Log.txt"));
+}
+
+TEST_F(ReplaceRun, ADryRunTouchesNoOriginalNoBackupAndWritesNoLog) {
+  Write("Main.pas", kMainPas);
+  Write("Main.dfm", kMainDfm);
+  options.DryRun = true;
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_EQ(Read("Main.pas"), kMainPas);
+  EXPECT_EQ(Read("Main.dfm"), kMainDfm);
+  EXPECT_FALSE(std::filesystem::exists(Backup()));
+  EXPECT_FALSE(std::filesystem::exists(App() / "Wiz_Log.txt"));
+  ASSERT_EQ(bde->ChangedFiles().size(), 2u);
+  EXPECT_EQ(bde->ChangedFiles()[0].FileName, AppFile("Main.pas"));
+  EXPECT_EQ(bde->ChangedFiles()[0].Changes, 2);
+  EXPECT_FALSE(StagingFoldersLeft());
+}
+
+// An original is never replaced without its backup: a backup that cannot be made stops the run
+// before any original is touched.
+TEST_F(ReplaceRun, AFailedBackupCopyStopsTheRunWithEveryOriginalIntact) {
+  Write("Main.pas", kMainPas);
+  Write("Main.dfm", kMainDfm);
+  std::filesystem::create_directories(Backup() / "Main.~dfm");  // a folder where the copy must go
+  try {
+    bde->PerformReplace();
+    FAIL() << "no error";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
+  }
+  EXPECT_EQ(Read("Main.pas"), kMainPas);
+  EXPECT_EQ(Read("Main.dfm"), kMainDfm);
+  EXPECT_FALSE(std::filesystem::exists(Backup() / "RExpert.reu"));
+  EXPECT_FALSE(StagingFoldersLeft());
+  const Strings log = LogLines(App() / "Wiz_Log.txt");
+  EXPECT_NE(log.back(), "Replace procedure was performed sucessfully.");
+}
+
+// A copy-back that fails is a failed run: the file is named, the undo file (written before any
+// original was replaced) still lets the restore bring everything back.
+TEST_F(ReplaceRun, AFailedCopyBackFailsTheRunAndCanBeUndone) {
+  Write("Main.pas", kMainPas);
+  Write("Main.dfm", kMainDfm);
+  ::chmod(AppFile("Main.dfm").c_str(), 0444);
+  EXPECT_FALSE(bde->PerformReplace());
+  EXPECT_EQ(bde->FailedFiles(), Strings{AppFile("Main.dfm")});
+  EXPECT_EQ(Read("Main.pas"), kMainPasConverted);
+  EXPECT_EQ(Read("Main.dfm"), kMainDfm);
+  const Strings log = LogLines(App() / "Wiz_Log.txt");
+  EXPECT_NE(std::find_if(log.begin(), log.end(),
+                         [&](const std::string& l) { return l.starts_with("Failed to replace file: " + AppFile("Main.dfm")); }),
+            log.end());
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Replace procedure was performed sucessfully."), 0);
+  EXPECT_EQ(log.back(), "Removing temporary folder");
+  ::chmod(AppFile("Main.dfm").c_str(), 0644);
+  EXPECT_TRUE(bde->PerformRestore((Backup() / "RExpert.reu").string()));
+  EXPECT_EQ(Read("Main.pas"), kMainPas);
+  EXPECT_EQ(Read("Main.dfm"), kMainDfm);
+}
+
+TEST_F(ReplaceRun, NoTemporaryFolderStopsTheRunBeforeAnyFileIsConverted) {
+  Write("Main.pas", kMainPas);
+  setenv("TMPDIR", (Root() / "missing").c_str(), 1);
+  EXPECT_THROW(bde->PerformReplace(), EFileError);
+  EXPECT_EQ(Read("Main.pas"), kMainPas);
+  const Strings log = LogLines(App() / "Wiz_Log.txt");
+  EXPECT_EQ(log.back(), "Allocating temporary folder");
+}
+
+TEST_F(ReplaceRun, AnUnreadableFormEndsTheRunNamingItWithEveryOriginalIntact) {
+  Write("Main.pas", kMainPas);
+  Write("Main.dfm", std::string("\xFF\x0A\x00TMAIN\x00\x30\x10\x04\x00\x00\x00TPF0", 18));  // a stream cut short
+  try {
+    bde->PerformReplace();
+    FAIL() << "no error";
+  } catch (const EVexError& e) {
+    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
+  }
+  EXPECT_EQ(Read("Main.pas"), kMainPas);
+  EXPECT_FALSE(StagingFoldersLeft());
+}
+
+TEST_F(ReplaceRun, ABackupFolderThatCannotBeCreatedStopsTheRun) {
+  Write("Main.pas", kMainPas);
+  test::WriteFile(Root() / "blocker", "a file");
+  options.BackupDir = (Root() / "blocker" / "backup").string();
+  try {
+    bde->PerformReplace();
+    FAIL() << "no error";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.Message, "Failed to create directory.");
+  }
+  EXPECT_EQ(Read("Main.pas"), kMainPas);
+}
+
+// The modules of a project as the IDE would list them.
+class TFakeProject : public IProjectModules {
+ public:
+  std::string Project;
+  Strings Units;
+  std::string GetProjectName() override { return Project; }
+  int GetUnitCount() override { return static_cast<int>(Units.size()); }
+  std::string GetUnitName(int Index) override { return Units[static_cast<std::size_t>(Index)]; }
+};
+
+TEST_F(ReplaceRun, ProjectRunConvertsTheSelectedUnitsFirstThenScansTheirFormsForAliases) {
+  Write("App.dpr", "program App;");
+  Write("Main.pas", kMainPas);
+  Write("Main.dfm",
+        "object Main: TMain\r\n  object Db: TDatabase\r\n    DatabaseName = 'MainDB'\r\n  end\r\n"
+        "  object Q: TQuery\r\n    DatabaseName = 'MainDB'\r\n  end\r\nend\r\n");
+  Write("Plain.pas", kPlainPas);
+  Write("Unused.pas", "uses DBTables;");
+  TFakeProject project;
+  project.Project = AppFile("App.dpr");
+  project.Units = {AppFile("App.dpr"), AppFile("Main.pas"), "", AppFile("Plain.pas"), AppFile("Unused.pas")};
+  options.Dest = sdProject;
+  options.ModuleList = "main.pas\r\nPlain.pas";
+  bde->SetProjectModules(&project);
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_EQ(Read("Main.pas"), kMainPasConverted);
+  EXPECT_EQ(Read("Unused.pas"), "uses DBTables;");
+  EXPECT_EQ(bde->DBList().Lines, Strings{"MainDB=Main.Db"});
+  const Strings log = LogLines(App() / "Wiz_Log.txt");
+  const Strings processed = [&] {
+    Strings p;
+    for (const std::string& l : log)
+      if (l.starts_with("Processing file: ")) p.push_back(l.substr(17));
+    return p;
+  }();
+  EXPECT_EQ(processed, (Strings{AppFile("Main.pas"), AppFile("Plain.pas"), AppFile("Main.dfm")}));
+  EXPECT_EQ(ReadFile(Backup() / "Main.~pas"), kMainPas);
+  EXPECT_TRUE(std::filesystem::exists(Backup() / "Main.~dfm"));
+  EXPECT_FALSE(StagingFoldersLeft());
+}
+
+// Two project units of the same name in different folders, each with its form: each file keeps
+// its own staged copy and its own backup, and the restore gives each its own content back.
+TEST_F(ReplaceRun, ProjectFilesOfTheSameNameInDifferentFoldersStayApart) {
+  Write("App.dpr", "program App;");
+  const std::string unitA = "unit Frm; uses DBTables; {$R *.dfm} var A: TQuery;";
+  const std::string unitB = "unit Frm; uses DBTables; {$R *.dfm} var B: TTable;";
+  const std::string formA = "object A: TA\r\n  object QA: TQuery\r\n  end\r\nend\r\n";
+  const std::string formB = "object B: TB\r\n  object TB: TTable\r\n  end\r\nend\r\n";
+  Write("a/Frm.pas", unitA);
+  Write("a/Frm.dfm", formA);
+  Write("b/Frm.pas", unitB);
+  Write("b/Frm.dfm", formB);
+  TFakeProject project;
+  project.Project = AppFile("App.dpr");
+  project.Units = {AppFile("a/Frm.pas"), AppFile("b/Frm.pas")};
+  options.Dest = sdProject;
+  options.ModuleList = "Frm.pas\r\nFrm.pas";
+  bde->SetProjectModules(&project);
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_NE(Read("a/Frm.pas").find("A: TVexQuery"), std::string::npos);
+  EXPECT_NE(Read("b/Frm.pas").find("B: TVexTable"), std::string::npos);
+  EXPECT_NE(Read("a/Frm.dfm").find("QA: TVexQuery"), std::string::npos);
+  EXPECT_NE(Read("b/Frm.dfm").find("TB: TVexTable"), std::string::npos);
+  EXPECT_EQ(bde->UndoList().Lines.size(), 4u);
+  ASSERT_TRUE(bde->PerformRestore((Backup() / "RExpert.reu").string()));
+  EXPECT_EQ(Read("a/Frm.pas"), unitA);
+  EXPECT_EQ(Read("b/Frm.pas"), unitB);
+  EXPECT_EQ(Read("a/Frm.dfm"), formA);
+  EXPECT_EQ(Read("b/Frm.dfm"), formB);
+}
+
+TEST_F(ReplaceRun, ProjectModeWithoutAProjectIsAnError) {
+  options.Dest = sdProject;
+  EXPECT_THROW(bde->PerformReplace(), EVexError);
+}
+
+TEST_F(ReplaceRun, PathsOutsideTheCodePageMakeAnUndoFileInUtf8ThatRestores) {
+  const std::string name = "\xE4\xB8\xAD.pas";  // a CJK file name
+  Write(name, "uses DBTables;");
+  ASSERT_TRUE(bde->PerformReplace());
+  const std::string undo = ReadFile(Backup() / "RExpert.reu");
+  EXPECT_EQ(undo.substr(0, 3), "\xEF\xBB\xBF");
+  ASSERT_TRUE(bde->PerformRestore((Backup() / "RExpert.reu").string()));
+  EXPECT_EQ(Read(name), "uses DBTables;");
+}
+
+}  // namespace
+}  // namespace vex

@@ -1,0 +1,70 @@
+// A scratch folder for replace and restore runs, with its own temporary folder (TMPDIR) so a
+// test can see that the staging folder is gone afterwards.
+#pragma once
+
+#include "engine_fixture.h"
+
+#include "common/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vex::test {
+
+class RunFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("TMPDIR")) FOldTmp = old;
+    std::filesystem::create_directories(Tmp());
+    setenv("TMPDIR", Tmp().c_str(), 1);
+    options.Dest = sdDirectory;
+    options.Directory = App().string();
+    options.BackupDir = Backup().string();
+  }
+  void TearDown() override {
+    if (FOldTmp)
+      setenv("TMPDIR", FOldTmp->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+
+  std::filesystem::path App() const { return FRoot.path() / "app"; }
+  std::filesystem::path Backup() const { return FRoot.path() / "backup"; }
+  std::filesystem::path Tmp() const { return FRoot.path() / "tmp"; }
+  std::filesystem::path Root() const { return FRoot.path(); }
+  std::string AppFile(const std::string& rel) const { return (App() / rel).string(); }
+  void Write(const std::string& rel, std::string_view text) { WriteFile(App() / rel, text); }
+  std::string Read(const std::string& rel) const { return ReadFile(App() / rel); }
+  bool StagingFoldersLeft() const { return !std::filesystem::is_empty(Tmp()); }
+
+  // The lines of the log after its header and creation-time lines, without the empty lines.
+  std::vector<std::string> LogLines(const std::filesystem::path& log) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : SplitLines(ReadFile(log)))
+      if (!line.empty()) lines.push_back(line);
+    return std::vector<std::string>(lines.begin() + 2, lines.end());
+  }
+
+  TReplaceOptions options{"S"};
+  std::unique_ptr<TComponentReplacer> bde = MakeKindReplacer(skBDE, options);
+
+ private:
+  TempDir FRoot;
+  std::optional<std::string> FOldTmp;
+};
+
+// A BDE unit with its form, and what the conversion makes of them.
+inline constexpr std::string_view kMainPas =
+    "unit Main;\r\ninterface\r\nuses Forms, DBTables;\r\ntype TMain = class(TForm) Q: TQuery; end;\r\n"
+    "implementation\r\n{$R *.dfm}\r\nend.\r\n";
+inline constexpr std::string_view kMainPasConverted =
+    "unit Main;\r\ninterface\r\nuses Forms, DBTables, Vex, StrellBase, StrellMem;\r\n"
+    "type TMain = class(TForm) Q: TVexQuery; end;\r\nimplementation\r\n{$R *.dfm}\r\nend.\r\n";
+inline constexpr std::string_view kMainDfm = "object Main: TMain\r\n  object Q: TQuery\r\n  end\r\nend\r\n";
+inline constexpr std::string_view kPlainPas = "unit Plain;\r\ninterface\r\nimplementation\r\nend.\r\n";
+
+}  // namespace vex::test
