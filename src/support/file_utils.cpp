@@ -76,25 +76,20 @@ fs::path ReplacementTarget(std::string_view path) {
   return dest;
 }
 
-// May a file replace `dest`?  Sets `mode` to the permissions the replacement gets: those of an
-// existing target, else `newFileMode`; `old` to the target's status.  A target whose
-// permissions forbid writing is refused.
+// May a file replace `dest` (CanReplaceFile)?  Sets `mode` to the permissions the replacement
+// gets: those of an existing target, else `newFileMode`; `old` to the target's status.
 bool MayReplace(const fs::path& dest, mode_t newFileMode, mode_t& mode, struct stat& old, bool& replacing) {
+  if (!CanReplaceFile(dest.string())) return false;
   mode = newFileMode;
   replacing = ::stat(dest.c_str(), &old) == 0;
-  if (!replacing) return true;
-  if ((old.st_mode & 0222) == 0 || ::access(dest.c_str(), W_OK) != 0) {
-    errno = EACCES;
-    return false;
-  }
-  mode = old.st_mode & 07777;
+  if (replacing) mode = old.st_mode & 07777;
   return true;
 }
 
-// Gives the open replacement the target's owner (only a privileged process may give a file
-// away; a file of our own needs no change) and permissions.
+// Gives the open replacement the target's owner and permissions.
 bool TakeOverAttributes(int fd, bool replacing, const struct stat& old, mode_t mode) {
   if (replacing && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // Only a privileged process may give a file away; a file of our own needs no change.
   }
   return ::fchmod(fd, mode) == 0;
 }
@@ -227,6 +222,23 @@ bool FlushFileSystem(std::string_view path) {
   ::close(fd);
   errno = saved;
   return flushed;
+}
+
+bool CanReplaceFile(std::string_view path) {
+  fs::path dest = ReplacementTarget(path);
+  fs::path folder = dest.parent_path().empty() ? fs::path(".") : dest.parent_path();
+  struct stat st {};
+  if (::stat(dest.c_str(), &st) == 0) {
+    // No write permission for anyone reads as "read-only", for a privileged user too.
+    if ((st.st_mode & 0222) == 0) {
+      errno = EACCES;
+      return false;
+    }
+    if (::access(dest.c_str(), W_OK) != 0) return false;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 bool RemoveFile(std::string_view path) {

@@ -37,6 +37,9 @@ bool CopyFileOver(std::string_view source, std::string_view target, TFlush flush
 bool MoveFileOver(std::string_view source, std::string_view target);
 // Flushes every written byte and name of the file system that holds `path` to the disk.
 bool FlushFileSystem(std::string_view path);
+// Whether CopyFileOver and WriteFileAtomic may replace the file: it has write permission (or
+// is missing) and its folder takes new files.  Lets a run refuse before it replaces anything.
+bool CanReplaceFile(std::string_view path);
 // Deletes a file; whether it succeeded.
 bool RemoveFile(std::string_view path);
 
