@@ -1,30 +1,314 @@
 #include "forms/form_parser.h"
 
-namespace vex {
+#include <algorithm>
+#include <stdexcept>
 
-TFormParser::TFormParser() = default;
+#include "forms/class_registry.h"
+#include "support/string_utils.h"
+
+namespace vex {
+namespace {
+
+// The grammar of an object in the text form of a form file; "<object>" is the start rule.
+constexpr std::string_view kFormGrammar[] = {
+    "<obj_header>-<keyword><*delim><obj_name><empty_delim>:<empty_delim><obj_type>",
+    "<obj_name>-<name>",
+    "<obj_type>-<name>",
+    "<object>-<obj_header><*delim><properties>end<empty_delim>|<obj_header><*delim>end<empty_delim>",
+    "<keyword>-object|inherited|inline",
+    "<name>-<*char><char_or_digit_l>",
+    "<char_or_digit_l>-<*chars_or_digits>|",
+    "<properties>-<prop>|<nested_obj>|<prop><properties>|<nested_obj><properties>",
+    "<nested_obj>-<object>",
+    "<prop>-<full_prop_name><empty_delim>=<empty_delim><prop_value><*delim>",
+    "<full_prop_name>-<prop_name>",
+    "<prop_value>-<value>",
+    "<prop_name>-<name>|<name>.<prop_name>",
+    "<empty_delim>-<*delim>|",
+    "<value>-<numeric_date>|<number>|<const>|<string>|<string2>|<strings>|<numbers>|<set>|"
+    "<collection>|<binary>|<name>.<name>",
+    "<sign>-+|-|",
+    "<int>-<sign><*digits>",
+    "<fixed_point>-<int>.<*digits>",
+    "<float>-<fixed_point>e<int>|<int>e<int>",
+    "<number>-<sign><*digits>.<*digits>e<int>|<sign><*digits>e<int>|<sign><*digits>.<*digits>|"
+    "<sign><*digits>",
+    "<numeric_date>-<*digits>d",
+    "<symbols>-<*symbols>|",
+    "<byte>-#<*digits>",
+    "<bytes>-<byte>|<byte><bytes>",
+    "<string>-'<symbols>'|<bytes>|<bytes><string>|'<symbols>'<string>",
+    "<string2>-<string>|<empty_delim><string><empty_delim>+<empty_delim><string2>",
+    "<const>-<name>",
+    "<number_list>-<number>|<number><*delim><number_list>|",
+    "<numbers>-(<empty_delim><number_list><empty_delim>)",
+    "<string_list>-<string2>|<string2><*delim><string_list>|",
+    "<strings>-(<empty_delim><string_list><empty_delim>)",
+    "<set_items>-<name>|<name><empty_delim>,<empty_delim><set_items>",
+    "<set>-[<empty_delim>]|[<empty_delim><set_items><empty_delim>]",
+    "<item_prop>-<prop_name><empty_delim>=<empty_delim><value>",
+    "<item_props>-<item_prop><*delim><item_props>|<item_prop><*delim>|<*delim>",
+    "<col_item>-item<*delim><item_props>end",
+    "<col_items>-<col_item><*delim><col_items>|<col_item>|",
+    "<collection>-\\60<empty_delim><col_items><empty_delim>\\62",
+    "<binary>-{<empty_delim><hex_list><empty_delim>}",
+    "<hex_list>-<*hexs>|<*hexs><*delim><hex_list>|",
+};
+
+// Nonterminals the parser observes: the five captures and the nested object.
+enum TRuleTag : int { kNoTag, kObjName, kObjType, kFullPropName, kPropValue, kKeyword, kNestedObj };
+
+struct TObservedRule {
+  std::string_view Name;
+  TRuleTag Tag;
+};
+constexpr TObservedRule kObservedRules[] = {
+    {"<obj_name>", kObjName},         {"<obj_type>", kObjType},   {"<full_prop_name>", kFullPropName},
+    {"<prop_value>", kPropValue},     {"<keyword>", kKeyword},   {"<nested_obj>", kNestedObj},
+};
+
+// TDatabase connection parameters that become properties of their own.
+struct TDatabaseParam {
+  std::string_view Param, Prop;
+};
+constexpr TDatabaseParam kDatabaseParams[] = {
+    {"USER NAME", "Username"},
+    {"PASSWORD", "Password"},
+    {"SERVER NAME", "Server"},
+};
+
+bool IsDelim(char C) { return C == 9 || C == 10 || C == 13 || C == 32; }
+
+// The text without its first and last character.
+std::string_view Inner(std::string_view S) { return S.size() < 2 ? std::string_view{} : S.substr(1, S.size() - 2); }
+
+}  // namespace
+
+TFormParser::TFormParser() {
+  for (std::string_view Rule : kFormGrammar) AddRule(Rule);
+}
+
 TFormParser::~TFormParser() = default;
-std::string TFormParser::MakeObject(int) { return {}; }
-std::vector<std::string_view> TFormParser::NestedObjects() const { return {}; }
-std::vector<std::string> TFormParser::SplitValueLines(std::string_view) { return {}; }
-void TFormParser::ProcessProperty(std::string_view, std::string_view) {}
-std::string_view TFormParser::TypeName() const { return {}; }
-std::string_view TFormParser::ObjName() const { return {}; }
-std::string_view TFormParser::ObjKeyWord() const { return {}; }
+
+std::vector<std::string> TFormParser::SplitValueLines(std::string_view Text) { return SplitLines(Text); }
+
+std::string_view TFormParser::Span(TTextSpan S) const {
+  return InputStr().substr(static_cast<std::size_t>(S.Start), static_cast<std::size_t>(S.Length));
+}
+
+std::string_view TFormParser::TypeName() const { return Span(FFormState.TypeName); }
+std::string_view TFormParser::ObjName() const { return Span(FFormState.Name); }
+std::string_view TFormParser::ObjKeyWord() const { return Span(FFormState.ObjKeyWord); }
+
+std::vector<std::string_view> TFormParser::NestedObjects() const {
+  std::vector<std::string_view> Texts;
+  for (TTextSpan S : FNestedObjects) Texts.push_back(Span(S));
+  return Texts;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output entries and their rollback
+
 void TFormParser::AppendProp(std::string Name, std::vector<std::string> Lines) {
   FProps.push_back({std::move(Name), std::move(Lines)});
   FFormState.PropCount = static_cast<int>(FProps.size());
 }
-void TFormParser::InsertPropLine(std::size_t, std::size_t, std::string) {}
-bool TFormParser::GetTerminalSet(std::string_view Name, TCharSet& Set, bool& Single) const {
-  return TLL1Parser::GetTerminalSet(Name, Set, Single);
+
+void TFormParser::InsertPropLine(std::size_t Entry, std::size_t Before, std::string Line) {
+  if (Entry >= FProps.size() || Before > FProps[Entry].Lines.size())
+    throw std::out_of_range("TFormParser::InsertPropLine: no such entry or line");
+  std::vector<std::string>& Lines = FProps[Entry].Lines;
+  Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(Before), std::move(Line));
+  FJournal.push_back({Entry, Before});
+  FFormState.JournalCount = static_cast<int>(FJournal.size());
 }
-int TFormParser::RuleTag(std::string_view) const { return 0; }
-void TFormParser::BeforeRule(int) {}
-void TFormParser::AfterRule(int, bool) {}
-void TFormParser::SaveState(std::size_t) {}
-void TFormParser::RestoreState(std::size_t) {}
-void TFormParser::BeforeParse() {}
-void TFormParser::AfterParse(bool&) {}
+
+// Removes what does not belong to the current state: insertions first (newest first, while
+// their entries still exist), then entries and nested objects.
+void TFormParser::RollBack() {
+  while (FJournal.size() > static_cast<std::size_t>(FFormState.JournalCount)) {
+    const TInsertion& I = FJournal.back();
+    std::vector<std::string>& Lines = FProps[I.Entry].Lines;
+    Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(I.Line));
+    FJournal.pop_back();
+  }
+  FProps.resize(std::min(FProps.size(), static_cast<std::size_t>(FFormState.PropCount)));
+  FNestedObjects.resize(
+      std::min(FNestedObjects.size(), static_cast<std::size_t>(FFormState.NestedCount)));
+}
+
+void TFormParser::SaveState(std::size_t Slot) {
+  if (Slot >= FSaved.size()) FSaved.resize(std::max(Slot + 1, FSaved.size() * 2));
+  FSaved[Slot] = FFormState;
+}
+
+void TFormParser::RestoreState(std::size_t Slot) {
+  FFormState = FSaved[Slot];
+  RollBack();
+}
+
+void TFormParser::ClearObject() {
+  FFormState.Reset();
+  FProps.clear();
+  FNestedObjects.clear();
+  FJournal.clear();
+}
+
+void TFormParser::BeforeParse() { ClearObject(); }
+
+void TFormParser::AfterParse(bool& Result) {
+  if (!Result) ClearObject();
+}
+
+// Nested objects are kept once (an equal text, without regard to case, is not added again).
+void TFormParser::AddNestedObject(TTextSpan Text) {
+  const std::string_view New = Span(Text);
+  if (std::none_of(FNestedObjects.begin(), FNestedObjects.end(),
+                   [&](TTextSpan S) { return SameText(Span(S), New); }))
+    FNestedObjects.push_back(Text);
+  FFormState.NestedCount = static_cast<int>(FNestedObjects.size());
+  ++FFormState.ObjectCount;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grammar's hooks
+
+bool TFormParser::GetTerminalSet(std::string_view Name, TCharSet& Set, bool& Single) const {
+  if (Name != "<*delim>") return TLL1Parser::GetTerminalSet(Name, Set, Single);
+  Set.reset().set(9).set(10).set(13).set(32);
+  Single = false;
+  return true;
+}
+
+int TFormParser::RuleTag(std::string_view Name) const {
+  for (const TObservedRule& R : kObservedRules)
+    if (R.Name == Name) return R.Tag;
+  return kNoTag;
+}
+
+void TFormParser::BeforeRule(int Tag) {
+  TFormParseState& S = FFormState;
+  if (Tag != kNestedObj) {
+    S.StartPos = State().CurPos;
+    return;
+  }
+  if (++S.NestedObject == 1) {
+    // The nested object's text starts with its indentation.
+    const std::string_view In = InputStr();
+    S.ObjectPos = State().CurPos;
+    while (S.ObjectPos > 1 && static_cast<std::size_t>(S.ObjectPos - 2) < In.size() &&
+           In[static_cast<std::size_t>(S.ObjectPos - 2)] == ' ')
+      --S.ObjectPos;
+  }
+}
+
+void TFormParser::AfterRule(int Tag, bool Matched) {
+  TFormParseState& S = FFormState;
+  const int CurPos = State().CurPos;
+  if (Tag == kNestedObj) {
+    if (--S.NestedObject != 0) return;
+    if (Matched) {
+      // Up to its "end": without the blanks and line breaks the object consumed after it.
+      const std::string_view In = InputStr();
+      int End = CurPos;
+      while (End > S.ObjectPos && IsDelim(In[static_cast<std::size_t>(End - 2)])) --End;
+      AddNestedObject({S.ObjectPos - 1, End - S.ObjectPos});
+    }
+    S.ObjectPos = 0;
+    return;
+  }
+  if (!Matched) {
+    S.StartPos = 0;
+    return;
+  }
+  if (S.StartPos == 0) throw std::logic_error("TFormParser: capture without a start position");
+  const TTextSpan Text{S.StartPos - 1, CurPos - S.StartPos};
+  S.StartPos = 0;
+  switch (Tag) {
+    case kObjName:
+      if (S.NestedObject == 0) S.Name = Text;
+      break;
+    case kObjType:
+      if (S.NestedObject == 0) S.TypeName = Text;
+      break;
+    case kKeyword:
+      if (S.NestedObject == 0) S.ObjKeyWord = Text;
+      break;
+    case kFullPropName:
+      S.CurPropName = Text;
+      break;
+    case kPropValue:
+      if (S.CurPropName.Length == 0) break;
+      if (S.NestedObject == 0) ProcessProperty(Span(S.CurPropName), Span(Text));
+      FFormState.CurPropName = {};
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The base property hook
+
+void TFormParser::ProcessProperty(std::string_view PropName, std::string_view PropValue) {
+  const std::string_view Type = TypeName();
+  if (PropName == "DatabaseName") {
+    if (Type == "TDatabase") return;
+    const std::string Value =
+        OnGetPropertyValue ? OnGetPropertyValue("DatabaseName", Inner(PropValue)) : std::string();
+    if (!Value.empty()) AppendProp("Connection", SplitValueLines(Value));
+    return;
+  }
+  if (PropName == "Params.Strings" && Type == "TDatabase") {
+    TNameValueList Params;
+    for (const std::string& Line : SplitLines(Inner(PropValue)))
+      Params.Lines.emplace_back(Inner(Trim(Line)));
+    for (const TDatabaseParam& P : kDatabaseParams) {
+      const std::string Value = Params.Value(P.Param);
+      if (!Value.empty()) AppendProp(std::string(P.Prop), {"'" + Value + "'"});
+    }
+    return;
+  }
+  if (PropName == "DataSource" && Type == "TQuery") {
+    if (!PropValue.empty()) AppendProp("MasterSource", SplitValueLines(PropValue));
+    return;
+  }
+  if (PropName == "ParamData" && (Type == "TQuery" || Type == "TStoredProc")) {
+    if (!PropValue.empty()) AppendProp("ParamData", SplitValueLines(PropValue));
+    return;
+  }
+  if (const TClassRegistry::TClassInfo* Class = ClassRegistry().FindClass(NewClassName)) {
+    const std::string_view Published = PropName.substr(0, PropName.find('.'));
+    if (!Class->HasProperty(Published) && PropName != "Left" && PropName != "Top") return;
+  }
+  AppendProp(std::string(PropName), SplitValueLines(PropValue));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rebuilding the object
+
+std::string TFormParser::MakeObject(int Level) {
+  if (FFormState.ObjKeyWord.Length == 0 || FFormState.Name.Length == 0) return {};
+  const std::string I0(Level > 0 ? 2 * static_cast<std::size_t>(Level) : 0, ' ');
+  const std::string I1 = I0 + "  ";
+  std::string Out;
+  auto line = [&Out](std::string_view A, std::string_view B = {}, std::string_view C = {},
+                     std::string_view D = {}) {
+    Out.append(A).append(B).append(C).append(D).append("\r\n");
+  };
+  Out.append(I0).append(ObjKeyWord()).append(" ").append(ObjName()).append(": ");
+  line(NewClassName.empty() ? TypeName() : std::string_view(NewClassName));
+  for (const TPropEntry& E : FProps) {
+    if (E.Lines.empty()) {
+      line(I1, E.Name);
+      continue;
+    }
+    line(I1, E.Name, " = ", E.Lines[0]);
+    for (std::size_t K = 1; K < E.Lines.size(); ++K) line(I1, "  ", E.Lines[K]);
+  }
+  for (TTextSpan S : FNestedObjects) line(Span(S));
+  line(I0, "end");
+  return Out;
+}
 
 }  // namespace vex

@@ -73,6 +73,9 @@ class TFormParser : public TLL1Parser {
   // Texts of the nested objects of the last parsed object, in text order.
   std::vector<std::string_view> NestedObjects() const;
   const TFormParseState& FormState() const { return FFormState; }
+  std::string_view TypeName() const;    // class name in the header as written (the old class)
+  std::string_view ObjName() const;     // object name
+  std::string_view ObjKeyWord() const;  // keyword as written
 
   // Splits a value text into lines at each CR LF, lone CR or lone LF; a break at the very end
   // adds no empty line.
@@ -84,10 +87,6 @@ class TFormParser : public TLL1Parser {
   // then the published properties of the class named NewClassName).  Subclasses call
   // TFormParser::ProcessProperty as their fallback.
   virtual void ProcessProperty(std::string_view PropName, std::string_view PropValue);
-
-  std::string_view TypeName() const;  // class name in the header as written (the old class)
-  std::string_view ObjName() const;   // object name
-  std::string_view ObjKeyWord() const;
 
   // Appends an output entry; PropCount follows.  The only way to add entries.
   void AppendProp(std::string Name, std::vector<std::string> Lines);

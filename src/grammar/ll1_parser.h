@@ -88,6 +88,10 @@ class TLL1Parser {
   // name is unknown.  For inspection and tests.
   std::vector<std::string> RuleAlternatives(std::string_view Name) const;
 
+  // Plain backtracking: every alternative tried from its beginning, nothing remembered, no
+  // look at the next character.  The reference behaviour, for tests and benchmarks.
+  void SetPlainBacktracking(bool Plain) { FPlain = Plain; }
+
   TParseState& State() { return FState; }
   const TParseState& State() const { return FState; }
   std::string_view InputStr() const { return FInput; }
@@ -131,6 +135,7 @@ class TLL1Parser {
 
   std::vector<TRuleText> FGramm;  // sorted by name, case-insensitively
   bool FRulesPrepared = false;
+  bool FPlain = false;
   TParseState FState;
   std::string_view FInput;
 

@@ -270,7 +270,8 @@ constexpr TRuleRow kGroup41[] = {
     {"", "", Exact, AddAndContinue, AnyDacParams},
 };
 constexpr TRuleRow kGroup42[] = {
-    /* 42.1 */ {"", "ParamData", Exact, AddAndContinue, Stripped, "ParamData", "", {}, true},
+    // Emitted once: handing the same property on to the base would write it twice.
+    /* 42.1 */ {"", "ParamData", Exact, Replace, Stripped, "ParamData", "", {}, true},
     /* 42.2 */ {"", "MacroData", Exact, AddAndContinue, MacroData, "MacroData", "", {}, true},
     /* 42.3 */ {"TADQuery TADTable TADStoredProc", "FetchOptions.Unidirectional", Exact,
                 AddAndContinue, Stripped, "Unidirectional"},

@@ -1,0 +1,204 @@
+#include "wizard/vex_wizard_form.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <string_view>
+
+#include "engine/replace_options.h"
+#include "host/settings_store.h"
+#include "wizard/wizard_texts.h"
+
+namespace vex {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+QString T(const char* text) { return QString::fromUtf8(text); }
+
+constexpr std::string_view kAnyDACKind = "AnyDAC";
+
+// Puts the shared open-file dialog's filter back whatever happens while it is borrowed.
+class TFilterGuard {
+ public:
+  TFilterGuard(TOpenFileRequest& dialog, std::string filter)
+      : FDialog(dialog), FSaved(std::exchange(dialog.Filter, std::move(filter))) {}
+  ~TFilterGuard() { FDialog.Filter = std::move(FSaved); }
+  TFilterGuard(const TFilterGuard&) = delete;
+  TFilterGuard& operator=(const TFilterGuard&) = delete;
+
+ private:
+  TOpenFileRequest& FDialog;
+  std::string FSaved;
+};
+
+}  // namespace
+
+TVexWizardForm::TVexWizardForm(IDialogServices& dialogs, IWizardProject& project, QWidget* parent)
+    : TWizardForm(dialogs, project, parent) {
+  setObjectName(QStringLiteral("VexWizardForm"));
+  setWindowTitle(QStringLiteral("Vexabase Migration Wizard"));
+  rbModeReplace->setText(QStringLiteral("&Replace components"));
+
+  cbReplaceComponents = new QComboBox(Step1Sheet);
+  cbReplaceComponents->setObjectName(QStringLiteral("cbReplaceComponents"));
+  for (const char* name : SourceKindNames) cbReplaceComponents->addItem(QString::fromLatin1(name));
+  ModeReplaceRow->insertWidget(1, cbReplaceComponents);
+  connect(cbReplaceComponents, &QComboBox::activated, this, &TVexWizardForm::KindPicked);
+
+  auto fileRow = [this](const char* labelName, const QString& caption, const char* boxName,
+                        const char* buttonName, QLabel*& label, QComboBox*& box,
+                        QPushButton*& button) {
+    label = new QLabel(caption, Step2ReplaceSheet);
+    label->setObjectName(QString::fromLatin1(labelName));
+    box = NewHistoryBox(boxName, Step2ReplaceSheet);
+    button = new QPushButton(QStringLiteral("Browse..."), Step2ReplaceSheet);
+    button->setObjectName(QString::fromLatin1(buttonName));
+    connect(button, &QPushButton::clicked, this, &TVexWizardForm::btConnectionDefFileNameClick);
+    AddBrowseRow(DestinationExtras, label, box, button);
+  };
+  fileRow("lbConnectionDefFileName", QStringLiteral("Connection Definition File Name: "),
+          "cbConnectionDefFileName", "btConnectionDefFileName", lbConnectionDefFileName,
+          cbConnectionDefFileName, btConnectionDefFileName);
+  fileRow("lbDriverConfigFileName", QStringLiteral("Driver Configuration File Name"),
+          "cbDriverConfigFileName", "btDriverConfigFileName", lbDriverConfigFileName,
+          cbDriverConfigFileName, btDriverConfigFileName);
+
+  // The restore button has its own click handler here.
+  disconnect(rbModeRestore, &QRadioButton::toggled, this, nullptr);
+  connect(rbModeRestore, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked) rbModeRestoreClick();
+  });
+  connect(PageControl, &QStackedWidget::currentChanged, this, [this] {
+    if (PageControl->currentWidget() == Step2ReplaceSheet) Step2ReplaceSheetShow();
+  });
+}
+
+int TVexWizardForm::GetWizardMode() {
+  // A dialog whose pages followed the restore flow reports a restore, whatever the list says.
+  if (rbModeRestore->isChecked()) return RestoreWizardMode;
+  const int kind = cbReplaceComponents->currentIndex();
+  if (kind >= 0) return kind;
+  rbModeRestore->setChecked(true);
+  return RestoreWizardMode;
+}
+
+bool TVexWizardForm::IsAnyDAC() {
+  const int mode = GetWizardMode();
+  return mode >= 0 && mode < static_cast<int>(SourceKindNames.size()) &&
+         SourceKindNames[static_cast<std::size_t>(mode)] == kAnyDACKind;
+}
+
+QString TVexWizardForm::GetConnectionDefFileName() {
+  return IsAnyDAC() ? cbConnectionDefFileName->currentText() : QString();
+}
+
+QString TVexWizardForm::GetDriverConfFileName() {
+  return IsAnyDAC() ? cbDriverConfigFileName->currentText() : QString();
+}
+
+void TVexWizardForm::SetLabel2Caption(const QString&, const QString&) {
+  Label2->setText(T(wiztext::VexLabel2Text));
+}
+
+void TVexWizardForm::cbReplaceComponentsChange() {
+  const int kind = cbReplaceComponents->currentIndex();
+  rbModeReplace->setText(T(wiztext::ReplaceKindCaption)
+                             .arg(kind >= 0 ? QString::fromLatin1(SourceKindNames[kind])
+                                            : QString()));
+}
+
+void TVexWizardForm::KindPicked() {
+  cbReplaceComponentsChange();
+  // Choosing a kind is choosing to replace: the pages then follow the replace flow.
+  if (cbReplaceComponents->currentIndex() >= 0) rbModeReplace->setChecked(true);
+}
+
+void TVexWizardForm::rbModeReplaceClick() {
+  if (rbModeReplace->isChecked() && cbReplaceComponents->currentIndex() < 0) {
+    cbReplaceComponents->setCurrentIndex(0);
+    cbReplaceComponentsChange();
+  }
+  UpdateCaption();
+}
+
+void TVexWizardForm::rbModeRestoreClick() {
+  if (rbModeRestore->isChecked()) {
+    cbReplaceComponents->setCurrentIndex(-1);
+    cbReplaceComponentsChange();
+  }
+  UpdateCaption();
+}
+
+void TVexWizardForm::btConnectionDefFileNameClick() {
+  auto* button = qobject_cast<QPushButton*>(sender());
+  if (!button) return;
+  std::optional<std::string> file;
+  {
+    TFilterGuard borrowed(OpenDialog, wiztext::IniFilesFilter);
+    file = FDialogs.OpenFile(OpenDialog);
+  }
+  if (!file) return;
+  QComboBox* box = button->objectName() == QLatin1String("btConnectionDefFileName")
+                       ? cbConnectionDefFileName
+                       : cbDriverConfigFileName;
+  box->setEditText(Q(*file));
+}
+
+void TVexWizardForm::Step2ReplaceSheetShow() {
+  const bool visible = IsAnyDAC();
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           lbConnectionDefFileName, cbConnectionDefFileName, btConnectionDefFileName,
+           lbDriverConfigFileName, cbDriverConfigFileName, btDriverConfigFileName})
+    w->setVisible(visible);
+}
+
+void TVexWizardForm::FormShow() {
+  TWizardForm::FormShow();
+  cbConnectionDefFileName->setEditText(Q(ReplaceOptions()->ConnectionDefFileName));
+  cbDriverConfigFileName->setEditText(Q(ReplaceOptions()->DriverConfFileName));
+  // The two mode buttons are exclusive: Restore already shows the opposite of Replace.
+  cbReplaceComponents->setCurrentIndex(rbModeReplace->isChecked() ? 0 : -1);
+  cbReplaceComponentsChange();
+}
+
+void TVexWizardForm::BuildReplaceSummary() {
+  TWizardForm::BuildReplaceSummary();
+  if (!IsAnyDAC()) return;
+  QString text = lSummary->text();
+  if (!cbConnectionDefFileName->currentText().isEmpty())
+    text += T(wiztext::SummaryConnectionDefs) + cbConnectionDefFileName->currentText() +
+            T(wiztext::SummaryFileEnd);
+  if (!cbDriverConfigFileName->currentText().isEmpty())
+    text += T(wiztext::SummaryDriverConf) + cbDriverConfigFileName->currentText() +
+            T(wiztext::SummaryFileEnd);
+  lSummary->setText(text);
+}
+
+void TVexWizardForm::actFinishExecute() {
+  TWizardForm::actFinishExecute();
+  // The file boxes keep a history of the files used, like the folder boxes.
+  if (IsAnyDAC()) {
+    AddToHistory(cbConnectionDefFileName);
+    AddToHistory(cbDriverConfigFileName);
+  }
+}
+
+void TVexWizardForm::LoadState(TSettingsStore& iniFile, const std::string& section) {
+  TWizardForm::LoadState(iniFile, section);
+  SetHistoryText(cbConnectionDefFileName, Q(iniFile.ReadString(section, "ConnectionDefFileName", "")));
+  SetHistoryText(cbDriverConfigFileName, Q(iniFile.ReadString(section, "DriverConfFileName", "")));
+}
+
+void TVexWizardForm::SaveState(TSettingsStore& iniFile, const std::string& section) {
+  TWizardForm::SaveState(iniFile, section);
+  iniFile.WriteString(section, "ConnectionDefFileName", S(HistoryText(cbConnectionDefFileName)));
+  iniFile.WriteString(section, "DriverConfFileName", S(HistoryText(cbDriverConfigFileName)));
+}
+
+}  // namespace vex

@@ -1,0 +1,184 @@
+// The wizard dialog that sets up one migration run: replace or restore, the location of the
+// units (or the undo file), the units or the folder, the backup and log options and a summary.
+// Finish copies the choices into the shared options; the expert then reads the wizard mode.
+//
+// TWizardForm is the base of the dialog that is shown (TVexWizardForm); it leaves the two
+// AnyDAC file names to its descendant.  Member and slot names are those of the dialog's
+// controls and handlers, so that a reader can follow the dialog control by control.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <string>
+
+#include "host/dialog_services.h"
+#include "wizard/wizard_mode.h"
+#include "wizard/wizard_project.h"
+
+class QAction;
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace vex {
+
+class TReplaceOptions;
+class TSettingsStore;
+class TActionList;
+
+class TWizardForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `dialogs` answers the dialog's questions (message boxes, file and folder pickers) and
+  // `project` tells which project is open and which units it has; both outlive the form.
+  TWizardForm(IDialogServices& dialogs, IWizardProject& project, QWidget* parent = nullptr);
+  ~TWizardForm() override;
+
+  int CurStep() const;
+  int StepCount() const;
+  TReplaceOptions* ReplaceOptions() const { return FReplaceOptions; }
+  void SetReplaceOptions(TReplaceOptions* options) { FReplaceOptions = options; }
+  const QString& ProductName() const { return FProductName; }
+  void SetProductName(const QString& name) { FProductName = name; }
+
+  virtual void BuildRestoreSummary();
+  virtual void BuildReplaceSummary();
+  virtual void LoadState(TSettingsStore& iniFile, const std::string& section);
+  virtual void SaveState(TSettingsStore& iniFile, const std::string& section);
+  virtual int GetWizardMode();
+  virtual void SetLabel2Caption(const QString& sourceName, const QString& productName);
+  virtual QString GetConnectionDefFileName() = 0;
+  virtual QString GetDriverConfFileName() = 0;
+
+  void UpdateCaption();
+  void NextStep();
+  void PrevStep();
+  void FillUnitList();
+  bool CheckUnitsSelected();
+  void SuggestBackupDir();
+  QString GetBackupDir() const;
+  // Puts the box's text at the top of its drop-down history (at most ten entries, newest
+  // first) unless it is empty or already listed in any letter case.
+  static void AddToHistory(QComboBox* box);
+  // Runs the action update handlers now (they also run after every user event).
+  void UpdateActions();
+
+  // Controls, named as the dialog's layout names them.
+  QLabel* imgPicture;
+  QStackedWidget* PageControl;
+  QWidget* Step1Sheet;
+  QWidget* Step2RestoreSheet;
+  QWidget* Step2ReplaceSheet;
+  QWidget* Step3ProjSheet;
+  QWidget* Step3DirSheet;
+  QWidget* Step4Sheet;
+  QWidget* FinalStepSheet;
+  QLabel* Label2;
+  QLabel* Label11;
+  QRadioButton* rbModeReplace;
+  QRadioButton* rbModeRestore;
+  QLineEdit* edUndoFile;
+  QPushButton* btRestoreBrowse;
+  QLabel* Label5;
+  QRadioButton* rbDestProject;
+  QRadioButton* rbDestFolder;
+  QLabel* Label7;
+  QListWidget* lbModules;
+  QPushButton* btSelect;
+  QPushButton* btDeselect;
+  QComboBox* cbDirectory;
+  QPushButton* btBrowseFolder;
+  QCheckBox* chSubDirs;
+  QCheckBox* chMakeBackup;
+  QLabel* lBackupFolder;
+  QComboBox* cbBackupDir;
+  QPushButton* btBrowseBackFolder;
+  QCheckBox* chWriteLog;
+  QLabel* lblLogNote;
+  QCheckBox* chViewLog;
+  QLabel* Label15;
+  QScrollArea* sbSummary;
+  QLabel* lSummary;
+  QPushButton* btBack;
+  QPushButton* btNext;
+  QPushButton* btFinish;
+  QPushButton* btCancel;
+  QAction* actBack;
+  QAction* actNext;
+  QAction* actFinish;
+  QAction* actMakeBackup;
+  QAction* actWriteLog;
+  // The open-file dialog, shared with the AnyDAC file fields of the descendant.
+  TOpenFileRequest OpenDialog;
+
+ public slots:
+  virtual void rbModeReplaceClick();
+  void btRestoreBrowseClick();
+  void btSelectClick();
+  void btDeselectClick();
+  void btBrowseFolderClick();
+  void btBrowseBackFolderClick();
+  void cbBackupDirChange();
+  void actBackExecute();
+  void actBackUpdate();
+  void actNextExecute();
+  void actNextUpdate();
+  virtual void actFinishExecute();
+  void actFinishUpdate();
+  void actMakeBackupExecute();
+  void actMakeBackupUpdate();
+  void actWriteLogExecute();
+  void actWriteLogUpdate();
+
+ protected:
+  virtual void FormShow();
+  virtual void FormClose();
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+
+  // Where descendants add their controls: the row of rbModeReplace, and the space under the
+  // destination radio buttons.
+  QHBoxLayout* ModeReplaceRow;
+  QVBoxLayout* DestinationExtras;
+  // An editable combo box whose drop-down list is a history: typing never adds to the list
+  // and never completes from it (the list changes only at Finish).
+  static QComboBox* NewHistoryBox(const char* name, QWidget* parent);
+  // Adds a label over a row of a box and its browse button; the label's accelerator focuses
+  // the box.
+  static void AddBrowseRow(QBoxLayout* into, QLabel* label, QWidget* box, QPushButton* button);
+
+  IDialogServices& FDialogs;
+  IWizardProject& FProject;
+  TActionList* FActions;
+
+ private:
+  void BuildPages();
+  void BuildButtons();
+  void BindActions();
+  void ShowMessage(const QString& text);
+  void GoTo(QWidget* page);
+  QString TargetFolder() const;
+
+  QString FProjectName;
+  QString FProductName;
+  TReplaceOptions* FReplaceOptions = nullptr;
+  bool FBackupDirModified = false;
+};
+
+// The text of a history list as stored: every entry followed by CR LF.
+QString HistoryText(const QComboBox* box);
+// Replaces the box's drop-down list with the entries of a stored history text.
+void SetHistoryText(QComboBox* box, const QString& text);
+
+}  // namespace vex

@@ -1,0 +1,120 @@
+// The Qt dialog services: real modal dialogs answered by a "user" that acts once the dialog
+// is up.
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "wizard/qt_dialog_services.h"
+#include "wizard/save_warn_form.h"
+#include "wizard_test_util.h"
+
+namespace vex::test {
+namespace {
+
+// Runs `act` on the modal dialog that the next call opens, as soon as it is shown.
+void WhenModal(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act = std::move(act)]() mutable {
+    if (QWidget* modal = QApplication::activeModalWidget())
+      act(modal);
+    else
+      WhenModal(std::move(act));
+  });
+}
+
+TEST(QtNameFilters, TurnsPairsIntoQtFiltersWithWindowsWildcards) {
+  struct TCase {
+    const char* Filter;
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+      {"Undo files (*.reu)|*.reu|All files (*.*)|*.*", {"Undo files (*.reu)", "All files (*)"}},
+      {"(*.ini)|*.ini", {"(*.ini)"}},
+      {"Delphi sources|*.pas;*.dpr", {"Delphi sources (*.pas *.dpr)"}},
+      {"", {}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(QtNameFilters(c.Filter), c.Expected) << c.Filter;
+}
+
+TEST(QtSaveWarn, ShowsTheQuestionAndReportsTheAnswerWithTheCheckBox) {
+  TQtDialogServices dialogs;
+  struct TCase {
+    const char* Name;
+    bool Tick;
+    std::function<void(TSaveWarnForm*)> Close;
+    TSaveWarnAnswer Expected;
+  };
+  const TCase cases[] = {
+      {"yes, ticked", true, [](TSaveWarnForm* f) { QTest::mouseClick(f->OKBtn, Qt::LeftButton); }, {true, true}},
+      {"yes", false, [](TSaveWarnForm* f) { QTest::keyClick(f, Qt::Key_Return); }, {true, false}},
+      {"no, ticked", true, [](TSaveWarnForm* f) { QTest::mouseClick(f->CancelBtn, Qt::LeftButton); }, {false, true}},
+      {"escape", false, [](TSaveWarnForm* f) { QTest::keyClick(f, Qt::Key_Escape); }, {false, false}},
+      {"closed", false, [](TSaveWarnForm* f) { f->close(); }, {false, false}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QString seen;
+    WhenModal([&](QWidget* modal) {
+      auto* form = qobject_cast<TSaveWarnForm*>(modal);
+      ASSERT_NE(form, nullptr);
+      seen = form->windowTitle() + "|" + form->lblWarn->text() + "|" + form->lblNote->text() +
+             "|" + QString::number(form->chkDontAsk->isChecked());
+      if (c.Tick) QTest::mouseClick(form->chkDontAsk, Qt::LeftButton, {}, QPoint(8, form->chkDontAsk->height() / 2));
+      c.Close(form);
+    });
+    const TSaveWarnAnswer answer =
+        dialogs.SaveWarnDialog({kSection, "Current project will be saved. Continue?",
+                                "Project forms will be hidden."});
+    EXPECT_EQ(seen.toStdString(), std::string(kSection) +
+                                      "|Current project will be saved. Continue?|Project forms "
+                                      "will be hidden.|0");
+    EXPECT_EQ(answer.Yes, c.Expected.Yes);
+    EXPECT_EQ(answer.DontAskAgain, c.Expected.DontAskAgain);
+  }
+}
+
+TEST(QtSaveWarn, HasTheDesignSizeAndCaptions) {
+  TSaveWarnForm form;
+  EXPECT_EQ(form.size(), QSize(302, 143));
+  EXPECT_EQ(form.chkDontAsk->text(), "&Don't ask me this again");
+  EXPECT_EQ(form.OKBtn->text(), "&Yes");
+  EXPECT_EQ(form.CancelBtn->text(), "&No");
+  EXPECT_TRUE(form.OKBtn->isDefault());
+  EXPECT_FALSE(form.imgIcon->pixmap().isNull());
+}
+
+TEST(QtMessageBox, ShowsTitleTextAndButtonsAndReportsThePressedOne) {
+  TQtDialogServices dialogs;
+  QString seen;
+  WhenModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    seen = box->windowTitle() + "|" + box->text() + "|" + QString::number(box->icon()) + "|" +
+           QString::number(box->buttons().size());
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(dialogs.MessageBox("Title", "Go on?", TMsgDlgType::mtConfirmation, mbYes | mbNo),
+            TModalResult::mrNo);
+  EXPECT_EQ(seen, QString("Title|Go on?|%1|2").arg(int(QMessageBox::Question)));
+
+  WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+  EXPECT_EQ(dialogs.MessageBox("Title", "Done.", TMsgDlgType::mtInformation, mbOK),
+            TModalResult::mrOk) << "Escape on a box with only OK answers OK";
+}
+
+TEST(QtWaitCursor, NestsShowsAndRestores) {
+  TQtDialogServices dialogs;
+  dialogs.SetWaitCursor(true);
+  dialogs.SetWaitCursor(true);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  dialogs.SetWaitCursor(false);
+  EXPECT_NE(QApplication::overrideCursor(), nullptr);
+  dialogs.SetWaitCursor(false);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace vex::test
