@@ -260,6 +260,28 @@ TEST_F(ReplaceRun, ProjectFilesOfTheSameNameInDifferentFoldersStayApart) {
   EXPECT_EQ(Read("b/Frm.dfm"), formB);
 }
 
+// Forms stored as UTF-8 or UTF-16 keep every character of a rebuilt object and their encoding.
+TEST_F(ReplaceRun, UnicodeFormsKeepTheirTextAndTheirEncoding) {
+  const std::string caption = "'\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE4\xB8\xAD\xF0\x9F\x98\x80'";
+  const std::string form = "object F: TF\r\n  object Q: TQuery\r\n    SQL.Strings = (\r\n      " + caption +
+                           ")\r\n  end\r\nend\r\n";
+  const TTextEncoding utf16{TEncodingKind::Unicode};
+  Write("U8.pas", "{$R *.dfm}");
+  Write("U8.dfm", "\xEF\xBB\xBF" + form);
+  Write("U16.pas", "{$R *.dfm}");
+  Write("U16.dfm", "\xFF\xFE" + Encode(form, utf16));
+  ASSERT_TRUE(bde->PerformReplace());
+  const std::string u8 = Read("U8.dfm");
+  ASSERT_TRUE(u8.starts_with("\xEF\xBB\xBF"));
+  EXPECT_NE(u8.find("TVexQuery"), std::string::npos);
+  EXPECT_NE(u8.find(caption + ")"), std::string::npos);
+  const std::string u16 = Read("U16.dfm");
+  ASSERT_TRUE(u16.starts_with("\xFF\xFE"));
+  const std::string text = Decode(std::string_view(u16).substr(2), utf16);
+  EXPECT_NE(text.find("TVexQuery"), std::string::npos);
+  EXPECT_NE(text.find(caption + ")"), std::string::npos);
+}
+
 TEST_F(ReplaceRun, ProjectModeWithoutAProjectIsAnError) {
   options.Dest = sdProject;
   EXPECT_THROW(bde->PerformReplace(), EVexError);
