@@ -133,24 +133,24 @@ TEST_F(ReplaceRun, AFailedBackupCopyStopsTheRunWithEveryOriginalIntact) {
 
 // A copy-back that fails is a failed run: the file is named, the undo file (written before any
 // original was replaced) still lets the restore bring everything back.
-TEST_F(ReplaceRun, AFailedCopyBackFailsTheRunAndCanBeUndone) {
+// A read-only original is found before anything is replaced: the run stops naming it, and
+// every original, the converted unit too, is as it was.  (A copy-back that fails later, with
+// the undo file already written, is covered by the fault-injection tests.)
+TEST_F(ReplaceRun, AReadOnlyOriginalStopsTheRunBeforeAnyOriginalIsReplaced) {
   Write("Main.pas", kMainPas);
   Write("Main.dfm", kMainDfm);
   ::chmod(AppFile("Main.dfm").c_str(), 0444);
-  EXPECT_FALSE(bde->PerformReplace());
-  EXPECT_EQ(bde->FailedFiles(), Strings{AppFile("Main.dfm")});
-  EXPECT_EQ(Read("Main.pas"), kMainPasConverted);
-  EXPECT_EQ(Read("Main.dfm"), kMainDfm);
-  const Strings log = LogLines(App() / "Wiz_Log.txt");
-  EXPECT_NE(std::find_if(log.begin(), log.end(),
-                         [&](const std::string& l) { return l.starts_with("Failed to replace file: " + AppFile("Main.dfm")); }),
-            log.end());
-  EXPECT_EQ(std::count(log.begin(), log.end(), "Replace procedure was performed sucessfully."), 0);
-  EXPECT_EQ(log.back(), "Removing temporary folder");
-  ::chmod(AppFile("Main.dfm").c_str(), 0644);
-  EXPECT_TRUE(bde->PerformRestore((Backup() / "RExpert.reu").string()));
+  try {
+    bde->PerformReplace();
+    FAIL() << "no error";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
+  }
   EXPECT_EQ(Read("Main.pas"), kMainPas);
   EXPECT_EQ(Read("Main.dfm"), kMainDfm);
+  EXPECT_FALSE(std::filesystem::exists(Backup() / "RExpert.reu"));
+  EXPECT_FALSE(StagingFoldersLeft());
+  ::chmod(AppFile("Main.dfm").c_str(), 0644);
 }
 
 TEST_F(ReplaceRun, NoTemporaryFolderStopsTheRunBeforeAnyFileIsConverted) {
