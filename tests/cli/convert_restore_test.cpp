@@ -52,11 +52,12 @@ void ExpectSameTree(const TTree& actual, const TTree& expected, const std::strin
     if (!expected.count(rel)) ADD_FAILURE() << what << ": unexpected " << rel;
 }
 
-// The files of a target folder without the run's log and without the copies that a killed run
-// left beside their targets (never in their place).
+// The files of a target folder without the run's log, and without what a killed run leaves:
+// the copies it was writing beside their targets (never in their place) and its lock file.
 TTree TargetFiles(const fs::path& folder) {
   TTree tree = ReadTree(folder);
   tree.erase("Wiz_Log.txt");
+  tree.erase(".vexmigrate.lock");
   std::erase_if(tree, [](const auto& entry) { return entry.first.find(".vextmp") != std::string::npos; });
   return tree;
 }
@@ -100,9 +101,7 @@ TEST_F(Scratch, FixturesConvertByteForByteAndRestoreEveryByte) {
 
     ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
     EXPECT_EQ(out, "Files were succefully restored.\n");
-    TTree restored = ReadTree(app);
-    restored.erase("Wiz_Log.txt");
-    ExpectSameTree(restored, input, "restored");
+    ExpectSameTree(TargetFiles(app), input, "restored");
   }
 }
 
@@ -156,19 +155,45 @@ TEST_F(Scratch, ADryRunReportsAndTouchesNothing) {
   ExpectSameTree(ReadTree(tmp.path()), before, "after the dry run");
 }
 
+// A copy-back that fails (here the rename onto Main.dfm, made to fail through the file layer's
+// fault hook) fails the run, names the file, and the undo file written before any original was
+// replaced brings everything back.
 TEST_F(Scratch, AFailedCopyBackFailsTheRunNamingTheFileAndCanBeRestored) {
+  const TTree input = ReadTree(FixturesDir() / "e2e" / "mixed" / "input");
+  WriteTree(app, input);
+  // A private temporary folder keeps the numbering of the operations the same in both runs.
+  const fs::path staging = tmp.path() / "tmp";
+  fs::create_directories(staging);
+  const std::string env = "TMPDIR=" + Quote(staging) + " ";
+  const fs::path trace = tmp.path() / "trace.txt";
+  std::string out;
+  ASSERT_EQ(RunCommand(env + "VEX_FAULT_TRACE=" + Quote(trace) + " " + Convert("BDE", "--subdirs --quiet"), &out), 0)
+      << out;
+  std::string failAt;
+  for (const std::string& line : SplitLines(ReadFile(trace)))
+    if (line.ends_with("\trename\t" + (app / "Main.dfm").string())) failAt = line.substr(0, line.find('\t'));
+  ASSERT_FALSE(failAt.empty());
+  fs::remove_all(app);
+  fs::remove_all(backup);
+  WriteTree(app, input);
+  EXPECT_EQ(RunCommand(env + "VEX_FAULT_AT=" + failAt + " " + Convert("BDE", "--subdirs"), &out), 1) << out;
+  EXPECT_NE(out.find("Replace failed."), std::string::npos) << out;
+  EXPECT_NE(out.find((app / "Main.dfm").string()), std::string::npos) << out;
+  EXPECT_EQ(ReadFile(app / "Main.dfm"), input.at("Main.dfm"));
+  ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
+  ExpectSameTree(TargetFiles(app), input, "restored");
+}
+
+// A read-only original is found before anything is replaced: the run fails naming it.
+TEST_F(Scratch, AReadOnlyOriginalFailsTheRunBeforeAnyOriginalChanges) {
   const TTree input = ReadTree(FixturesDir() / "e2e" / "mixed" / "input");
   WriteTree(app, input);
   ::chmod((app / "Main.dfm").c_str(), 0444);
   std::string out;
   EXPECT_EQ(RunCommand(Convert("BDE", "--subdirs"), &out), 1) << out;
-  EXPECT_NE(out.find("Replace failed."), std::string::npos) << out;
   EXPECT_NE(out.find((app / "Main.dfm").string()), std::string::npos) << out;
   ::chmod((app / "Main.dfm").c_str(), 0644);
-  ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
-  TTree restored = ReadTree(app);
-  restored.erase("Wiz_Log.txt");
-  ExpectSameTree(restored, input, "restored");
+  ExpectSameTree(TargetFiles(app), input, "after the failed run");
 }
 
 TEST_F(Scratch, ABackupFolderThatCannotBeMadeStopsTheRunBeforeAnyOriginalChanges) {
@@ -178,9 +203,7 @@ TEST_F(Scratch, ABackupFolderThatCannotBeMadeStopsTheRunBeforeAnyOriginalChanges
   std::string out;
   EXPECT_EQ(RunCommand(Convert("BDE", "--subdirs"), &out), 1) << out;
   EXPECT_NE(out.find("Failed to create directory."), std::string::npos) << out;
-  TTree after = ReadTree(app);
-  after.erase("Wiz_Log.txt");
-  ExpectSameTree(after, input, "after the failed run");
+  ExpectSameTree(TargetFiles(app), input, "after the failed run");
 }
 
 // The run is interrupted at every file operation in turn, by a failure or by the process being
