@@ -167,6 +167,10 @@ std::optional<int> TComponentReplacer::ProcessFile(const std::string& FileName, 
       converted = ConvertFormText(text);
     } catch (const EGrammarError& e) {
       throw EFormDataError(e.Message, FileName);
+    } catch (const EFormDataError& e) {
+      // A property value the translations cannot read: name the form it stands in.
+      if (!e.FileName.empty()) throw;
+      throw EFormDataError(e.Message, FileName);
     }
     LogChanges(converted.Changes);
     if (converted.Changes == 0) return std::nullopt;
