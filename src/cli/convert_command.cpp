@@ -1,6 +1,9 @@
-// vexmigrate convert: the replace run over a folder.
+// vexmigrate convert: the replace run over a folder or over the units of a project.
 #include "cli/codepage_option.h"
 #include "cli/commands.h"
+#include "cli/project_mode.h"
+#include "cli/terminal_dialogs.h"
+#include "expert/save_warning.h"
 #include "engine/expert_res.h"
 #include "support/path_utils.h"
 #include "support/scope_guard.h"
@@ -13,6 +16,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <unistd.h>
 
 namespace vex {
@@ -23,6 +28,9 @@ struct TConvertArgs {
   std::string Kind;
   std::string Directory;
   bool IncludeSubDirs = false;
+  std::string Project;             // project mode: the .dpr or .dproj
+  std::vector<std::string> Units;  // project mode: the units to convert (default: all)
+  bool Ask = false;                // project mode: ask the save-warning question first
   std::string BackupDir;
   bool NoBackup = false;
   bool NoLog = false;
@@ -63,11 +71,23 @@ void RunConvert(const TConvertArgs& args) {
   const auto kind = FindKind(args.Kind);
   if (!kind) throw CLI::ValidationError("--from", "unknown source kind " + args.Kind + " (see vexmigrate kinds)");
   TReplaceOptions& options = VexReplaceOptions();
-  options.Dest = sdDirectory;
-  options.Directory = AbsolutePath(args.Directory);
+  TComponentReplacer& replacer = VexReplacer(*kind);
+  // In project mode the run lists the units through the project opened here.
+  std::optional<TCliProject> project;
+  TScopeExit detachProject([&replacer] { replacer.SetProjectModules(nullptr); });
+  if (!args.Project.empty()) {
+    project.emplace(AbsolutePath(args.Project));
+    options.Dest = sdProject;
+    options.ModuleList = project->ModuleList(args.Units);
+    replacer.SetProjectModules(&project->Modules());
+  } else {
+    options.Dest = sdDirectory;
+    options.Directory = AbsolutePath(args.Directory);
+  }
+  const std::string targetFolder = project ? ExtractFilePath(project->ProjectName()) : options.Directory;
   options.IncludeSubDirs = args.IncludeSubDirs;
   options.MakeBackup = !args.NoBackup;
-  options.BackupDir = AbsolutePath(args.BackupDir.empty() ? CombinePath(options.Directory, "RBackup") : args.BackupDir);
+  options.BackupDir = AbsolutePath(args.BackupDir.empty() ? CombinePath(targetFolder, "RBackup") : args.BackupDir);
   options.WriteLog = !args.NoLog;
   options.ViewLog = args.ViewLog;
   options.ConnectionDefFileName = AbsolutePath(args.ConnectionDefFileName);
@@ -75,7 +95,13 @@ void RunConvert(const TConvertArgs& args) {
   options.CodePage = args.CodePage;
   options.DryRun = args.DryRun;
 
-  TComponentReplacer& replacer = VexReplacer(*kind);
+  // On the command line the command itself is the confirmation, unless --ask wants the question.
+  if (project && args.Ask) {
+    TTerminalDialogs terminal(std::cin, std::cout, std::cerr);
+    if (!ShowSaveWarning(terminal, options.Caption(), /*isProject=*/true, /*isRestore=*/false))
+      throw ECommandFailed("Replace cancelled: nothing was changed.");
+  }
+
   bool replaced = false;
   {
     TProgress progress;
@@ -107,15 +133,25 @@ void RunConvert(const TConvertArgs& args) {
 
 void RegisterConvertCommand(CLI::App& app) {
   auto args = std::make_shared<TConvertArgs>();
-  CLI::App* cmd = app.add_subcommand("convert", "Convert the units and forms of a folder to the Vexabase components");
+  CLI::App* cmd = app.add_subcommand("convert", "Convert the units and forms of a folder or a project to the Vexabase components");
   cmd->add_option("--from", args->Kind, "Source kind: a name from `vexmigrate kinds` (any case) or its index 0-9")
       ->required();
-  cmd->add_option("--dir", args->Directory, "Folder whose .pas and .dpr files (and the forms they name) are converted")
-      ->required()
-      ->check(CLI::ExistingDirectory);
-  cmd->add_flag("--subdirs", args->IncludeSubDirs, "Include the subfolders");
+  CLI::Option* dir =
+      cmd->add_option("--dir", args->Directory, "Folder whose .pas and .dpr files (and the forms they name) are converted")
+          ->check(CLI::ExistingDirectory);
+  CLI::Option* subdirs = cmd->add_flag("--subdirs", args->IncludeSubDirs, "Include the subfolders")->needs(dir);
+  CLI::Option* project =
+      cmd->add_option("--project", args->Project,
+                      "Delphi project (.dpr or .dproj) whose units (and the forms they name) are converted")
+          ->check(CLI::ExistingFile)
+          ->excludes(dir)
+          ->excludes(subdirs);
+  cmd->add_option("--units", args->Units, "With --project: the units to convert, as file names (default: every .pas unit)")
+      ->delimiter(',')
+      ->needs(project);
+  cmd->add_flag("--ask", args->Ask, "With --project: ask before converting, as the wizard does")->needs(project);
   CLI::Option* backup =
-      cmd->add_option("--backup", args->BackupDir, "Backup folder (default: RBackup in the target folder)");
+      cmd->add_option("--backup", args->BackupDir, "Backup folder (default: RBackup in the target folder or beside the project)");
   cmd->add_flag("--no-backup", args->NoBackup, "Make no backups and no undo file")->excludes(backup);
   cmd->add_flag("--no-log", args->NoLog, "Write no log file");
   cmd->add_flag("--view-log", args->ViewLog, "Open the log with the desktop's program after the run");
@@ -126,7 +162,10 @@ void RegisterConvertCommand(CLI::App& app) {
   AddCodePageOption(*cmd, args->CodePage);
   cmd->add_flag("--dry-run", args->DryRun, "Convert into the staging folder only and report what would change");
   cmd->add_flag("--quiet", args->Quiet, "No progress and no success message");
-  cmd->callback([args] { RunConvert(*args); });
+  cmd->callback([args, dir, project] {
+    if (dir->count() == 0 && project->count() == 0) throw CLI::RequiredError("--dir or --project");
+    RunConvert(*args);
+  });
 }
 
 }  // namespace vex

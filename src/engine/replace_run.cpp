@@ -17,6 +17,7 @@
 #include "host/wait_cursor.h"
 #include "support/errors.h"
 #include "support/file_utils.h"
+#include "support/folder_lock.h"
 #include "support/path_utils.h"
 #include "support/scope_guard.h"
 
@@ -166,6 +167,10 @@ std::optional<int> TComponentReplacer::ProcessFile(const std::string& FileName, 
       converted = ConvertFormText(text);
     } catch (const EGrammarError& e) {
       throw EFormDataError(e.Message, FileName);
+    } catch (const EFormDataError& e) {
+      // A property value the translations cannot read: name the form it stands in.
+      if (!e.FileName.empty()) throw;
+      throw EFormDataError(e.Message, FileName);
     }
     LogChanges(converted.Changes);
     if (converted.Changes == 0) return std::nullopt;
@@ -232,6 +237,11 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
 
 bool TComponentReplacer::CopyBackChangedFiles(bool Backups) {
   const TReplaceOptions& options = FReplaceOptions;
+  // An original that cannot be replaced stops the run before any is: better no change than a
+  // half-converted tree.
+  if (!options.DryRun)
+    for (const TChangedFile& changed : FChangedFiles)
+      if (!CanReplaceFile(changed.FileName)) throw EFileError(WithCause(res::sCannotWriteFile), changed.FileName);
   // The undo file goes first, so that a run that dies while replacing can still be undone.
   std::string undoFileName;
   if (Backups) {
@@ -262,6 +272,10 @@ bool TComponentReplacer::PerformReplace() {
   FChangedFiles.clear();
   FFailedFiles.clear();
   if (projectMode && !FProjectModules) throw EVexError(std::string(res::sNoProject));
+  // One run at a time per folder: a second one would truncate the first one's log, read files
+  // while they are replaced and overwrite its backups.  A dry run changes nothing and takes no lock.
+  std::optional<TFolderLock> lock;
+  if (!options.DryRun) lock.emplace(projectMode ? ExtractFilePath(FProjectModules->GetProjectName()) : options.Directory);
 
   std::string logFileName;
   if (options.WriteLog && !options.DryRun) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/replacer.h"
 #include "host/ide_services.h"
 
 namespace vex {
@@ -56,6 +57,14 @@ class TIDEUtils {
   // top-level menu (normally Help) when it is missing.
   static void AddWizard(const TStrellProductMenu& MainMenu, std::string_view Caption,
                         std::string_view Name, TStrellMenuClickEvent ClickEvent);
+};
+
+// The active project as the replace run sees it in project mode, looked up afresh on every call.
+class TIDEProjectModules final : public IProjectModules {
+ public:
+  std::string GetProjectName() override { return TIDEUtils::GetProjectName(); }
+  int GetUnitCount() override { return TIDEUtils::GetUnitCount(); }
+  std::string GetUnitName(int Index) override { return TIDEUtils::GetUnitName(Index); }
 };
 
 }  // namespace vex

@@ -80,16 +80,11 @@ fs::path ReplacementTarget(std::string_view path) {
 // over `dest`: the target is at every moment either its old content or the new one.  An
 // existing target keeps its permissions; one whose permissions forbid writing is refused.
 bool ReplaceFileContents(const fs::path& dest, std::string_view bytes, mode_t newFileMode) {
+  if (!CanReplaceFile(dest.string())) return false;
   mode_t mode = newFileMode;
   struct stat old {};
   bool replacing = ::stat(dest.c_str(), &old) == 0;
-  if (replacing) {
-    if ((old.st_mode & 0222) == 0 || ::access(dest.c_str(), W_OK) != 0) {
-      errno = EACCES;
-      return false;
-    }
-    mode = old.st_mode & 07777;
-  }
+  if (replacing) mode = old.st_mode & 07777;
   fs::path tmpPath = SiblingTempName(dest);
   if (!FileOperationAllowed("create", tmpPath.string())) return false;
   TTempFileGuard tmp(tmpPath);
@@ -179,6 +174,23 @@ bool CopyFileOver(std::string_view source, std::string_view target) {
   struct stat src {};
   mode_t mode = ::stat(std::string(source).c_str(), &src) == 0 ? (src.st_mode & 07777) : 0644;
   return ReplaceFileContents(ReplacementTarget(target), *bytes, mode);
+}
+
+bool CanReplaceFile(std::string_view path) {
+  fs::path dest = ReplacementTarget(path);
+  fs::path folder = dest.parent_path().empty() ? fs::path(".") : dest.parent_path();
+  struct stat st {};
+  if (::stat(dest.c_str(), &st) == 0) {
+    // No write permission for anyone reads as "read-only", for a privileged user too.
+    if ((st.st_mode & 0222) == 0) {
+      errno = EACCES;
+      return false;
+    }
+    if (::access(dest.c_str(), W_OK) != 0) return false;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 bool RemoveFile(std::string_view path) {

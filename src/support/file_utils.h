@@ -25,6 +25,9 @@ bool CopyFolder(std::string_view source, std::string_view target);
 // The target keeps its permissions; a target without write permission is refused (EACCES);
 // a symbolic link is followed.  Whether it succeeded.
 bool CopyFileOver(std::string_view source, std::string_view target);
+// Whether CopyFileOver and WriteFileAtomic may replace the file: it has write permission (or
+// is missing) and its folder takes new files.  Lets a run refuse before it replaces anything.
+bool CanReplaceFile(std::string_view path);
 // Deletes a file; whether it succeeded.
 bool RemoveFile(std::string_view path);
 

@@ -200,9 +200,6 @@ void TVexFormParser::AddNumericType(std::string_view PropValue) {
 std::vector<std::string> TVexFormParser::LoadConnectionDefinition(std::string_view Name) const {
   std::vector<std::string> lines = ReadIniSection(ConnectionDefFileName, Name);
   for (std::string& line : ReadIniSection(DriverConfFileName, Name)) lines.push_back(std::move(line));
-  // Parameters from the form hold their quotes doubled as form strings do; file values are
-  // brought to the same form so that every quoted property and option stays valid.
-  for (std::string& line : lines) line = DoubleQuotes(line);
   return lines;
 }
 
@@ -211,20 +208,26 @@ void TVexFormParser::AddAnyDacParams(std::string_view PropValue) {
   TNameValueList params = ParameterList(PropValue);
   if (params.Lines.empty()) return;
   const std::string def(StripValue(params.Value("CONNECTIONDEF")));
-  if (!def.empty()) params.Lines = LoadConnectionDefinition(UndoubleQuotes(def));
-  const std::string driver(StripValue(params.Value("DRIVERID")));
+  const bool fromFiles = !def.empty();
+  if (fromFiles) params.Lines = LoadConnectionDefinition(UndoubleQuotes(def));
+  // Values from the form hold their quotes doubled, as form strings do; values from the files
+  // are brought to the same form, so that every quoted property and option stays valid.
+  const auto valueOf = [&](std::string_view name) {
+    const std::string value(StripValue(params.Value(name)));
+    return fromFiles ? DoubleQuotes(value) : value;
+  };
+  const std::string driver = valueOf("DRIVERID");
   if (!driver.empty())
     AddProperty("ProviderName", LookUp(rules::AnyDacProviders(), driver)
                                     .value_or(rules::AnyDacOtherProvider));
   bool sslOpen = false;
   for (const rules::TAnyDacParam& param : rules::AnyDacParameters()) {
-    const std::string value = params.Value(param.Param);
-    const std::string_view v = StripValue(value);
+    const std::string v = valueOf(param.Param);
     if (v.empty()) continue;
     // The provider is read anew for every parameter: the list may hold no driver, and an
     // earlier property of the object may have named one.
     const std::string provider = GetCollectedValue("ProviderName");
-    const std::string quoted = "'" + std::string(v) + "'";
+    const std::string quoted = "'" + v + "'";
     switch (param.Emit) {
       case TParamEmit::DatabaseOrServer:
         AddProperty(provider == "Oracle" ? "Server" : param.Target, quoted);

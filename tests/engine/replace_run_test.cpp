@@ -133,24 +133,24 @@ TEST_F(ReplaceRun, AFailedBackupCopyStopsTheRunWithEveryOriginalIntact) {
 
 // A copy-back that fails is a failed run: the file is named, the undo file (written before any
 // original was replaced) still lets the restore bring everything back.
-TEST_F(ReplaceRun, AFailedCopyBackFailsTheRunAndCanBeUndone) {
+// A read-only original is found before anything is replaced: the run stops naming it, and
+// every original, the converted unit too, is as it was.  (A copy-back that fails later, with
+// the undo file already written, is covered by the fault-injection tests.)
+TEST_F(ReplaceRun, AReadOnlyOriginalStopsTheRunBeforeAnyOriginalIsReplaced) {
   Write("Main.pas", kMainPas);
   Write("Main.dfm", kMainDfm);
   ::chmod(AppFile("Main.dfm").c_str(), 0444);
-  EXPECT_FALSE(bde->PerformReplace());
-  EXPECT_EQ(bde->FailedFiles(), Strings{AppFile("Main.dfm")});
-  EXPECT_EQ(Read("Main.pas"), kMainPasConverted);
-  EXPECT_EQ(Read("Main.dfm"), kMainDfm);
-  const Strings log = LogLines(App() / "Wiz_Log.txt");
-  EXPECT_NE(std::find_if(log.begin(), log.end(),
-                         [&](const std::string& l) { return l.starts_with("Failed to replace file: " + AppFile("Main.dfm")); }),
-            log.end());
-  EXPECT_EQ(std::count(log.begin(), log.end(), "Replace procedure was performed sucessfully."), 0);
-  EXPECT_EQ(log.back(), "Removing temporary folder");
-  ::chmod(AppFile("Main.dfm").c_str(), 0644);
-  EXPECT_TRUE(bde->PerformRestore((Backup() / "RExpert.reu").string()));
+  try {
+    bde->PerformReplace();
+    FAIL() << "no error";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
+  }
   EXPECT_EQ(Read("Main.pas"), kMainPas);
   EXPECT_EQ(Read("Main.dfm"), kMainDfm);
+  EXPECT_FALSE(std::filesystem::exists(Backup() / "RExpert.reu"));
+  EXPECT_FALSE(StagingFoldersLeft());
+  ::chmod(AppFile("Main.dfm").c_str(), 0644);
 }
 
 TEST_F(ReplaceRun, NoTemporaryFolderStopsTheRunBeforeAnyFileIsConverted) {
@@ -258,6 +258,28 @@ TEST_F(ReplaceRun, ProjectFilesOfTheSameNameInDifferentFoldersStayApart) {
   EXPECT_EQ(Read("b/Frm.pas"), unitB);
   EXPECT_EQ(Read("a/Frm.dfm"), formA);
   EXPECT_EQ(Read("b/Frm.dfm"), formB);
+}
+
+// Forms stored as UTF-8 or UTF-16 keep every character of a rebuilt object and their encoding.
+TEST_F(ReplaceRun, UnicodeFormsKeepTheirTextAndTheirEncoding) {
+  const std::string caption = "'\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE4\xB8\xAD\xF0\x9F\x98\x80'";
+  const std::string form = "object F: TF\r\n  object Q: TQuery\r\n    SQL.Strings = (\r\n      " + caption +
+                           ")\r\n  end\r\nend\r\n";
+  const TTextEncoding utf16{TEncodingKind::Unicode};
+  Write("U8.pas", "{$R *.dfm}");
+  Write("U8.dfm", "\xEF\xBB\xBF" + form);
+  Write("U16.pas", "{$R *.dfm}");
+  Write("U16.dfm", "\xFF\xFE" + Encode(form, utf16));
+  ASSERT_TRUE(bde->PerformReplace());
+  const std::string u8 = Read("U8.dfm");
+  ASSERT_TRUE(u8.starts_with("\xEF\xBB\xBF"));
+  EXPECT_NE(u8.find("TVexQuery"), std::string::npos);
+  EXPECT_NE(u8.find(caption + ")"), std::string::npos);
+  const std::string u16 = Read("U16.dfm");
+  ASSERT_TRUE(u16.starts_with("\xFF\xFE"));
+  const std::string text = Decode(std::string_view(u16).substr(2), utf16);
+  EXPECT_NE(text.find("TVexQuery"), std::string::npos);
+  EXPECT_NE(text.find(caption + ")"), std::string::npos);
 }
 
 TEST_F(ReplaceRun, ProjectModeWithoutAProjectIsAnError) {

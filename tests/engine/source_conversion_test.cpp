@@ -96,3 +96,37 @@ TEST_F(SourceConversion, ResourceDirectivesNameTheFormFilesThatExist) {
 
 }  // namespace
 }  // namespace vex
+
+namespace vex {
+namespace {
+
+TEST(AliasCollector, EveryTDatabaseRecordsItsAliasUnderTheFormAndComponentName) {
+  TReplaceOptions options("S");
+  auto bde = test::MakeKindReplacer(skBDE, options);
+  bde->DBList().SetValue("maindb", "Old.Entry");
+  bde->CollectDatabaseAliasesFromText(test::Crlf(
+      "object DM: TDataModule\n"
+      "  object Db1: TDatabase\n"
+      "    AliasName = 'IBLocal'\n"
+      "    DatabaseName = 'MainDB'\n"
+      "  end\n"
+      "  object Q: TQuery\n"
+      "    DatabaseName = 'MainDB'\n"
+      "  end\n"
+      "  object Db2: TDatabase\n"
+      "    DatabaseName = 'It''s'\n"
+      "    object Sub: TDatabase\n"
+      "    end\n"
+      "    DatabaseName = 'AfterNested'\n"
+      "  end\n"
+      "  inherited Db3: TDatabase\n"
+      "    DatabaseName = 'Inherited'\n"
+      "  end\n"
+      "end\n"));
+  // A later alias of the same name (in any case) replaces the earlier entry in place; the END of
+  // a nested object clears the current object; an inherited component contributes nothing.
+  EXPECT_EQ(bde->DBList().Lines, (std::vector<std::string>{"MainDB=DM.Db1", "It''s=DM.Db2"}));
+}
+
+}  // namespace
+}  // namespace vex

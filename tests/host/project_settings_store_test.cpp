@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "common/scoped_config_home.h"
 #include "common/test_env.h"
 #include "support/errors.h"
 
@@ -11,26 +12,11 @@ namespace vex {
 namespace {
 
 using test::ReadFile;
+using test::ScopedConfigHome;
 using test::TempDir;
 using test::WriteFile;
 
 constexpr std::string_view kSection = "BDE/IBX/ADO Migration Wizard";
-
-// Points XDG_CONFIG_HOME at a scratch folder for one test and puts the old value back.
-class ScopedConfigHome {
- public:
-  explicit ScopedConfigHome(const std::string& dir) {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) FOld = old;
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  }
-  ~ScopedConfigHome() {
-    if (FOld) setenv("XDG_CONFIG_HOME", FOld->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-  }
-
- private:
-  std::optional<std::string> FOld;
-};
 
 TEST(SettingsStore, LivesUnderTheConfigHomeOrHomeConfig) {
   TempDir tmp;

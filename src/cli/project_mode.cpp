@@ -1,0 +1,36 @@
+#include "cli/project_mode.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+
+#include "support/path_utils.h"
+#include "support/string_utils.h"
+
+namespace vex {
+
+TCliProject::TCliProject(const std::string& projectFile) {
+  FServices.LoadProject(projectFile);
+  BorlandIDEServices = &FServices;
+}
+
+TCliProject::~TCliProject() { BorlandIDEServices = nullptr; }
+
+std::string TCliProject::ModuleList(const std::vector<std::string>& units) const {
+  std::vector<std::string> projectUnits;  // file names of the project's .pas units, in order
+  for (int i = 0; i < TIDEUtils::GetUnitCount(); ++i) {
+    const std::string name = TIDEUtils::GetUnitName(i);
+    if (SameText(ExtractFileExt(name), ".pas")) projectUnits.push_back(ExtractFileName(name));
+  }
+  if (units.empty()) return JoinLines(projectUnits);
+  for (const std::string& unit : units) {
+    const bool known = std::any_of(projectUnits.begin(), projectUnits.end(),
+                                   [&](const std::string& u) { return SameText(u, unit); });
+    if (!known)
+      throw CLI::ValidationError("--units", unit + " is not a .pas unit of " + ProjectName() +
+                                                " (its units: " + JoinLines(projectUnits, ", ") + ")");
+  }
+  return JoinLines(units);
+}
+
+}  // namespace vex

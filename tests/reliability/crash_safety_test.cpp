@@ -1,0 +1,189 @@
+// A replace run stopped at every file operation in turn - the operation failing, or the
+// process killed right there - and by kill -9 at random moments: nothing may be lost.
+#include "common/test_env.h"
+#include "run_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <regex>
+#include <thread>
+
+namespace vex {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+struct TOperation {
+  std::string Kind;  // create, write, rename, read, mkdir, remove, lock
+  std::string Path;
+};
+
+std::vector<TOperation> ReadTrace(const fs::path& trace) {
+  std::vector<TOperation> ops;
+  std::ifstream in(trace);
+  std::string n, kind, path;
+  while (std::getline(in, n, '\t') && std::getline(in, kind, '\t') && std::getline(in, path)) ops.push_back({kind, path});
+  return ops;
+}
+
+// A fresh copy of a project to run on, and an empty temporary folder for its staging.
+struct TRunFolders {
+  TRunFolders(const fs::path& work, const fs::path& project) : Dir(work / "run"), Tmp(work / "tmp") {
+    fs::remove_all(Dir);
+    fs::remove_all(Tmp);
+    CopyTree(project, Dir);
+    fs::create_directories(Tmp);
+  }
+  std::string TmpEnv() const { return "TMPDIR=" + Tmp.string(); }
+  fs::path Dir, Tmp;
+};
+
+// The tree a whole run makes of the project, and the file operations it takes.
+struct TReference {
+  TTree Before, Converted;
+  std::vector<TOperation> Operations;
+  std::chrono::steady_clock::duration Duration{};
+};
+
+TReference WholeRun(const fs::path& work, const fs::path& project) {
+  TReference ref;
+  ref.Before = Snapshot(project);
+  TRunFolders run(work, project);
+  const fs::path trace = work / "trace.tsv";
+  fs::remove(trace);
+  TRunResult r = RunVexmigrate(ConvertArgs(run.Dir), {"VEX_FAULT_TRACE=" + trace.string(), run.TmpEnv()});
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  ref.Converted = Snapshot(run.Dir);
+  ref.Operations = ReadTrace(trace);
+  int changed = 0;
+  for (const auto& [rel, bytes] : ref.Before) changed += ref.Converted.at(rel) != bytes;
+  EXPECT_GE(changed, 4) << "the fixture should change several files";
+  // How long a run takes without the trace, the span in which the kills fall.
+  TRunFolders timed(work, project);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunVexmigrate(ConvertArgs(timed.Dir), {timed.TmpEnv()}).Status, 0);
+  ref.Duration = std::chrono::steady_clock::now() - start;
+  return ref;
+}
+
+TEST(CrashSafety, EveryFileOperationFailingOrKilledLosesNothing) {
+  TempDir work;
+  const fs::path project = FixturesDir() / "reliability" / "project";
+  const TReference ref = WholeRun(work.path(), project);
+  ASSERT_GT(ref.Operations.size(), 20u);
+  std::map<std::string, int> kinds;
+  for (const TOperation& op : ref.Operations) ++kinds[op.Kind];
+  int leftovers = 0;
+  for (const std::string mode : {"", ":abort"}) {
+    for (std::size_t n = 1; n <= ref.Operations.size(); ++n) {
+      const TOperation& op = ref.Operations[n - 1];
+      SCOPED_TRACE("operation " + std::to_string(n) + mode + ": " + op.Kind + " " + op.Path);
+      TRunFolders run(work.path(), project);
+      TRunResult r = RunVexmigrate(ConvertArgs(run.Dir), {"VEX_FAULT_AT=" + std::to_string(n) + mode, run.TmpEnv()});
+      if (mode.empty()) {
+        ASSERT_TRUE(r.Status == 0 || r.Status == 1) << r.Output;
+        if (r.Status == 0) {
+          EXPECT_TRUE(AllConverted(run.Dir, ref.Before, ref.Converted)) << "success reported, but not all converted";
+        } else {
+          EXPECT_NE(r.Output.find('/'), std::string::npos) << "the error names no file: " << r.Output;
+        }
+        if (op.Kind != "remove") {
+          EXPECT_TRUE(fs::is_empty(run.Tmp)) << "staging folder left behind";
+        }
+      } else {
+        EXPECT_EQ(r.Status, -1) << r.Output;
+      }
+      leftovers += ExpectNothingLost(run.Dir, ref.Before, ref.Converted);
+      if (HasFailure()) return;
+    }
+  }
+  std::cout << "[ fault points ] " << ref.Operations.size() << " file operations, each failed and killed:";
+  for (const auto& [kind, count] : kinds) std::cout << ' ' << kind << '=' << count;
+  std::cout << "; hidden temporary files left by kills: " << leftovers << '\n';
+}
+
+TEST(CrashSafety, RestoreInterruptedAnywhereCanBeRepeated) {
+  TempDir work;
+  const fs::path project = FixturesDir() / "reliability" / "project";
+  const TReference ref = WholeRun(work.path(), project);
+  // The operations of one whole restore, counted on a converted copy.
+  TRunFolders counting(work.path(), project);
+  ASSERT_EQ(RunVexmigrate(ConvertArgs(counting.Dir)).Status, 0);
+  const fs::path trace = work.path() / "restore.tsv";
+  const std::string undo = (counting.Dir / "RBackup" / "RExpert.reu").string();
+  ASSERT_EQ(RunVexmigrate({"restore", undo}, {"VEX_FAULT_TRACE=" + trace.string()}).Status, 0);
+  const std::size_t operations = ReadTrace(trace).size();
+  ASSERT_GT(operations, 4u);
+  for (const std::string mode : {"", ":abort"}) {
+    for (std::size_t n = 1; n <= operations; ++n) {
+      SCOPED_TRACE("restore operation " + std::to_string(n) + mode);
+      TRunFolders run(work.path(), project);
+      ASSERT_EQ(RunVexmigrate(ConvertArgs(run.Dir)).Status, 0);
+      const std::string runUndo = (run.Dir / "RBackup" / "RExpert.reu").string();
+      TRunResult r = RunVexmigrate({"restore", runUndo}, {"VEX_FAULT_AT=" + std::to_string(n) + mode});
+      EXPECT_NE(r.Status, 0) << r.Output;
+      for (const auto& [rel, old] : ref.Before) {
+        const std::string now = ReadFile(run.Dir / rel);
+        EXPECT_TRUE(now == old || now == ref.Converted.at(rel)) << rel;
+      }
+      EXPECT_EQ(RunVexmigrate({"restore", runUndo}).Status, 0);
+      for (const auto& [rel, old] : ref.Before) EXPECT_EQ(ReadFile(run.Dir / rel), old) << rel;
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// A project of many units and forms, text and binary, so that a kill at a random moment can
+// land in the middle of every phase.
+void MakeLargeProject(const fs::path& fixture, const fs::path& to, int copies) {
+  CopyTree(fixture, to);
+  const std::string unit = ReadFile(fixture / "Unit1.pas"), form = ReadFile(fixture / "Unit1.dfm");
+  const std::string binaryForm = ReadFile(fixture / "sub" / "Unit2.dfm");
+  for (int k = 10; k < 10 + copies; ++k) {
+    const std::string name = "Unit" + std::to_string(k);
+    WriteFile(to / (name + ".pas"), std::regex_replace(unit, std::regex("Unit1"), name));
+    WriteFile(to / (name + ".dfm"), form);
+    const fs::path sub = to / "sub";
+    WriteFile(sub / ("B" + name + ".pas"), std::regex_replace(unit, std::regex("Unit1"), "B" + name));
+    WriteFile(sub / ("B" + name + ".dfm"), binaryForm);
+  }
+}
+
+TEST(CrashSafety, KillNineAtRandomMomentsLosesNothing) {
+  TempDir work;
+  const fs::path project = work.path() / "large";
+  MakeLargeProject(FixturesDir() / "reliability" / "project", project, 15);
+  const TReference ref = WholeRun(work.path(), project);
+  std::mt19937 random(20261218);  // the same moments on every run of the test
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(ref.Duration).count();
+  std::uniform_int_distribution<long> moment(0, span);
+  constexpr int kKills = 30;
+  int interrupted = 0, leftovers = 0;
+  for (int k = 0; k < kKills; ++k) {
+    const long delay = moment(random);
+    SCOPED_TRACE("kill " + std::to_string(k) + " after " + std::to_string(delay) + " us");
+    TRunFolders run(work.path(), project);
+    {
+      TChild child(ConvertArgs(run.Dir), {run.TmpEnv()}, work.path() / "out.txt");
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      child.Kill();
+      interrupted += child.Wait() == -1;
+    }
+    leftovers += ExpectNothingLost(run.Dir, ref.Before, ref.Converted);
+    // The killed run leaves no lock that keeps the next one out.
+    TRunResult again = RunVexmigrate(ConvertArgs(run.Dir), {run.TmpEnv()});
+    EXPECT_EQ(again.Status, 0) << again.Output;
+    EXPECT_TRUE(AllConverted(run.Dir, ref.Before, ref.Converted));
+    if (HasFailure()) return;
+  }
+  std::cout << "[ kill -9    ] " << kKills << " kills over a run of " << span << " us, " << interrupted
+            << " before its end; hidden temporary files left: " << leftovers << '\n';
+}
+
+}  // namespace
+}  // namespace vex

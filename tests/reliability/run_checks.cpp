@@ -1,0 +1,161 @@
+#include "run_checks.h"
+
+#include "common/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <regex>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace vex::test {
+
+namespace fs = std::filesystem;
+
+TTree Snapshot(const fs::path& root) {
+  TTree tree;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file() && !e.is_symlink()) tree[fs::relative(e.path(), root).string()] = ReadFile(e.path());
+  return tree;
+}
+
+void CopyTree(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+TChild::TChild(const std::vector<std::string>& args, const std::vector<std::string>& env, fs::path outputFile)
+    : output_(std::move(outputFile)) {
+  std::vector<std::string> argv{VexmigrateExe().string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargs;
+  for (auto& a : argv) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  std::vector<char*> cenv;
+  for (auto& e : envStrings) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  pid_ = fork();
+  if (pid_ == 0) {
+    int fd = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      dup2(fd, 1);
+      dup2(fd, 2);
+    }
+    execve(cargs[0], cargs.data(), cenv.data());
+    _exit(127);
+  }
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+}
+
+TChild::~TChild() {
+  if (pid_ > 0) {
+    Kill();
+    Wait();
+  }
+}
+
+void TChild::Kill() {
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
+}
+
+int TChild::Wait() {
+  if (pid_ > 0) {
+    while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+  return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+}
+
+std::string TChild::Output() const { return fs::exists(output_) ? ReadFile(output_) : std::string(); }
+
+TRunResult RunVexmigrate(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  char name[] = "/tmp/vexrun-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd >= 0) ::close(fd);
+  TRunResult result;
+  {
+    TChild child(args, env, name);
+    result.Status = child.Wait();
+    result.Output = child.Output();
+  }
+  ::unlink(name);
+  return result;
+}
+
+std::vector<std::string> ConvertArgs(const fs::path& dir) {
+  return {"convert", "--from", "BDE", "--dir", dir.string(), "--subdirs", "--quiet"};
+}
+
+namespace {
+
+std::map<std::string, std::string> ReadUndoFile(const fs::path& undo) {
+  std::map<std::string, std::string> entries;
+  std::string text = ReadFile(undo);
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find("\r\n", start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? text.size() : end + 2;
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) entries.emplace(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return entries;
+}
+
+}  // namespace
+
+bool AllConverted(const fs::path& dir, const TTree& before, const TTree& converted) {
+  for (const auto& [rel, bytes] : before) {
+    std::error_code ec;
+    if (!fs::is_regular_file(dir / rel, ec) || ReadFile(dir / rel) != converted.at(rel)) return false;
+  }
+  return true;
+}
+
+int ExpectNothingLost(const fs::path& dir, const TTree& before, const TTree& converted) {
+  static const std::regex kTemporaryName(R"(\..+\.vextmp[0-9]+_[0-9]+)");
+  int leftovers = 0;
+  std::vector<std::string> changed;
+  for (const auto& [rel, old] : before) {
+    std::string now = ReadFile(dir / rel);
+    EXPECT_TRUE(now == old || now == converted.at(rel)) << rel << " is neither its old nor its converted content";
+    if (now != old) changed.push_back(rel);
+  }
+  for (const auto& [rel, bytes] : Snapshot(dir)) {
+    if (before.contains(rel) || rel.starts_with("RBackup/") || rel == "Wiz_Log.txt" || rel == ".vexmigrate.lock") continue;
+    if (std::regex_match(fs::path(rel).filename().string(), kTemporaryName)) {
+      ++leftovers;
+      continue;
+    }
+    ADD_FAILURE() << "unexpected file in the tree: " << rel;
+  }
+  if (changed.empty()) return leftovers;
+
+  const fs::path undo = dir / "RBackup" / "RExpert.reu";
+  if (!fs::exists(undo)) {
+    ADD_FAILURE() << "originals changed but there is no undo file";
+    return leftovers;
+  }
+  const auto entries = ReadUndoFile(undo);
+  for (const std::string& rel : changed) {
+    auto entry = entries.find((dir / rel).string());
+    if (entry == entries.end()) {
+      ADD_FAILURE() << rel << " changed but is not in the undo file";
+      continue;
+    }
+    EXPECT_TRUE(fs::exists(entry->second) && ReadFile(entry->second) == before.at(rel)) << "backup of " << rel;
+  }
+  TRunResult restore = RunVexmigrate({"restore", undo.string()});
+  EXPECT_EQ(restore.Status, 0) << restore.Output;
+  for (const auto& [rel, old] : before) EXPECT_EQ(ReadFile(dir / rel), old) << rel << " after the restore";
+  return leftovers;
+}
+
+}  // namespace vex::test

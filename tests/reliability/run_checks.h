@@ -1,0 +1,59 @@
+// What the reliability tests share: snapshots of a tree, vexmigrate runs as child processes
+// (with extra environment, killable), and the check of the promise made to the user after a
+// run that may have been interrupted anywhere.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace vex::test {
+
+// Every regular file below a folder: path relative to it -> bytes.
+using TTree = std::map<std::string, std::string>;
+TTree Snapshot(const std::filesystem::path& root);
+void CopyTree(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A vexmigrate process with its standard output and error in one file.
+class TChild {
+ public:
+  TChild(const std::vector<std::string>& args, const std::vector<std::string>& env, std::filesystem::path outputFile);
+  ~TChild();
+  TChild(const TChild&) = delete;
+  TChild& operator=(const TChild&) = delete;
+  void Kill();
+  // Waits for the end: the exit status, or -1 when a signal ended it.
+  int Wait();
+  std::string Output() const;
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = 0;
+  std::filesystem::path output_;
+};
+
+struct TRunResult {
+  int Status = 0;  // -1 when a signal ended the run
+  std::string Output;
+};
+// Runs vexmigrate to its end; `env` holds NAME=value entries added to the environment.
+TRunResult RunVexmigrate(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
+// The convert command line the tests use on a folder.
+std::vector<std::string> ConvertArgs(const std::filesystem::path& dir);
+
+// After a run that may have stopped anywhere, with `before` the tree it started from and
+// `converted` the tree a whole run makes: every original is its old bytes or its converted
+// bytes, never anything in between; where one changed, the undo file lists it with a backup
+// of its old bytes, and a restore brings every original back byte for byte; nothing else
+// appeared but the backup folder, the log and, after a kill, the lock file and hidden
+// temporary files of an unfinished replace.  Returns how many such temporary files were left.
+int ExpectNothingLost(const std::filesystem::path& dir, const TTree& before, const TTree& converted);
+
+// Whether the tree holds the converted bytes for every original.
+bool AllConverted(const std::filesystem::path& dir, const TTree& before, const TTree& converted);
+
+}  // namespace vex::test
