@@ -38,44 +38,46 @@ void AppendInt(std::string& out, std::int64_t v) {
   out.append(buf, r.ptr);
 }
 
-// UTF-8 (surrogates encoded on their own are accepted as units) -> UTF-16 units; a byte that
-// starts no valid sequence becomes U+FFFD.
+// Length (1 to 4) of the UTF-8 sequence at p with its code point, or 0 when none starts
+// there.  A surrogate encoded on its own counts only when allowed.
+int Utf8Sequence(const unsigned char* p, const unsigned char* end, char32_t& cp, bool allowSurrogates) {
+  const unsigned c = *p;
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  const int extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
+  if (extra == 0 || end - p <= extra) return 0;
+  cp = c & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  const char32_t minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+  if (cp < minimum || cp > 0x10FFFF || (!allowSurrogates && cp >= 0xD800 && cp < 0xE000)) return 0;
+  return extra + 1;
+}
+
+void AppendUtf16(std::u16string& units, char32_t cp) {
+  if (cp >= 0x10000) {
+    units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+    units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+  } else {
+    units.push_back(static_cast<char16_t>(cp));
+  }
+}
+
+// A stored UTF-8 string -> UTF-16 units; surrogates encoded on their own are taken as units,
+// a byte that starts no valid sequence becomes U+FFFD.
 void DecodeUtf8(std::string_view s, std::u16string& units) {
   units.clear();
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* end = p + s.size();
   while (p < end) {
-    const unsigned c = *p;
-    if (c < 0x80) {
-      units.push_back(static_cast<char16_t>(c));
-      ++p;
-      continue;
-    }
-    int extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
-    if (extra < 0 || end - p <= extra) {
-      units.push_back(u'\uFFFD');
-      ++p;
-      continue;
-    }
-    char32_t cp = c & (0x3F >> extra);
-    bool ok = true;
-    for (int i = 1; i <= extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    const char32_t minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-    if (!ok || cp < minimum || cp > 0x10FFFF) {
-      units.push_back(u'\uFFFD');
-      ++p;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-    } else {
-      units.push_back(static_cast<char16_t>(cp));
-    }
-    p += extra + 1;
+    char32_t cp = 0;
+    const int length = Utf8Sequence(p, end, cp, true);
+    AppendUtf16(units, length ? cp : U'\uFFFD');
+    p += length ? length : 1;
   }
 }
 
@@ -576,12 +578,7 @@ class TFormTextParser {
       r = std::from_chars(first, last, code);
     if (r.ec != std::errc() || r.ptr == first || code > 0x10FFFF) Fail("invalid character code", at);
     pos_ = static_cast<std::size_t>(r.ptr - text_.data());
-    if (code >= 0x10000) {
-      units_.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-      units_.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-    } else {
-      units_.push_back(static_cast<char16_t>(code));
-    }
+    AppendUtf16(units_, code);
   }
 
   // A quoted piece; a literal non-ASCII character (valid UTF-8) makes the string Unicode,
@@ -605,34 +602,18 @@ class TFormTextParser {
         ++pos_;
         continue;
       }
-      const std::size_t seqEnd = Utf8SequenceEnd(pos_);
-      if (seqEnd == pos_) {
+      char32_t cp = 0;
+      const auto* p = reinterpret_cast<const unsigned char*>(text_.data()) + pos_;
+      const int length = Utf8Sequence(p, p + (text_.size() - pos_), cp, false);
+      if (length == 0) {
         units_.push_back(c);
         ++pos_;
         continue;
       }
       unicodeLiteral = true;
-      std::u16string piece;
-      DecodeUtf8(text_.substr(pos_, seqEnd - pos_), piece);
-      units_ += piece;
-      pos_ = seqEnd;
+      AppendUtf16(units_, cp);
+      pos_ += static_cast<std::size_t>(length);
     }
-  }
-
-  // End of the valid UTF-8 sequence starting at `at`, or `at` when there is none.
-  std::size_t Utf8SequenceEnd(std::size_t at) const {
-    const auto c = static_cast<unsigned char>(text_[at]);
-    const int extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
-    if (extra == 0 || text_.size() - at <= static_cast<std::size_t>(extra)) return at;
-    char32_t cp = c & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) {
-      const auto b = static_cast<unsigned char>(text_[at + i]);
-      if ((b & 0xC0) != 0x80) return at;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    const char32_t minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return at;
-    return at + 1 + static_cast<std::size_t>(extra);
   }
 
   // Adjacent quoted pieces and #codes form one token; tokens joined by '+' one string.
