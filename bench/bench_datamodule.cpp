@@ -6,18 +6,15 @@
 
 #include "bench_inputs.h"
 #include "engine/replacer.h"
-#include "forms/form_parser.h"
 #include "vexabase/kinds_table.h"
+#include "vexabase/vex_replacer.h"
 
 namespace {
 
 void BM_ConvertDataModule(benchmark::State& state) {
   const std::string text = vex::bench::ReadInput("dm_" + std::to_string(state.range(0)) + ".dfm");
-  vex::TReplaceOptions options{std::string(vex::kVexSourceName)};
-  const vex::TKindDef& bde = vex::kKinds[vex::skBDE];
-  vex::TComponentReplacer replacer(vex::MakeFormParser<vex::TFormParser>, bde.OldUsesUnit,
-                                   std::string(bde.NewUsesList), options);
-  for (const vex::TClassPair& pair : vex::KindPairs(vex::skBDE)) replacer.AddReplacePair(pair.OldClass, pair.NewClass);
+  // The BDE kind's own replacer: its pairs and the translating form parser.
+  vex::TComponentReplacer& replacer = vex::VexReplacer(vex::skBDE);
   for (auto _ : state) {
     const vex::TConvertedText converted = replacer.ConvertFormText(text);
     if (converted.Changes < state.range(0)) {

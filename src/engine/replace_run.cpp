@@ -110,7 +110,8 @@ class TComponentReplacer::TReplaceRun {
     FBackupOwners.emplace(backup, FileName);
     const std::string folder = ExtractFilePath(backup);
     if (!ForceFolders(folder)) throw EFileError(std::string(res::sFailedToCreateDirectory), folder);
-    if (!CopyFileOver(FileName, backup)) throw EFileError(WithCause(res::sBackupCopyFailed), FileName);
+    // Flushed in one batch with the undo file before the first original is replaced.
+    if (!CopyFileOver(FileName, backup, TFlush::Later)) throw EFileError(WithCause(res::sBackupCopyFailed), FileName);
     return backup;
   }
 
@@ -178,7 +179,9 @@ std::optional<int> TComponentReplacer::ProcessFile(const std::string& FileName, 
   }
   const std::string folder = ExtractFilePath(StagedFileName);
   if (!ForceFolders(folder)) throw EFileError(std::string(res::sFailedToCreateDirectory), folder);
-  if (!WriteFileAtomic(StagedFileName, staged)) throw EFileError(WithCause(res::sCannotWriteFile), StagedFileName);
+  // Scratch until the copy-back flushes it: a crashed run never uses its staging folder.
+  if (!WriteFileAtomic(StagedFileName, staged, TFlush::Later))
+    throw EFileError(WithCause(res::sCannotWriteFile), StagedFileName);
   ++FChangedFilesCount;
   return converted.Changes;
 }
@@ -246,18 +249,31 @@ bool TComponentReplacer::CopyBackChangedFiles(bool Backups) {
   std::string undoFileName;
   if (Backups) {
     undoFileName = CombinePath(options.BackupDir, res::sUndoFileName);
-    if (!WriteFileAtomic(undoFileName, UndoFileBytes(FUndoList, options.CodePage)))
+    if (!WriteFileAtomic(undoFileName, UndoFileBytes(FUndoList, options.CodePage), TFlush::Later))
       throw EFileError(WithCause(res::sUndoWriteFailed), undoFileName);
   }
   bool copied = true;
-  if (!options.DryRun) {
-    if (FChangedFilesCount > 0) FLog.WriteLine(res::sReplacingOriginals);
+  if (!options.DryRun && !FChangedFiles.empty()) {
+    // One flush puts the backups, the undo file and the staged copies on the disk before the
+    // first original is replaced; each staged copy is then renamed over its original.
+    if (Backups && !FlushFileSystem(options.BackupDir))
+      throw EFileError(WithCause(res::sBackupCopyFailed), options.BackupDir);
+    const std::string& staged = FChangedFiles.front().StagedFileName;
+    if (!FlushFileSystem(staged)) throw EFileError(WithCause(res::sCannotWriteFile), staged);
+    FLog.WriteLine(res::sReplacingOriginals);
     for (const TChangedFile& changed : FChangedFiles)
-      if (!CopyFileOver(changed.StagedFileName, changed.FileName)) {
+      if (!MoveFileOver(changed.StagedFileName, changed.FileName)) {
         FLog.WriteLine(res::Format(res::sCopyBackFailed, changed.FileName + " (" + std::strerror(errno) + ")"));
         FFailedFiles.push_back(changed.FileName);
         copied = false;
       }
+    // The replaced originals are on the disk before the run reports success.
+    const std::string& first = FChangedFiles.front().FileName;
+    if (!FlushFileSystem(first)) {
+      FLog.WriteLine(res::Format(res::sCopyBackFailed, first + " (" + std::strerror(errno) + ")"));
+      FFailedFiles.push_back(first);
+      copied = false;
+    }
   }
   if (Backups) FLog.WriteLine(res::Format(res::sBackupFile, undoFileName));
   return copied;

@@ -76,26 +76,42 @@ fs::path ReplacementTarget(std::string_view path) {
   return dest;
 }
 
-// Writes the bytes to a sibling temporary file, flushes them to the disk and renames the file
-// over `dest`: the target is at every moment either its old content or the new one.  An
-// existing target keeps its permissions; one whose permissions forbid writing is refused.
-bool ReplaceFileContents(const fs::path& dest, std::string_view bytes, mode_t newFileMode) {
+// May a file replace `dest` (CanReplaceFile)?  Sets `mode` to the permissions the replacement
+// gets: those of an existing target, else `newFileMode`; `old` to the target's status.
+bool MayReplace(const fs::path& dest, mode_t newFileMode, mode_t& mode, struct stat& old, bool& replacing) {
   if (!CanReplaceFile(dest.string())) return false;
-  mode_t mode = newFileMode;
-  struct stat old {};
-  bool replacing = ::stat(dest.c_str(), &old) == 0;
+  mode = newFileMode;
+  replacing = ::stat(dest.c_str(), &old) == 0;
   if (replacing) mode = old.st_mode & 07777;
+  return true;
+}
+
+// Gives the open replacement the target's owner and permissions.
+bool TakeOverAttributes(int fd, bool replacing, const struct stat& old, mode_t mode) {
+  if (replacing && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // Only a privileged process may give a file away; a file of our own needs no change.
+  }
+  return ::fchmod(fd, mode) == 0;
+}
+
+// Writes the bytes to a sibling temporary file, flushes them to the disk (TFlush::Now) and
+// renames the file over `dest`: the target is at every moment either its old content or the
+// new one.  An existing target keeps its permissions; one whose permissions forbid writing is
+// refused.
+bool ReplaceFileContents(const fs::path& dest, std::string_view bytes, mode_t newFileMode, TFlush flush) {
+  mode_t mode;
+  struct stat old {};
+  bool replacing;
+  if (!MayReplace(dest, newFileMode, mode, old, replacing)) return false;
   fs::path tmpPath = SiblingTempName(dest);
   if (!FileOperationAllowed("create", tmpPath.string())) return false;
   TTempFileGuard tmp(tmpPath);
   tmp.fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (tmp.fd < 0) return false;
-  if (!FileOperationAllowed("write", tmpPath.string()) || !WriteAll(tmp.fd, bytes) || ::fsync(tmp.fd) != 0)
+  if (!FileOperationAllowed("write", tmpPath.string()) || !WriteAll(tmp.fd, bytes) ||
+      (flush == TFlush::Now && ::fsync(tmp.fd) != 0))
     return false;
-  if (replacing && ::fchown(tmp.fd, old.st_uid, old.st_gid) != 0) {
-    // Only a privileged process may give a file away; a file of our own needs no change.
-  }
-  if (::fchmod(tmp.fd, mode) != 0) return false;
+  if (!TakeOverAttributes(tmp.fd, replacing, old, mode)) return false;
   if (::close(tmp.fd) != 0) {
     tmp.fd = -1;
     return false;
@@ -168,12 +184,44 @@ bool CopyFolder(std::string_view source, std::string_view target) {
   return true;
 }
 
-bool CopyFileOver(std::string_view source, std::string_view target) {
+bool CopyFileOver(std::string_view source, std::string_view target, TFlush flush) {
   std::optional<std::string> bytes = ReadWholeFile(source);
   if (!bytes) return false;
   struct stat src {};
   mode_t mode = ::stat(std::string(source).c_str(), &src) == 0 ? (src.st_mode & 07777) : 0644;
-  return ReplaceFileContents(ReplacementTarget(target), *bytes, mode);
+  return ReplaceFileContents(ReplacementTarget(target), *bytes, mode, flush);
+}
+
+bool MoveFileOver(std::string_view source, std::string_view target) {
+  const std::string from(source);
+  const fs::path dest = ReplacementTarget(target);
+  struct stat src {};
+  struct stat destFolder {};
+  if (::stat(from.c_str(), &src) != 0) return false;
+  const fs::path folder = dest.has_parent_path() ? dest.parent_path() : fs::path(".");
+  if (::stat(folder.c_str(), &destFolder) != 0 || destFolder.st_dev != src.st_dev)
+    return CopyFileOver(source, target, TFlush::Now);
+  mode_t mode;
+  struct stat old {};
+  bool replacing;
+  if (!MayReplace(dest, src.st_mode & 07777, mode, old, replacing)) return false;
+  if (!FileOperationAllowed("rename", dest.string())) return false;
+  const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool attributes = TakeOverAttributes(fd, replacing, old, mode);
+  ::close(fd);
+  return attributes && ::rename(from.c_str(), dest.c_str()) == 0;
+}
+
+bool FlushFileSystem(std::string_view path) {
+  if (!FileOperationAllowed("flush", path)) return false;
+  const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = ::syncfs(fd) == 0;
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return flushed;
 }
 
 bool CanReplaceFile(std::string_view path) {
@@ -227,10 +275,10 @@ std::optional<std::string> ReadWholeFile(std::string_view path) {
   return data;
 }
 
-bool WriteFileAtomic(std::string_view path, std::string_view bytes) {
+bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush) {
   mode_t mask = ::umask(0);
   ::umask(mask);
-  return ReplaceFileContents(ReplacementTarget(path), bytes, 0666 & ~mask);
+  return ReplaceFileContents(ReplacementTarget(path), bytes, 0666 & ~mask, flush);
 }
 
 }  // namespace vex

@@ -20,11 +20,23 @@ void ClearFolder(std::string_view folder);
 bool DeleteFolder(std::string_view folder);
 // Copies the tree `source` over `target` (see the runs for what a failure stops); true.
 bool CopyFolder(std::string_view source, std::string_view target);
+// When the bytes of a written file reach the disk.  Now: flushed before the file is renamed into
+// place, so it survives a crash on its own.  Later: the caller flushes the whole file system
+// with FlushFileSystem before anything relies on the file (one flush for a batch of files, as
+// the runs do), or the file is scratch that a crash makes worthless anyway (the staging folder).
+enum class TFlush { Now, Later };
+
 // Copies a file over another, atomically: the copy is made beside the target, in its own
 // folder, and renamed over it, so a crash or a full disk leaves the target whole, old or new.
 // The target keeps its permissions; a target without write permission is refused (EACCES);
 // a symbolic link is followed.  Whether it succeeded.
-bool CopyFileOver(std::string_view source, std::string_view target);
+bool CopyFileOver(std::string_view source, std::string_view target, TFlush flush = TFlush::Now);
+// Moves a file over another: the same rules as CopyFileOver, but when both are on one file
+// system the source itself is renamed over the target (no copy); otherwise it is copied with
+// TFlush::Now.  The source's bytes must already be on the disk (FlushFileSystem).
+bool MoveFileOver(std::string_view source, std::string_view target);
+// Flushes every written byte and name of the file system that holds `path` to the disk.
+bool FlushFileSystem(std::string_view path);
 // Whether CopyFileOver and WriteFileAtomic may replace the file: it has write permission (or
 // is missing) and its folder takes new files.  Lets a run refuse before it replaces anything.
 bool CanReplaceFile(std::string_view path);
@@ -35,6 +47,6 @@ bool RemoveFile(std::string_view path);
 std::optional<std::string> ReadWholeFile(std::string_view path);
 // Writes the bytes beside the target, flushes them and renames them over it, so the target is
 // either its old content or the new one, never half-written; the same rules as CopyFileOver.
-bool WriteFileAtomic(std::string_view path, std::string_view bytes);
+bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush = TFlush::Now);
 
 }  // namespace vex

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <regex>
@@ -35,9 +36,15 @@ TChild::TChild(const std::vector<std::string>& args, const std::vector<std::stri
   std::vector<char*> cargs;
   for (auto& a : argv) cargs.push_back(a.data());
   cargs.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  // The given entries replace inherited ones of the same name.
+  std::vector<std::string> envStrings(env);
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const auto sameName = [&](const std::string& given) {
+      return entry.substr(0, entry.find('=') + 1) == std::string_view(given).substr(0, given.find('=') + 1);
+    };
+    if (std::none_of(env.begin(), env.end(), sameName)) envStrings.emplace_back(entry);
+  }
   std::vector<char*> cenv;
   for (auto& e : envStrings) cenv.push_back(e.data());
   cenv.push_back(nullptr);
@@ -119,7 +126,8 @@ bool AllConverted(const fs::path& dir, const TTree& before, const TTree& convert
   return true;
 }
 
-int ExpectNothingLost(const fs::path& dir, const TTree& before, const TTree& converted) {
+int ExpectNothingLost(const fs::path& dir, const TTree& before, const TTree& converted, fs::path backupDir) {
+  if (backupDir.empty()) backupDir = dir / "RBackup";
   static const std::regex kTemporaryName(R"(\..+\.vextmp[0-9]+_[0-9]+)");
   int leftovers = 0;
   std::vector<std::string> changed;
@@ -138,7 +146,7 @@ int ExpectNothingLost(const fs::path& dir, const TTree& before, const TTree& con
   }
   if (changed.empty()) return leftovers;
 
-  const fs::path undo = dir / "RBackup" / "RExpert.reu";
+  const fs::path undo = backupDir / "RExpert.reu";
   if (!fs::exists(undo)) {
     ADD_FAILURE() << "originals changed but there is no undo file";
     return leftovers;

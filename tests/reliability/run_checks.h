@@ -51,7 +51,9 @@ std::vector<std::string> ConvertArgs(const std::filesystem::path& dir);
 // of its old bytes, and a restore brings every original back byte for byte; nothing else
 // appeared but the backup folder, the log and, after a kill, the lock file and hidden
 // temporary files of an unfinished replace.  Returns how many such temporary files were left.
-int ExpectNothingLost(const std::filesystem::path& dir, const TTree& before, const TTree& converted);
+// The backup folder is RBackup in the tree unless given.
+int ExpectNothingLost(const std::filesystem::path& dir, const TTree& before, const TTree& converted,
+                      std::filesystem::path backupDir = {});
 
 // Whether the tree holds the converted bytes for every original.
 bool AllConverted(const std::filesystem::path& dir, const TTree& before, const TTree& converted);

@@ -66,6 +66,35 @@ TEST(SafeReplace, MissingSourceOrFolderFailsWithItsCause) {
   EXPECT_TRUE(Names(dir.path()).empty());
 }
 
+// The copy-back moves each staged copy over its original: the original's permissions and the
+// link to it stay, the staged copy is gone, a read-only original is refused untouched.
+TEST(SafeReplace, MoveOverKeepsTheTargetsPermissionsAndLinks) {
+  TempDir dir;
+  WriteFile(dir.path() / "staged" / "tool.pas", "new");
+  WriteFile(dir.path() / "tool.pas", "old");
+  fs::permissions(dir.path() / "tool.pas", fs::perms(0750));
+  ASSERT_TRUE(FlushFileSystem(dir.path().string()));
+  ASSERT_TRUE(MoveFileOver((dir.path() / "staged" / "tool.pas").string(), (dir.path() / "tool.pas").string()));
+  EXPECT_EQ(ReadFile(dir.path() / "tool.pas"), "new");
+  EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
+  EXPECT_TRUE(Names(dir.path() / "staged").empty());
+
+  WriteFile(dir.path() / "staged" / "Unit1.pas", "converted");
+  WriteFile(dir.path() / "real" / "Unit1.pas", "old");
+  fs::create_symlink(dir.path() / "real" / "Unit1.pas", dir.path() / "link.pas");
+  ASSERT_TRUE(MoveFileOver((dir.path() / "staged" / "Unit1.pas").string(), (dir.path() / "link.pas").string()));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.pas"));
+  EXPECT_EQ(ReadFile(dir.path() / "real" / "Unit1.pas"), "converted");
+
+  WriteFile(dir.path() / "staged" / "ro.pas", "lost?");
+  WriteFile(dir.path() / "ro.pas", "keep me");
+  fs::permissions(dir.path() / "ro.pas", fs::perms(0444));
+  errno = 0;
+  EXPECT_FALSE(MoveFileOver((dir.path() / "staged" / "ro.pas").string(), (dir.path() / "ro.pas").string()));
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(ReadFile(dir.path() / "ro.pas"), "keep me");
+}
+
 TEST(FolderLock, SecondRunIsRefusedAndTheFileGoesWithTheLock) {
   TempDir dir;
   {

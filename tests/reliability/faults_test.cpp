@@ -1,0 +1,184 @@
+// Runs that meet a hostile file system: a full disk where the originals, the backups or the
+// staging folder live, read-only originals, an unwritable backup folder, a file gone between
+// listing and reading, staging on another file system, and a second run on the same folder.
+// Each ends with a clear error naming the file and exit status 1, or converts completely;
+// nothing is lost either way.
+#include "common/test_env.h"
+#include "run_checks.h"
+#include "support/folder_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+namespace vex {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+fs::path Project() { return FixturesDir() / "reliability" / "project"; }
+
+// A small memory file system mounted for the test (needs the privilege to mount).
+class TTmpfs {
+ public:
+  explicit TTmpfs(fs::path where) : path_(std::move(where)) { fs::create_directories(path_); }
+  ~TTmpfs() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  TTmpfs(const TTmpfs&) = delete;
+  TTmpfs& operator=(const TTmpfs&) = delete;
+  // Mounts (or remounts) it with this size; false when mounting is not permitted.
+  bool Mount(std::size_t kib, bool readOnly = false) {
+    const std::string options = "size=" + std::to_string(kib) + "k";
+    unsigned long flags = (readOnly ? MS_RDONLY : 0) | (mounted_ ? MS_REMOUNT : 0);
+    if (::mount("tmpfs", path_.c_str(), "tmpfs", flags, options.c_str()) != 0) return false;
+    mounted_ = true;
+    return true;
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+  bool mounted_ = false;
+};
+
+#define MOUNT_OR_SKIP(fs, ...) \
+  if (!(fs).Mount(__VA_ARGS__)) GTEST_SKIP() << "mounting a tmpfs is not permitted here"
+
+struct TReference {
+  TTree Before, Converted;
+};
+
+TReference Converted(const fs::path& work) {
+  TReference ref{Snapshot(Project()), {}};
+  CopyTree(Project(), work / "reference");
+  TRunResult r = RunVexmigrate(ConvertArgs(work / "reference"));
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  ref.Converted = Snapshot(work / "reference");
+  return ref;
+}
+
+// Exit status 1 and an error that names the file; every original as it was.
+void ExpectRefusedUntouched(const TRunResult& r, const std::string& file, const fs::path& dir, const TTree& before) {
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  EXPECT_NE(r.Output.find(file), std::string::npos) << "the error does not name " << file << ": " << r.Output;
+  for (const auto& [rel, old] : before) EXPECT_EQ(ReadFile(dir / rel), old) << rel;
+}
+
+TEST(Faults, ReadOnlyOriginalIsRefusedBeforeAnythingIsReplaced) {
+  TempDir work;
+  CopyTree(Project(), work.path() / "app");
+  const fs::path form = work.path() / "app" / "sub" / "Unit2.dfm";
+  fs::permissions(form, fs::perms(0444));
+  TRunResult r = RunVexmigrate(ConvertArgs(work.path() / "app"));
+  ExpectRefusedUntouched(r, form.string(), work.path() / "app", Snapshot(Project()));
+  EXPECT_FALSE(fs::exists(work.path() / "app" / "RBackup" / "RExpert.reu"));
+}
+
+TEST(Faults, FileGoneBetweenListingAndReadingIsNamed) {
+  TempDir work;
+  CopyTree(Project(), work.path() / "app");
+  // Listed by the folder scan, gone when read: a link to nothing.
+  const fs::path gone = work.path() / "app" / "Gone.pas";
+  fs::create_symlink(work.path() / "deleted.pas", gone);
+  TRunResult r = RunVexmigrate(ConvertArgs(work.path() / "app"));
+  ExpectRefusedUntouched(r, gone.string(), work.path() / "app", Snapshot(Project()));
+}
+
+TEST(Faults, SecondRunOnTheSameFolderIsRefused) {
+  TempDir work;
+  CopyTree(Project(), work.path() / "app");
+  const TTree before = Snapshot(work.path() / "app");
+  {
+    TFolderLock firstRun((work.path() / "app").string());
+    TRunResult r = RunVexmigrate(ConvertArgs(work.path() / "app"));
+    ExpectRefusedUntouched(r, (work.path() / "app").string(), work.path() / "app", before);
+    EXPECT_NE(r.Output.find("Another migration run"), std::string::npos) << r.Output;
+    TTree during = Snapshot(work.path() / "app");
+    during.erase(std::string(kLockFileName));
+    EXPECT_EQ(during, before) << "the refused run wrote into the folder";
+  }
+  EXPECT_EQ(RunVexmigrate(ConvertArgs(work.path() / "app")).Status, 0);
+}
+
+TEST(Faults, UnwritableBackupFolderIsRefusedUntouched) {
+  TempDir work;
+  CopyTree(Project(), work.path() / "app");
+  TTmpfs backup(work.path() / "backup");
+  MOUNT_OR_SKIP(backup, 1024, true);
+  std::vector<std::string> args = ConvertArgs(work.path() / "app");
+  args.insert(args.end(), {"--backup", (backup.path() / "RBackup").string()});
+  TRunResult r = RunVexmigrate(args);
+  ExpectRefusedUntouched(r, backup.path().string(), work.path() / "app", Snapshot(Project()));
+}
+
+TEST(Faults, StagingOnAnotherFileSystemStillReplacesAtomically) {
+  TempDir work;
+  const TReference ref = Converted(work.path());
+  CopyTree(Project(), work.path() / "app");
+  TTmpfs staging(work.path() / "staging");
+  MOUNT_OR_SKIP(staging, 4096);
+  struct stat a {}, b {};
+  ASSERT_EQ(::stat((work.path() / "app").c_str(), &a), 0);
+  ASSERT_EQ(::stat(staging.path().c_str(), &b), 0);
+  ASSERT_NE(a.st_dev, b.st_dev);
+  TRunResult r = RunVexmigrate(ConvertArgs(work.path() / "app"), {"TMPDIR=" + staging.path().string()});
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_TRUE(AllConverted(work.path() / "app", ref.Before, ref.Converted));
+  EXPECT_EQ(ExpectNothingLost(work.path() / "app", ref.Before, ref.Converted), 0);
+  EXPECT_TRUE(fs::is_empty(staging.path()));
+}
+
+// The disk fills up where the originals, the backups or the staging folder live: the run is
+// repeated on file systems of growing size, so the space runs out at every step in turn, until
+// one is large enough for the whole run.
+TEST(Faults, DiskFullAnywhereLosesNothing) {
+  TempDir work;
+  const TReference ref = Converted(work.path());
+  enum class TPlace { Originals, Backups, Staging };
+  for (TPlace place : {TPlace::Originals, TPlace::Backups, TPlace::Staging}) {
+    SCOPED_TRACE("full disk under the " + std::string(place == TPlace::Originals ? "originals"
+                                                      : place == TPlace::Backups ? "backups"
+                                                                                 : "staging folder"));
+    TTmpfs small(work.path() / "small");
+    MOUNT_OR_SKIP(small, 4096);
+    const fs::path app = place == TPlace::Originals ? small.path() / "app" : work.path() / "app";
+    int refused = 0, noSpace = 0;
+    bool converted = false;
+    for (std::size_t kib = 4; kib <= 400 && !converted; kib += 4) {
+      SCOPED_TRACE(std::to_string(kib) + " KiB");
+      fs::remove_all(work.path() / "app");
+      for (const auto& e : fs::directory_iterator(small.path())) fs::remove_all(e.path());
+      ASSERT_TRUE(small.Mount(4096));
+      CopyTree(Project(), app);
+      if (place == TPlace::Staging) fs::create_directories(small.path() / "tmp");
+      if (!small.Mount(kib)) continue;  // smaller than what is already there
+      std::vector<std::string> args = ConvertArgs(app);
+      if (place == TPlace::Backups) args.insert(args.end(), {"--backup", (small.path() / "RBackup").string()});
+      std::vector<std::string> env;
+      if (place == TPlace::Staging) env.push_back("TMPDIR=" + (small.path() / "tmp").string());
+      TRunResult r = RunVexmigrate(args, env);
+      ASSERT_TRUE(r.Status == 0 || r.Status == 1) << r.Output;
+      if (r.Status == 0) {
+        converted = AllConverted(app, ref.Before, ref.Converted);
+        EXPECT_TRUE(converted) << "success reported, but not all converted";
+      } else {
+        ++refused;
+        noSpace += r.Output.find("No space left on device") != std::string::npos;
+        EXPECT_NE(r.Output.find('/'), std::string::npos) << "the error names no file: " << r.Output;
+      }
+      // Space freed again, the user restores.
+      ASSERT_TRUE(small.Mount(4096));
+      ExpectNothingLost(app, ref.Before, ref.Converted, place == TPlace::Backups ? small.path() / "RBackup" : fs::path());
+      if (HasFailure()) return;
+    }
+    EXPECT_TRUE(converted) << "no size was large enough";
+    EXPECT_GT(refused, 0) << "the disk never ran full";
+    EXPECT_GT(noSpace, 0) << "no error said the disk was full";
+  }
+}
+
+}  // namespace
+}  // namespace vex
