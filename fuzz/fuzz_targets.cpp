@@ -40,6 +40,12 @@ class TScratchFile {
     std::filesystem::create_directories(dir, ec);
     path_ = (dir / name).string();
   }
+  ~TScratchFile() {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(path_).parent_path(), ec);
+  }
+  TScratchFile(const TScratchFile&) = delete;
+  TScratchFile& operator=(const TScratchFile&) = delete;
   const std::string& Write(std::string_view data) const {
     std::ofstream(path_, std::ios::binary | std::ios::trunc).write(data.data(), static_cast<std::streamsize>(data.size()));
     return path_;

@@ -163,7 +163,10 @@ std::optional<int> TComponentReplacer::ProcessFile(const std::string& FileName, 
     staged = TextFileBytes(converted.Text, file.Encoding, FileName);
   } else {
     const TFormFile file = ReadFormFile(bytes, codePage, FileName);
-    const std::string_view text = std::string_view(file.Text).substr(0, file.Text.find('\0'));
+    // The form text ends at a NUL byte; what follows is no form text, but it is the user's
+    // bytes: it is written back after the converted text as it was, not dropped.
+    const std::size_t nul = file.Text.find('\0');
+    const std::string_view text = std::string_view(file.Text).substr(0, nul);
     try {
       converted = ConvertFormText(text);
     } catch (const EGrammarError& e) {
@@ -175,6 +178,7 @@ std::optional<int> TComponentReplacer::ProcessFile(const std::string& FileName, 
     }
     LogChanges(converted.Changes);
     if (converted.Changes == 0) return std::nullopt;
+    if (nul != std::string::npos) converted.Text.append(file.Text, nul);
     staged = FormFileBytes(converted.Text, file, FileName);
   }
   const std::string folder = ExtractFilePath(StagedFileName);
