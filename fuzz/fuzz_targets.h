@@ -22,6 +22,7 @@ void FuzzResourceHeader(std::string_view data);
 void FuzzBinaryForm(std::string_view data);
 void FuzzFormFile(std::string_view data);
 void FuzzTokenizer(std::string_view data);
+void FuzzFormParser(std::string_view data);
 void FuzzFormConversion(std::string_view data);
 void FuzzSourceConversion(std::string_view data);
 void FuzzProjectFile(std::string_view data);
@@ -35,7 +36,8 @@ inline constexpr TFuzzTarget kFuzzTargets[] = {
     {"binary_form", &FuzzBinaryForm},
     {"form_file", &FuzzFormFile},
     {"tokenizer", &FuzzTokenizer},
-    {"form_parser", &FuzzFormConversion},
+    {"form_parser", &FuzzFormParser},
+    {"form_conversion", &FuzzFormConversion},
     {"source_conversion", &FuzzSourceConversion},
     {"project_file", &FuzzProjectFile},
     {"undo_file", &FuzzUndoFile},

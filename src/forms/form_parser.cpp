@@ -79,6 +79,13 @@ constexpr TDatabaseParam kDatabaseParams[] = {
 
 bool IsDelim(char C) { return C == 9 || C == 10 || C == 13 || C == 32; }
 
+// Hash of the text without regard to case (FNV-1a over ASCII-lower-cased bytes).
+std::uint64_t FoldedHash(std::string_view S) {
+  std::uint64_t H = 1469598103934665603ull;
+  for (char C : S) H = (H ^ static_cast<unsigned char>(AsciiLower(C))) * 1099511628211ull;
+  return H;
+}
+
 // The text without its first and last character.
 std::string_view Inner(std::string_view S) { return S.size() < 2 ? std::string_view{} : S.substr(1, S.size() - 2); }
 
@@ -133,12 +140,20 @@ void TFormParser::RollBack() {
     FJournal.pop_back();
   }
   FProps.resize(std::min(FProps.size(), static_cast<std::size_t>(FFormState.PropCount)));
-  FNestedObjects.resize(
-      std::min(FNestedObjects.size(), static_cast<std::size_t>(FFormState.NestedCount)));
+  while (FNestedObjects.size() > static_cast<std::size_t>(FFormState.NestedCount)) {
+    const std::size_t Last = FNestedObjects.size() - 1;
+    auto [From, To] = FNestedByHash.equal_range(FoldedHash(Span(FNestedObjects[Last])));
+    for (; From != To; ++From)
+      if (From->second == Last) {
+        FNestedByHash.erase(From);
+        break;
+      }
+    FNestedObjects.pop_back();
+  }
 }
 
 void TFormParser::SaveState(std::size_t Slot) {
-  if (Slot >= FSaved.size()) FSaved.resize(std::max(Slot + 1, FSaved.size() * 2));
+  if (Slot >= FSaved.size()) FSaved.resize(Slot + 1);  // grows geometrically
   FSaved[Slot] = FFormState;
 }
 
@@ -151,6 +166,7 @@ void TFormParser::ClearObject() {
   FFormState.Reset();
   FProps.clear();
   FNestedObjects.clear();
+  FNestedByHash.clear();
   FJournal.clear();
 }
 
@@ -163,9 +179,12 @@ void TFormParser::AfterParse(bool& Result) {
 // Nested objects are kept once (an equal text, without regard to case, is not added again).
 void TFormParser::AddNestedObject(TTextSpan Text) {
   const std::string_view New = Span(Text);
-  if (std::none_of(FNestedObjects.begin(), FNestedObjects.end(),
-                   [&](TTextSpan S) { return SameText(Span(S), New); }))
+  const std::uint64_t Hash = FoldedHash(New);
+  auto [From, To] = FNestedByHash.equal_range(Hash);
+  if (std::none_of(From, To, [&](const auto& E) { return SameText(Span(FNestedObjects[E.second]), New); })) {
+    FNestedByHash.emplace(Hash, FNestedObjects.size());
     FNestedObjects.push_back(Text);
+  }
   FFormState.NestedCount = static_cast<int>(FNestedObjects.size());
   ++FFormState.ObjectCount;
 }

@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "grammar/ll1_parser.h"
@@ -117,6 +119,7 @@ class TFormParser : public TLL1Parser {
   std::vector<TFormParseState> FSaved;  // indexed by the engine's save slot
   std::vector<TPropEntry> FProps;
   std::vector<TTextSpan> FNestedObjects;
+  std::unordered_multimap<std::uint64_t, std::size_t> FNestedByHash;  // case-folded text hash -> index
   std::vector<TInsertion> FJournal;
 };
 

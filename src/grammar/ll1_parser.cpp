@@ -1,6 +1,7 @@
 #include "grammar/ll1_parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <stdexcept>
 
@@ -125,6 +126,7 @@ struct TLL1Parser::TRule {
   bool Pure = true;      // no observed rule and no unknown reference reachable
   bool Nullable = false;
   TCharSet First;        // characters a non-empty match can start with
+  std::uint32_t FirstTable = 0;  // First in FTables
 };
 
 struct TLL1Parser::TFrame {
@@ -242,6 +244,8 @@ void TLL1Parser::ClearRules() {
   FItems.clear();
   FLiterals.clear();
   FSets.clear();
+  FTables.clear();
+  FAltMasks.clear();
   FShared.clear();
   FUnknown.clear();
   FRulesPrepared = false;
@@ -392,6 +396,26 @@ void TLL1Parser::Compile() {
       Alt.FirstSet = static_cast<int>(FSets.size());
       FSets.push_back(itemFirst(FItems[Alt.FirstItem]));
     }
+  for (TRule& Rule : FRules) {
+    Rule.FirstTable = static_cast<std::uint32_t>(FSets.size());
+    FSets.push_back(Rule.First);
+  }
+  for (const TCharSet& Set : FSets) {
+    std::array<bool, 257>& Table = FTables.emplace_back();
+    for (int C = 0; C < 256; ++C) Table[static_cast<std::size_t>(C)] = Set.test(static_cast<std::size_t>(C));
+    Table[kNoChar] = false;
+  }
+  FAltMasks.assign(FRules.size() * 257, 0);
+  for (std::size_t R = 0; R < FRules.size(); ++R) {
+    const TRule& Rule = FRules[R];
+    if (Rule.AltCount > 64) continue;
+    for (std::uint32_t I = 0; I < Rule.AltCount; ++I) {
+      const TAlt& Alt = FAlts[Rule.FirstAlt + I];
+      for (std::size_t C = 0; C <= kNoChar; ++C)
+        if (Alt.FirstSet < 0 || FTables[static_cast<std::size_t>(Alt.FirstSet)][C])
+          FAltMasks[R * 257 + C] |= std::uint64_t{1} << I;
+    }
+  }
 
   // Shared item prefixes of each pair of alternatives of a rule.
   auto sameItem = [&](const TItem& X, const TItem& Y) {
@@ -529,11 +553,23 @@ bool TLL1Parser::Run(std::uint32_t StartRule) {
       restoreEntry(F, Rule);
       FailedAtFirst = false;
     }
+    if (J >= End) return false;
     const int C = peek();
+    if (Rule.AltCount <= 64) {
+      std::uint64_t Mask = FAltMasks[F.Rule * 257u + static_cast<unsigned>(C)] >> (J - Rule.FirstAlt);
+      for (; Mask != 0; ++J, Mask >>= 1) {
+        const int Skip = std::countr_zero(Mask);
+        J += static_cast<std::uint32_t>(Skip);
+        Mask >>= Skip;
+        if (!FailedAtFirst || shared(Rule, Failed, J) == 0) return startAt(F, J, 0);
+      }
+      return false;
+    }
     for (; J < End; ++J) {
       if (FailedAtFirst && shared(Rule, Failed, J) > 0) continue;
       const TAlt& Alt = FAlts[J];
-      if (Alt.FirstSet < 0 || (C != kNoChar && FSets[Alt.FirstSet].test(C))) return startAt(F, J, 0);
+      if (Alt.FirstSet < 0 || FTables[static_cast<std::size_t>(Alt.FirstSet)][static_cast<std::size_t>(C)])
+        return startAt(F, J, 0);
     }
     return false;
   };
@@ -543,7 +579,7 @@ bool TLL1Parser::Run(std::uint32_t StartRule) {
     const TRule& Rule = FRules[R];
     if (!Rule.Nullable && !FPlain) {
       const int C = peek();
-      if (C == kNoChar || !Rule.First.test(C)) return TCall::kFailed;
+      if (!FTables[Rule.FirstTable][static_cast<std::size_t>(C)]) return TCall::kFailed;
     }
     int Known;
     if (!FPlain && FMemo->Find(memoKey(R), Known)) {
@@ -593,11 +629,11 @@ bool TLL1Parser::Run(std::uint32_t StartRule) {
         }
         Pos += static_cast<int>(It.B);
       } else if (It.Kind == TItem::kTerminal) {
-        const TCharSet& Set = FSets[It.A];
+        const std::array<bool, 257>& Set = FTables[It.A];
         auto I = static_cast<std::size_t>(Pos - 1);
         const std::size_t Limit = It.Single ? std::min(InputSize, I + 1) : InputSize;
         const std::size_t From = I;
-        while (I < Limit && Set.test(static_cast<unsigned char>(FInput[I]))) ++I;
+        while (I < Limit && Set[static_cast<unsigned char>(FInput[I])]) ++I;
         if (I == From || From >= InputSize) {
           Failed = true;
           break;
@@ -605,6 +641,7 @@ bool TLL1Parser::Run(std::uint32_t StartRule) {
         Pos += static_cast<int>(I - From);
       } else if (It.Kind == TItem::kRule) {
         const TCall Result = call(It.A);
+        F = &FStack.back();  // the call may have grown the stack
         if (Result == TCall::kPushed) {
           Pushed = true;
           break;

@@ -37,6 +37,7 @@
 // - BeforeParse / AfterParse: reset before a parse and react to its result.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -145,6 +146,9 @@ class TLL1Parser {
   std::vector<TItem> FItems;
   std::string FLiterals;          // pool of literal runs
   std::vector<TCharSet> FSets;    // terminal classes and first sets
+  std::vector<std::array<bool, 257>> FTables;  // FSets as lookup tables; entry 256 (no character) false
+  std::vector<std::uint64_t> FAltMasks;  // per rule of up to 64 alternatives and next character
+                                         // (256: none): the alternatives that can start there
   std::vector<std::uint16_t> FShared;  // per rule: n x n shared item prefixes of its alternatives
   std::vector<std::string> FUnknown;   // names of referenced but undefined nonterminals
 

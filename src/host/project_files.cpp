@@ -148,6 +148,7 @@ std::vector<TProjectModule> ReadDprModules(std::string_view text, const fs::path
   while (lex.Kind != TDprToken::End && !(lex.Kind == TDprToken::Ident && SameText(lex.Text, "uses")));
   std::vector<TProjectModule> modules;
   if (lex.Kind == TDprToken::End) return modules;
+  const size_t usesOffset = lex.Offset;
 
   // Comments (conditional directives included) may stand anywhere; the form name is the
   // first braced comment after a unit's path that is not a directive.
@@ -160,10 +161,11 @@ std::vector<TProjectModule> ReadDprModules(std::string_view text, const fs::path
       if (l.Braced && !l.Text.starts_with('$')) formComments.push_back(l.Text);
     }
   };
-  const auto unexpected = [](const TDprLexeme& l) {
-    return TSyntaxError{l.Kind == TDprToken::End ? "the uses clause does not end"
-                                                 : "unexpected '" + std::string(l.Text) + "' in the uses clause",
-                        l.Offset};
+  // A clause that runs to the end of the file is reported where it starts.
+  const auto unexpected = [usesOffset](const TDprLexeme& l) {
+    return l.Kind == TDprToken::End
+               ? TSyntaxError{"the uses clause starting here does not end", usesOffset}
+               : TSyntaxError{"unexpected '" + std::string(l.Text) + "' in the uses clause", l.Offset};
   };
   for (;;) {
     lex = next();

@@ -131,8 +131,6 @@ TEST_F(ReplaceRun, AFailedBackupCopyStopsTheRunWithEveryOriginalIntact) {
   EXPECT_NE(log.back(), "Replace procedure was performed sucessfully.");
 }
 
-// A copy-back that fails is a failed run: the file is named, the undo file (written before any
-// original was replaced) still lets the restore bring everything back.
 // A read-only original is found before anything is replaced: the run stops naming it, and
 // every original, the converted unit too, is as it was.  (A copy-back that fails later, with
 // the undo file already written, is covered by the fault-injection tests.)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/project_fixture.h"
 #include "common/scoped_config_home.h"
 #include "common/test_env.h"
 #include "engine/expert_res.h"
@@ -28,18 +29,13 @@ using test::TWizardSession;
 using TKind = TDialogRecord::TKind;
 
 const std::string kCaption = std::string(kVexSourceName) + " Migration Wizard";
-// The fixture project's files, relative to its folder.
-const std::vector<std::string> kProjectFiles = {
-    "App.dpr",          "data/DataMod.pas",   "data/DataMod.dfm", "data/Helpers.pas",
-    "forms/MainForm.pas", "forms/MainForm.dfm", "forms/Reports.pas", "forms/Reports.dfm",
-};
 
 // The expert as the plug-in sets it up, over a copy of the fixture project open in the host
 // IDE, with scripted dialogs and wizard sessions.
 class ExpertFlows : public ::testing::Test {
  protected:
   ExpertFlows() : FConfigHome((tmp.path() / "config").string()) {
-    fs::copy(test::FixturesDir() / "project" / "input", app(), fs::copy_options::recursive);
+    test::CopyProjectFixture(app());
     ide.LoadProject(dpr());
     ide.SetDialogServices(&dialogs);
     BorlandIDEServices = &ide;
@@ -80,8 +76,7 @@ class ExpertFlows : public ::testing::Test {
   }
 
   void ExpectProjectUntouched() const {
-    for (const std::string& rel : kProjectFiles)
-      EXPECT_EQ(ReadFile(app() / rel), ReadFile(test::FixturesDir() / "project" / "input" / rel)) << rel;
+    test::ExpectProjectOriginal(app());
     EXPECT_FALSE(fs::exists(app() / "RBackup"));
     EXPECT_FALSE(fs::exists(app() / "Wiz_Log.txt"));
   }
@@ -143,7 +138,7 @@ TEST_F(ExpertFlows, ProjectReplaceConfirmsSavesHidesFormsRunsAndReloads) {
   EXPECT_EQ(dialogs.RecordsOf(TKind::MessageBox)[0].Title, kCaption);
   EXPECT_EQ(dialogs.RecordsOf(TKind::WaitCursor).size(), 2u);
   EXPECT_EQ(dialogs.WaitDepth(), 0);
-  EXPECT_NE(ReadFile(file("data/DataMod.pas")).find("TVexConnection"), std::string::npos);
+  test::ExpectProjectConverted(app());
   EXPECT_TRUE(fs::exists(app() / "Wiz_Log.txt"));
   EXPECT_TRUE(fs::exists(undoFile()));
 
@@ -210,7 +205,7 @@ TEST_F(ExpertFlows, FolderReplaceLeavesTheOpenProjectAlone) {
 TEST_F(ExpertFlows, RestoreWithAProjectClosesItRestoresAndReopensIt) {
   dialogs.QueueSaveWarn({.Yes = true});
   RunMenuCommand(ProjectReplace(app()));
-  ASSERT_NE(ReadFile(file("forms/Reports.pas")), ReadFile(test::FixturesDir() / "project" / "input" / "forms/Reports.pas"));
+  test::ExpectProjectConverted(app());
   ide.ClearCalls();
   dialogs.ClearRecords();
 
@@ -223,8 +218,7 @@ TEST_F(ExpertFlows, RestoreWithAProjectClosesItRestoresAndReopensIt) {
   EXPECT_EQ(ide.Calls(), (std::vector<std::string>{"Close " + (app() / "ProjectGroup1.groupproj").string(),
                                                    "OpenProject " + dpr()}));
   EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Files were succefully restored."});
-  for (const std::string& rel : kProjectFiles)
-    EXPECT_EQ(ReadFile(app() / rel), ReadFile(test::FixturesDir() / "project" / "input" / rel)) << rel;
+  test::ExpectProjectOriginal(app());
   EXPECT_EQ(TIDEUtils::GetProjectName(), dpr());
 }
 
@@ -239,7 +233,7 @@ TEST_F(ExpertFlows, RestoreWithoutAProjectReopensAnEmptyName) {
   RunMenuCommand(Restore(undoFile()));
   EXPECT_EQ(ide.Calls(), std::vector<std::string>{"OpenProject "});
   EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Files were succefully restored."});
-  EXPECT_EQ(ReadFile(file("data/DataMod.dfm")), ReadFile(test::FixturesDir() / "project" / "input" / "data/DataMod.dfm"));
+  test::ExpectProjectOriginal(app());
 }
 
 TEST_F(ExpertFlows, AFailedRestoreIsReportedAndTheProjectStillReopens) {

@@ -1,5 +1,6 @@
-// Every named object of every text form in the shared corpus: parsing never crashes, and the
-// rebuilt text of each parsed object parses again with the same properties and nested objects.
+// Every named object of every text form in the shared corpus: parsing never crashes, the
+// rebuilt text of each parsed object parses again with the same properties and nested objects,
+// and for objects up to 4 KB plain backtracking gives the same result.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,7 +46,8 @@ std::vector<int> ObjectHeaders(std::string_view Text) {
 TEST(FormParserCorpus, EveryNamedObjectParsesOrIsRejectedAndRebuildsToValidText) {
   const fs::path Corpus = test::SharedDir() / "corpus";
   if (!fs::is_directory(Corpus)) GTEST_SKIP() << "no corpus at " << Corpus;
-  TFormParser Parser, Reparser;
+  TFormParser Parser, Reparser, Plain;
+  Plain.SetPlainBacktracking(true);
   int Forms = 0, Objects = 0, Parsed = 0;
   for (const auto& Entry : fs::recursive_directory_iterator(Corpus)) {
     std::string Ext = Entry.path().extension().string();
@@ -64,6 +66,12 @@ TEST(FormParserCorpus, EveryNamedObjectParsesOrIsRejectedAndRebuildsToValidText)
       }
       ++Parsed;
       EXPECT_GT(Pos, Header);
+      if (Pos - Header <= 4096) {
+        int PlainPos = Header;
+        EXPECT_TRUE(Plain.ParseString(Text, "<object>", PlainPos));
+        EXPECT_EQ(PlainPos, Pos);
+        EXPECT_EQ(Plain.MakeObject(1), Parser.MakeObject(1)) << Entry.path() << " at " << Header;
+      }
       const std::string Rebuilt = Parser.MakeObject(1);
       int Again = 3;  // behind the indentation of level 1
       ASSERT_TRUE(Reparser.ParseString(Rebuilt, "<object>", Again))

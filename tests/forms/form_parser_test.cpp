@@ -223,6 +223,17 @@ TEST(FormParser, NestedObjectsAreCapturedAsText) {
   EXPECT_EQ(P.FormState().PropCount, static_cast<int>(P.Props().size()));
 }
 
+TEST(FormParser, EqualNestedObjectTextsAreKeptOnce) {
+  const std::string Text = Crlf({"object Q: TQuery", "  object F: TField", "  end",
+                                 "  object f: tfield", "  end", "  object G: TField", "  end", "end"});
+  TFormParser P;
+  ASSERT_TRUE(Parse(P, Text));
+  const auto Nested = P.NestedObjects();
+  ASSERT_EQ(Nested.size(), 2u);
+  EXPECT_EQ(Nested[1], "  object G: TField\r\n  end");
+  EXPECT_EQ(P.FormState().ObjectCount, 3);
+}
+
 TEST(FormParser, BaseHookRules) {
   ClassRegistry().RegisterClass("TTestTarget", {"Connection", "SQL", "Active", "MasterSource"});
   struct TCase {

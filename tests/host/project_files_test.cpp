@@ -89,7 +89,7 @@ TEST(ProjectFiles, BadProjectsNameTheFileAndTheLine) {
       {"a.dpr", "program A;\nuses\n  U1 in 'U1.pas',\n  U2 in 'U2.pas\n;", "line 4: unterminated string"},
       {"b.dpr", "program B;\nuses U1 in 'U1.pas' {Form1,\nU2;", "line 2: unterminated comment"},
       {"c.dpr", "program C;\nuses U1 in U1;", "line 2: unexpected 'U1' in the uses clause"},
-      {"d.dpr", "program D;\nuses U1, U2", "line 2: the uses clause does not end"},
+      {"d.dpr", "program D;\nuses U1,\n U2\n", "line 2: the uses clause starting here does not end"},
       {"e.dproj", "<Wrong/>", "line 1: not an MSBuild project"},
       {"f.dproj", "<Project>\n<DCCReference Include=\"a&bogus;.pas\"/>", "line 2: an unknown entity"},
       {"g.dproj", "<Project>\n<DCCReference/>", "line 2: a DCCReference without Include"},

@@ -1,0 +1,251 @@
+// End-to-end runs of vexmigrate on copies of fixture folders: the converted files are compared
+// byte for byte with the expected ones, then the restore must bring every byte back.
+#include "cli_fixture.h"
+
+#include "support/string_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace vex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path SourceDir() {
+  const char* dir = std::getenv("VEX_SOURCE_DIR");
+  return dir && *dir ? fs::path(dir) : fs::path(".");
+}
+
+struct TFixture {
+  const char* Name;
+  fs::path Input;
+  const char* Kind;
+  const char* Extra;
+};
+
+std::vector<TFixture> Fixtures() {
+  return {
+      {"mixed", FixturesDir() / "e2e" / "mixed" / "input", "BDE", "--subdirs"},
+      {"bde_app", SourceDir() / "examples" / "bde_app", "bde", ""},
+  };
+}
+
+// The log's lines after its header and creation-time line, with the folders as placeholders.
+std::string LogBody(const std::string& log, const fs::path& app, const fs::path& backup) {
+  std::size_t at = 0;
+  for (int i = 0; i < 4; ++i) at = log.find("\r\n", at) + 2;
+  return ReplaceAll(ReplaceAll(log.substr(at), app.string(), "{app}"), backup.string(), "{backup}");
+}
+
+void ExpectSameTree(const TTree& actual, const TTree& expected, const std::string& what) {
+  for (const auto& [rel, bytes] : expected) {
+    const auto found = actual.find(rel);
+    if (found == actual.end())
+      ADD_FAILURE() << what << ": missing " << rel;
+    else
+      EXPECT_TRUE(found->second == bytes) << what << ": " << rel << " differs:\n" << found->second;
+  }
+  for (const auto& [rel, bytes] : actual)
+    if (!expected.count(rel)) ADD_FAILURE() << what << ": unexpected " << rel;
+}
+
+// The files of a target folder without the run's log, and without what a killed run leaves:
+// the copies it was writing beside their targets (never in their place) and its lock file.
+TTree TargetFiles(const fs::path& folder) {
+  TTree tree = ReadTree(folder);
+  tree.erase("Wiz_Log.txt");
+  tree.erase(".vexmigrate.lock");
+  std::erase_if(tree, [](const auto& entry) { return entry.first.find(".vextmp") != std::string::npos; });
+  return tree;
+}
+
+class Scratch : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  fs::path app = tmp.path() / "app";
+  fs::path backup = tmp.path() / "backup";
+  std::string Convert(const std::string& kind, const std::string& extra) {
+    return Vexmigrate("convert --from " + kind + " --dir " + Quote(app) + " --backup " + Quote(backup) + " " + extra);
+  }
+};
+
+TEST_F(Scratch, FixturesConvertByteForByteAndRestoreEveryByte) {
+  for (const TFixture& f : Fixtures()) {
+    SCOPED_TRACE(f.Name);
+    fs::remove_all(tmp.path() / "app");
+    fs::remove_all(backup);
+    const TTree input = ReadTree(f.Input);
+    ASSERT_FALSE(input.empty());
+    WriteTree(app, input);
+    std::string out;
+    ASSERT_EQ(RunCommand(Convert(f.Kind, std::string(f.Extra) + " --quiet"), &out), 0) << out;
+    EXPECT_EQ(out, "");
+    TTree converted = ReadTree(app);
+    const std::string log = LogBody(converted["Wiz_Log.txt"], app, backup);
+    converted.erase("Wiz_Log.txt");
+    const std::string undo = ReplaceAll(ReplaceAll(ReadFile(backup / "RExpert.reu"), app.string(), "{app}"),
+                                        backup.string(), "{backup}");
+    const fs::path golden = FixturesDir() / "e2e" / f.Name;
+    if (UpdatingExpected()) {
+      fs::remove_all(golden / "expected");
+      WriteTree(golden / "expected", converted);
+      WriteFile(golden / "expected.log", log);
+      WriteFile(golden / "expected.reu", undo);
+    }
+    ExpectSameTree(converted, ReadTree(golden / "expected"), "converted");
+    EXPECT_EQ(log, ReadFile(golden / "expected.log"));
+    EXPECT_EQ(undo, ReadFile(golden / "expected.reu"));
+
+    ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
+    EXPECT_EQ(out, "Files were succefully restored.\n");
+    ExpectSameTree(TargetFiles(app), input, "restored");
+  }
+}
+
+TEST_F(Scratch, ExitCodesTellSuccessFailureAndBadUsage) {
+  WriteTree(app, {{"Plain.pas", "unit Plain;"}});
+  const std::string dir = " --dir " + Quote(app);
+  struct Case {
+    std::string arguments;
+    int code;
+  };
+  const Case cases[] = {
+      {"", 2},
+      {"frobnicate", 2},
+      {"convert --from Nope" + dir, 2},
+      {"convert --from 10" + dir, 2},
+      {"convert --from BDE", 2},
+      {"convert --from BDE --dir " + Quote(tmp.path() / "missing"), 2},
+      {"convert --from BDE" + dir + " --backup x --no-backup", 2},
+      {"convert --from BDE" + dir + " --codepage 4242", 2},
+      {"convert --from BDE" + dir + " --connection-defs " + Quote(tmp.path() / "none.ini"), 2},
+      {"restore", 2},
+      {"restore " + Quote(tmp.path() / "none.reu"), 1},
+      {"--help", 0},
+      {"kinds", 0},
+      {"convert --from AnyDAC" + dir + " --no-backup --no-log --codepage 1251", 0},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(RunCommand(Vexmigrate(c.arguments), &out), c.code) << c.arguments << "\n" << out;
+  }
+  EXPECT_FALSE(fs::exists(app / "Wiz_Log.txt"));
+}
+
+TEST_F(Scratch, KindsListsTheTenKindsWithTheirPairs) {
+  std::string out;
+  ASSERT_EQ(RunCommand(Vexmigrate("kinds"), &out), 0);
+  for (const char* text : {"0 BDE: uses DBTables -> DBTables, Vex, StrellBase, StrellMem", "1 IBX", "2 ADO",
+                           "3 Pelmora", "4 Quessa", "5 Rovandi", "6 Sarvik", "7 Tolvern", "8 Ulvara", "9 AnyDAC",
+                           "    TADPhysSQLiteDriverLink -> TSQLiteVexProvider"})
+    EXPECT_NE(out.find(text), std::string::npos) << text;
+}
+
+TEST_F(Scratch, ADryRunReportsAndTouchesNothing) {
+  WriteTree(app, ReadTree(FixturesDir() / "e2e" / "mixed" / "input"));
+  const TTree before = ReadTree(tmp.path());
+  std::string out;
+  ASSERT_EQ(RunCommand(Convert("0", "--subdirs --dry-run"), &out), 0) << out;
+  EXPECT_NE(out.find("would change: " + (app / "Main.pas").string() + " (8 change(s))\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("6 file(s) would change\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Plain.pas"), std::string::npos) << out;
+  ExpectSameTree(ReadTree(tmp.path()), before, "after the dry run");
+}
+
+// A copy-back that fails (here the rename onto Main.dfm, made to fail through the file layer's
+// fault hook) fails the run, names the file, and the undo file written before any original was
+// replaced brings everything back.
+TEST_F(Scratch, AFailedCopyBackFailsTheRunNamingTheFileAndCanBeRestored) {
+  const TTree input = ReadTree(FixturesDir() / "e2e" / "mixed" / "input");
+  WriteTree(app, input);
+  // A private temporary folder keeps the numbering of the operations the same in both runs.
+  const fs::path staging = tmp.path() / "tmp";
+  fs::create_directories(staging);
+  const std::string env = "TMPDIR=" + Quote(staging) + " ";
+  const fs::path trace = tmp.path() / "trace.txt";
+  std::string out;
+  ASSERT_EQ(RunCommand(env + "VEX_FAULT_TRACE=" + Quote(trace) + " " + Convert("BDE", "--subdirs --quiet"), &out), 0)
+      << out;
+  std::string failAt;
+  for (const std::string& line : SplitLines(ReadFile(trace)))
+    if (line.ends_with("\trename\t" + (app / "Main.dfm").string())) failAt = line.substr(0, line.find('\t'));
+  ASSERT_FALSE(failAt.empty());
+  fs::remove_all(app);
+  fs::remove_all(backup);
+  WriteTree(app, input);
+  EXPECT_EQ(RunCommand(env + "VEX_FAULT_AT=" + failAt + " " + Convert("BDE", "--subdirs"), &out), 1) << out;
+  EXPECT_NE(out.find("Replace failed."), std::string::npos) << out;
+  EXPECT_NE(out.find((app / "Main.dfm").string()), std::string::npos) << out;
+  EXPECT_EQ(ReadFile(app / "Main.dfm"), input.at("Main.dfm"));
+  ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
+  ExpectSameTree(TargetFiles(app), input, "restored");
+}
+
+// A read-only original is found before anything is replaced: the run fails naming it.
+TEST_F(Scratch, AReadOnlyOriginalFailsTheRunBeforeAnyOriginalChanges) {
+  const TTree input = ReadTree(FixturesDir() / "e2e" / "mixed" / "input");
+  WriteTree(app, input);
+  ::chmod((app / "Main.dfm").c_str(), 0444);
+  std::string out;
+  EXPECT_EQ(RunCommand(Convert("BDE", "--subdirs"), &out), 1) << out;
+  EXPECT_NE(out.find((app / "Main.dfm").string()), std::string::npos) << out;
+  ::chmod((app / "Main.dfm").c_str(), 0644);
+  ExpectSameTree(TargetFiles(app), input, "after the failed run");
+}
+
+TEST_F(Scratch, ABackupFolderThatCannotBeMadeStopsTheRunBeforeAnyOriginalChanges) {
+  const TTree input = ReadTree(FixturesDir() / "e2e" / "mixed" / "input");
+  WriteTree(app, input);
+  WriteFile(backup, "a file where the backup folder should be");
+  std::string out;
+  EXPECT_EQ(RunCommand(Convert("BDE", "--subdirs"), &out), 1) << out;
+  EXPECT_NE(out.find("Failed to create directory."), std::string::npos) << out;
+  ExpectSameTree(TargetFiles(app), input, "after the failed run");
+}
+
+// The run is interrupted at every file operation in turn, by a failure or by the process being
+// killed: every original is then either as it was or fully converted, and whenever one was
+// replaced the undo file exists and the restore brings every byte back.
+TEST_F(Scratch, ARunInterruptedAnywhereLeavesNoHalfWrittenFileAndCanBeUndone) {
+  const fs::path input = FixturesDir() / "e2e" / "mixed" / "input";
+  const TTree original = ReadTree(input);
+  const TTree converted = ReadTree(FixturesDir() / "e2e" / "mixed" / "expected");
+  const fs::path staging = tmp.path() / "tmp";
+  for (const char* mode : {"", ":abort"}) {
+    bool completed = false;
+    for (int n = 1; !completed && n < 1000; ++n) {
+      SCOPED_TRACE(std::to_string(n) + mode);
+      fs::remove_all(app);
+      fs::remove_all(backup);
+      fs::remove_all(staging);
+      fs::create_directories(staging);
+      WriteTree(app, original);
+      const std::string env = "TMPDIR=" + Quote(staging) + " VEX_FAULT_AT=" + std::to_string(n) + mode + " ";
+      std::string out;
+      completed = RunCommand(env + Convert("BDE", "--subdirs --quiet"), &out) == 0;
+      TTree now = TargetFiles(app);
+      bool anyReplaced = false;
+      for (const auto& [rel, bytes] : original) {
+        ASSERT_TRUE(now.count(rel)) << rel;
+        const bool same = now[rel] == bytes;
+        const bool done = now[rel] == converted.at(rel);
+        EXPECT_TRUE(same || done) << rel << " is neither the original nor the converted file";
+        anyReplaced |= !same;
+      }
+      for (const auto& [rel, bytes] : now) EXPECT_TRUE(original.count(rel)) << "left behind: " << rel;
+      if (anyReplaced) {
+        ASSERT_TRUE(fs::exists(backup / "RExpert.reu"));
+        ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
+        ExpectSameTree(TargetFiles(app), original, "restored");
+      }
+      if (HasFailure()) return;
+    }
+    EXPECT_TRUE(completed) << mode;
+  }
+}
+
+}  // namespace
+}  // namespace vex::test

@@ -1,0 +1,139 @@
+// vexmigrate convert --project: the units of a Delphi project, run as users run it.
+#include <gtest/gtest.h>
+
+#include "common/project_fixture.h"
+#include "common/test_env.h"
+
+namespace vex {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+class ProjectConvert : public ::testing::Test {
+ protected:
+  ProjectConvert() { test::CopyProjectFixture(app()); }
+
+  // Runs vexmigrate with the settings under the test's folder and `input` on standard input.
+  int Vexmigrate(const std::string& args, std::string* out, const std::string& input = "") const {
+    return test::RunCommand("printf '" + input + "' | XDG_CONFIG_HOME=" + Quoted(tmp.path() / "config") + " " +
+                                Quoted(test::VexmigrateExe()) + " " + args,
+                            out);
+  }
+  fs::path app() const { return tmp.path() / "app"; }
+  std::string dpr() const { return Quoted(app() / "App.dpr"); }
+  fs::path settings() const { return tmp.path() / "config" / "Kelvane" / "settings.ini"; }
+
+  test::TempDir tmp;
+};
+
+TEST_F(ProjectConvert, EveryUnitConvertsWithItsAliasesAndRestoreBringsEveryByteBack) {
+  std::string out;
+  ASSERT_EQ(Vexmigrate("convert --from BDE --project " + dpr(), &out), 0) << out;
+  test::ExpectProjectConverted(app());
+  const std::string log = ReadFile(app() / "Wiz_Log.txt");  // in the project's folder
+  EXPECT_NE(log.find("Processing file: " + (app() / "data/Helpers.pas").string() + "\r\n\r\nNo changes"),
+            std::string::npos);
+  const fs::path undo = app() / "RBackup" / "RExpert.reu";  // RBackup beside the project
+  ASSERT_TRUE(fs::exists(undo));
+  EXPECT_EQ(ReadFile(app() / "RBackup" / "DataMod.~dfm"), ReadFile(test::ProjectFixtureDir() / "input/data/DataMod.dfm"));
+
+  ASSERT_EQ(Vexmigrate("restore " + Quoted(undo), &out), 0) << out;
+  test::ExpectProjectOriginal(app());
+}
+
+TEST_F(ProjectConvert, ADprojListsTheSameUnits) {
+  test::WriteFile(app() / "App.dproj",
+                  "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
+                  "  <ItemGroup>\r\n"
+                  "    <DelphiCompile Include=\"App.dpr\"/>\r\n"
+                  "    <DCCReference Include=\"data\\DataMod.pas\"><Form>DM</Form></DCCReference>\r\n"
+                  "    <DCCReference Include=\"forms\\MainForm.pas\"><Form>Main</Form></DCCReference>\r\n"
+                  "    <DCCReference Include=\"forms\\Reports.pas\"><Form>ReportForm</Form></DCCReference>\r\n"
+                  "    <DCCReference Include=\"data\\Helpers.pas\"/>\r\n"
+                  "  </ItemGroup>\r\n"
+                  "</Project>\r\n");
+  std::string out;
+  ASSERT_EQ(Vexmigrate("convert --from bde --project " + Quoted(app() / "App.dproj"), &out), 0) << out;
+  test::ExpectProjectConverted(app());
+}
+
+TEST_F(ProjectConvert, OnlyTheNamedUnitsAndTheirFormsChange) {
+  std::string out;
+  ASSERT_EQ(Vexmigrate("convert --from 0 --project " + dpr() + " --units datamod.pas,Reports.pas --no-backup", &out), 0)
+      << out;
+  for (const char* rel : {"data/DataMod.pas", "data/DataMod.dfm", "forms/Reports.pas", "forms/Reports.dfm"})
+    EXPECT_EQ(ReadFile(app() / rel), ReadFile(test::ProjectFixtureDir() / "expected" / rel)) << rel;
+  for (const char* rel : {"App.dpr", "forms/MainForm.pas", "forms/MainForm.dfm", "data/Helpers.pas"})
+    EXPECT_EQ(ReadFile(app() / rel), ReadFile(test::ProjectFixtureDir() / "input" / rel)) << rel;
+  EXPECT_FALSE(fs::exists(app() / "RBackup"));
+}
+
+TEST_F(ProjectConvert, UsageErrors) {
+  const struct {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--units Nowhere.pas", "Nowhere.pas is not a .pas unit of"},
+      {"--units App.dpr", "App.dpr is not a .pas unit of"},
+      {"--dir " + Quoted(app()), "excludes"},
+      {"--subdirs", "requires --dir"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(Vexmigrate("convert --from BDE --project " + dpr() + " " + c.args, &out), 2) << c.args;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
+  }
+  std::string out;
+  EXPECT_EQ(Vexmigrate("convert --from BDE --units A.pas --dir " + Quoted(app()), &out), 2) << out;
+  EXPECT_EQ(Vexmigrate("convert --from BDE", &out), 2) << out;
+  EXPECT_NE(out.find("--dir or --project"), std::string::npos) << out;
+  test::ExpectProjectOriginal(app());
+}
+
+TEST_F(ProjectConvert, AnUnreadableProjectFailsNamingIt) {
+  test::WriteFile(app() / "Broken.dpr", "program Broken;\r\nuses A in 'a.pas'\r\n");
+  std::string out;
+  EXPECT_EQ(Vexmigrate("convert --from BDE --project " + Quoted(app() / "Broken.dpr"), &out), 1);
+  EXPECT_NE(out.find((app() / "Broken.dpr").string()), std::string::npos) << out;
+  EXPECT_NE(out.find("line 2"), std::string::npos) << out;
+  test::ExpectProjectOriginal(app());
+}
+
+TEST_F(ProjectConvert, AskPutsTheQuestionAndAnAlwaysAnswerIsRememberedAcrossRuns) {
+  std::string out;
+  EXPECT_EQ(Vexmigrate("convert --from BDE --ask --project " + dpr(), &out, "n\\n"), 1);
+  EXPECT_NE(out.find("Current project will be saved. Continue?"), std::string::npos) << out;
+  EXPECT_NE(out.find("Project forms will be hidden."), std::string::npos) << out;
+  test::ExpectProjectOriginal(app());
+
+  ASSERT_EQ(Vexmigrate("convert --from BDE --ask --project " + dpr(), &out, "always\\n"), 0) << out;
+  test::ExpectProjectConverted(app());
+  ASSERT_EQ(Vexmigrate("restore " + Quoted(app() / "RBackup" / "RExpert.reu"), &out), 0) << out;
+
+  // A new process reads the answer back and asks nothing (no input is given).
+  ASSERT_EQ(Vexmigrate("convert --from BDE --ask --project " + dpr(), &out), 0) << out;
+  EXPECT_EQ(out.find("Continue?"), std::string::npos) << out;
+  test::ExpectProjectConverted(app());
+}
+
+TEST_F(ProjectConvert, WithoutAskTheCommandIsTheConfirmation) {
+  std::string out;
+  ASSERT_EQ(Vexmigrate("convert --from BDE --project " + dpr(), &out), 0) << out;
+  EXPECT_EQ(out.find("Continue?"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(settings()));
+}
+
+TEST_F(ProjectConvert, ADamagedSettingsFileStopsAnAskingRunWithItsName) {
+  test::WriteFile(settings(), "[BDE/IBX/ADO/Pelmora/Quessa/Rovandi/Sarvik/Tolvern/Ulvara/AnyDAC/FireDAC Migration Wizard\r\n");
+  std::string out;
+  EXPECT_EQ(Vexmigrate("convert --from BDE --ask --project " + dpr(), &out, "y\\n"), 1);
+  EXPECT_NE(out.find(settings().string()), std::string::npos) << out;
+  EXPECT_NE(out.find("damaged"), std::string::npos) << out;
+  test::ExpectProjectOriginal(app());
+}
+
+}  // namespace
+}  // namespace vex
