@@ -25,7 +25,7 @@ class TStreamReader {
 
  private:
   [[noreturn]] void Fail(const std::string& message, std::size_t at) const {
-    throw EFormDataError(message, std::string(fileName_), offsetBase_ + static_cast<std::int64_t>(at));
+    throw EFormDataError(message, std::string(fileName_), Offset(at));
   }
 
   void Need(std::size_t count) const {
@@ -83,8 +83,11 @@ class TStreamReader {
     }
   }
 
+  std::int64_t Offset(std::size_t at) const { return offsetBase_ + static_cast<std::int64_t>(at); }
+
   void ReadValue(TStreamValue& v, int depth) {
     const std::size_t tagAt = pos_;
+    v.Offset = Offset(tagAt);
     const auto type = static_cast<TValueType>(Byte());
     v.Type = type;
     switch (type) {
@@ -142,6 +145,7 @@ class TStreamReader {
   void ReadProperties(std::vector<TStreamProperty>& props, int depth) {
     while (PeekByte() != 0) {
       auto& p = props.emplace_back();
+      p.Offset = Offset(pos_);
       p.Name = ShortString();
       ReadValue(p.Value, depth);
     }
@@ -150,6 +154,7 @@ class TStreamReader {
 
   void ReadObject(TStreamObject& obj, int depth) {
     EnterNesting(depth);
+    obj.Offset = Offset(pos_);
     if ((PeekByte() & 0xF0) == 0xF0) {
       obj.HasPrefix = true;
       obj.Flags = Byte() & 0x0F;

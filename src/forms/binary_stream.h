@@ -55,6 +55,7 @@ struct TStreamItem;
 //  vaFalse, vaTrue, vaNil, vaNull: nothing.
 struct TStreamValue {
   TValueType Type = TValueType::vaNull;
+  std::int64_t Offset = -1;  // where its tag stands in the stream it was read from, else -1
   std::int64_t Int = 0;
   std::string Data;
   std::vector<std::string> Names;
@@ -63,6 +64,7 @@ struct TStreamValue {
 };
 
 struct TStreamProperty {
+  std::int64_t Offset = -1;  // where its name stands in the stream it was read from, else -1
   std::string Name;  // dotted property path as stored, e.g. "Font.Name"
   TStreamValue Value;
 };
@@ -75,6 +77,7 @@ struct TStreamItem {
 };
 
 struct TStreamObject {
+  std::int64_t Offset = -1;    // where it starts in the stream it was read from, else -1
   bool HasPrefix = false;      // the stream holds a prefix byte Fx before the class name
   std::uint8_t Flags = 0;      // its low nibble: ffInherited, ffChildPos, ffInline
   TStreamValue ChildPos;       // an integer value when Flags has ffChildPos

@@ -144,59 +144,49 @@ void ExponentLayout(long double v, int precision, TNumberText& t) {
     if (t.Text[i] == 'e') t.Text[i] = 'E';
 }
 
-bool NonFinite(std::string& out, long double v) {
-  if (std::isnan(v)) {
-    out += "NAN";
-    return true;
-  }
-  if (std::isinf(v)) {
-    out += v < 0 ? "-INF" : "INF";
-    return true;
-  }
-  return false;
-}
-
 // The fixed layout with the fewest digits from 16 on that reads back as the same value
 // (`same` compares what the text reads back as with the stored value).
 template <typename Same>
-void AppendFixedValue(std::string& out, long double v, int maxDigits, Same same) {
-  if (NonFinite(out, v)) return;
+bool AppendFixedValue(std::string& out, long double v, int maxDigits, Same same) {
+  if (!std::isfinite(v)) return false;
   TNumberText t;
   for (int precision = kExtendedDigits; precision <= maxDigits; ++precision) {
     if (!FixedLayout(v, precision, t)) break;
     const auto back = ParseFormFloat(t.View());
     if (back && same(*back)) {
       out.append(t.View());
-      return;
+      return true;
     }
   }
   ExponentLayout(v, maxDigits, t);
   out.append(t.View());
+  return true;
 }
 
 }  // namespace
 
-void AppendExtendedText(std::string& out, std::string_view raw10) {
-  AppendFixedValue(out, LoadExtended(raw10), kMaxExtendedDigits,
+bool AppendExtendedText(std::string& out, std::string_view raw10) {
+  return AppendFixedValue(out, LoadExtended(raw10), kMaxExtendedDigits,
                    [&](long double back) { return ExtendedBytes(back) == raw10; });
 }
 
-void AppendDoubleText(std::string& out, std::string_view raw8) {
+bool AppendDoubleText(std::string& out, std::string_view raw8) {
   const double v = Load<double>(raw8);
-  AppendFixedValue(out, v, kMaxDoubleDigits, [&](long double back) { return static_cast<double>(back) == v; });
+  return AppendFixedValue(out, v, kMaxDoubleDigits, [&](long double back) { return static_cast<double>(back) == v; });
 }
 
-void AppendSingleText(std::string& out, std::string_view raw4) {
+bool AppendSingleText(std::string& out, std::string_view raw4) {
   const float v = Load<float>(raw4);
-  if (NonFinite(out, v)) return;
+  if (!std::isfinite(v)) return false;
   TNumberText t;
   GeneralLayout(v, kGeneralDigits, t);  // 15 digits always bring a single back
   out.append(t.View());
+  return true;
 }
 
-void AppendDateText(std::string& out, std::string_view raw8) {
+bool AppendDateText(std::string& out, std::string_view raw8) {
   const double v = Load<double>(raw8);
-  if (NonFinite(out, v)) return;
+  if (!std::isfinite(v)) return false;
   TNumberText t;
   for (int precision = kGeneralDigits; precision <= kMaxDoubleDigits; ++precision) {
     GeneralLayout(v, precision, t);
@@ -204,6 +194,7 @@ void AppendDateText(std::string& out, std::string_view raw8) {
     if (back && static_cast<double>(*back) == v) break;
   }
   out.append(t.View());
+  return true;
 }
 
 std::optional<long double> ParseFormFloat(std::string_view text) {

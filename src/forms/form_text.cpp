@@ -32,6 +32,30 @@ TStreamValue MinimalInteger(std::int64_t v) {
   return r;
 }
 
+// Identifier characters of the text form; bytes of multi-byte UTF-8 characters count as letters.
+bool IdentStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+bool IdentChar(char c) { return IdentStart(c) || (c >= '0' && c <= '9'); }
+
+bool IsIdentifier(std::string_view s) {
+  return !s.empty() && IdentStart(s.front()) && std::all_of(s.begin() + 1, s.end(), IdentChar);
+}
+
+// Identifiers joined by dots ("Font.Name"); with allowLeadingDot also ".Owner".
+bool IsDottedIdentifier(std::string_view s, bool allowLeadingDot) {
+  if (allowLeadingDot && s.starts_with('.')) s.remove_prefix(1);
+  for (std::size_t dot = s.find('.'); dot != std::string_view::npos; dot = s.find('.')) {
+    if (!IsIdentifier(s.substr(0, dot))) return false;
+    s.remove_prefix(dot + 1);
+  }
+  return IsIdentifier(s);
+}
+
+bool IsObjectKeyword(std::string_view word) {
+  return SameText(word, "object") || SameText(word, "inherited") || SameText(word, "inline");
+}
+
 void AppendInt(std::string& out, std::int64_t v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -114,6 +138,8 @@ std::string EncodeUtf8(std::u16string_view units) {
 
 class TFormTextWriter {
  public:
+  explicit TFormTextWriter(std::string_view fileName) : fileName_(fileName) {}
+
   std::string Write(const TStreamObject& root, std::size_t sizeHint) {
     out_.reserve(sizeHint);
     WriteObject(root);
@@ -121,6 +147,14 @@ class TFormTextWriter {
   }
 
  private:
+  // What the text cannot carry is refused rather than written as text that reads back as
+  // something else or not at all; in a stream it is most often the sign of damage.
+  void Require(bool ok, const char* what, std::string_view value, std::int64_t offset) const {
+    if (!ok)
+      throw EFormDataError(std::string(what) + " '" + std::string(value.substr(0, 40)) + "' cannot be written as text",
+                           std::string(fileName_), offset);
+  }
+
   void Indent() { out_.append(2 * level_, ' '); }
 
   void NewLine() {
@@ -129,6 +163,8 @@ class TFormTextWriter {
   }
 
   void WriteObject(const TStreamObject& obj) {
+    Require(IsIdentifier(obj.ClassName), "class name", obj.ClassName, obj.Offset);
+    Require(obj.Name.empty() || IsIdentifier(obj.Name), "object name", obj.Name, obj.Offset);
     Indent();
     if (obj.Flags & ffInherited)
       out_ += "inherited ";
@@ -157,6 +193,10 @@ class TFormTextWriter {
   }
 
   void WriteProperty(const TStreamProperty& p) {
+    const std::string_view first = std::string_view(p.Name).substr(0, p.Name.find('.'));
+    Require(IsDottedIdentifier(p.Name, false) && !SameText(first, "end") && !IsObjectKeyword(first), "property name",
+            p.Name, p.Offset);
+    property_ = &p;
     Indent();
     out_ += p.Name;
     out_ += " = ";
@@ -182,10 +222,10 @@ class TFormTextWriter {
       case TValueType::vaInt64:
         AppendInt(out_, v.Int);
         break;
-      case TValueType::vaExtended: AppendExtendedText(out_, v.Data); break;
-      case TValueType::vaDouble: AppendDoubleText(out_, v.Data); break;
+      case TValueType::vaExtended: RequireNumber(AppendExtendedText(out_, v.Data), v); break;
+      case TValueType::vaDouble: RequireNumber(AppendDoubleText(out_, v.Data), v); break;
       case TValueType::vaSingle:
-        AppendSingleText(out_, v.Data);
+        RequireNumber(AppendSingleText(out_, v.Data), v);
         out_ += 's';
         break;
       case TValueType::vaCurrency:
@@ -193,7 +233,7 @@ class TFormTextWriter {
         out_ += 'c';
         break;
       case TValueType::vaDate:
-        AppendDateText(out_, v.Data);
+        RequireNumber(AppendDateText(out_, v.Data), v);
         out_ += 'd';
         break;
       case TValueType::vaString:
@@ -213,7 +253,10 @@ class TFormTextWriter {
         DecodeUtf8(v.Data, units_);
         WriteString();
         break;
-      case TValueType::vaIdent: out_ += v.Data; break;
+      case TValueType::vaIdent:
+        Require(IsDottedIdentifier(v.Data, true), "identifier", v.Data, v.Offset);
+        out_ += v.Data;
+        break;
       case TValueType::vaFalse: out_ += "False"; break;
       case TValueType::vaTrue: out_ += "True"; break;
       case TValueType::vaNil: out_ += "nil"; break;
@@ -222,6 +265,7 @@ class TFormTextWriter {
       case TValueType::vaSet:
         out_ += '[';
         for (std::size_t i = 0; i < v.Names.size(); ++i) {
+          Require(IsIdentifier(v.Names[i]), "set element", v.Names[i], v.Offset);
           if (i > 0) out_ += ", ";
           out_ += v.Names[i];
         }
@@ -249,6 +293,10 @@ class TFormTextWriter {
         out_ += '>';
         break;
     }
+  }
+
+  void RequireNumber(bool written, const TStreamValue& v) const {
+    Require(written, "infinite or undefined number of property", property_->Name, v.Offset);
   }
 
   static bool Printable(char16_t u) { return u >= ' ' && u != '\'' && u <= 127; }
@@ -306,8 +354,10 @@ class TFormTextWriter {
     out_ += '}';
   }
 
+  std::string_view fileName_;
   std::string out_;
   std::size_t level_ = 0;
+  const TStreamProperty* property_ = nullptr;  // the property being written
   std::u16string units_;  // the string being written, reused so that strings cost no allocation
 };
 
@@ -336,11 +386,6 @@ class TFormTextParser {
     while (pos_ < text_.size() && text_[pos_] != '\0' && static_cast<unsigned char>(text_[pos_]) <= ' ') ++pos_;
   }
 
-  static bool IdentStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
-  }
-  static bool IdentChar(char c) { return IdentStart(c) || (c >= '0' && c <= '9'); }
-
   std::string_view Ident(const char* what) {
     if (!IdentStart(Peek())) Fail(std::string(what) + " expected", pos_);
     const std::size_t start = pos_;
@@ -361,10 +406,6 @@ class TFormTextParser {
     if (Peek() != c) Fail(std::string(what) + " expected", pos_);
     ++pos_;
     SkipBlanks();
-  }
-
-  static bool IsObjectKeyword(std::string_view word) {
-    return SameText(word, "object") || SameText(word, "inherited") || SameText(word, "inline");
   }
 
   void ParseObject(TStreamObject& obj, int depth) {
@@ -740,8 +781,8 @@ class TFormTextParser {
 
 }  // namespace
 
-std::string WriteFormText(const TStreamObject& root, std::size_t sizeHint) {
-  return TFormTextWriter().Write(root, sizeHint);
+std::string WriteFormText(const TStreamObject& root, std::size_t sizeHint, std::string_view fileName) {
+  return TFormTextWriter(fileName).Write(root, sizeHint);
 }
 
 TStreamObject ParseFormText(std::string_view text, std::string_view fileName) {

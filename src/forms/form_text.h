@@ -14,8 +14,10 @@ namespace vex {
 // ASCII (and the apostrophe) as #NNN codes, binary data as lines of 32 bytes in hex.
 // Bytes of 8-bit strings are written as codes of their byte values; wide and UTF-8 strings
 // as codes of their UTF-16 units.  The result is 7-bit ASCII unless names hold other bytes.
-// sizeHint: bytes to reserve for the text.
-std::string WriteFormText(const TStreamObject& root, std::size_t sizeHint = 0);
+// sizeHint: bytes to reserve for the text.  Throws EFormDataError naming the file for what the
+// text cannot carry: names and identifiers that are none, property names that read as a
+// keyword (end, object, inherited, inline), infinite and undefined numbers.
+std::string WriteFormText(const TStreamObject& root, std::size_t sizeHint = 0, std::string_view fileName = {});
 
 // Reads a text form (UTF-8; non-ASCII characters may stand inside strings) into a tree with
 // the value types the IDE's form writer stores:
