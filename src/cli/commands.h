@@ -22,5 +22,6 @@ void RegisterConvertCommand(CLI::App& app);  // convert --from KIND --dir DIR ..
 void RegisterRestoreCommand(CLI::App& app);  // restore UNDO_FILE
 void RegisterKindsCommand(CLI::App& app);    // kinds
 void RegisterFormCommand(CLI::App& app);     // form totext|tobinary IN OUT
+void RegisterWizardCommand(CLI::App& app);   // wizard [--project FILE]
 
 }  // namespace vex

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   vex::RegisterRestoreCommand(app);
   vex::RegisterKindsCommand(app);
   vex::RegisterFormCommand(app);
+  vex::RegisterWizardCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -8,13 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "wizard/wizard_mode.h"  // RestoreWizardMode, free of Qt
+
 namespace vex {
 
 class TReplaceOptions;
 class TSettingsStore;
-
-// The wizard mode reported for a restore; 0..9 are source kind indexes.
-inline constexpr int RestoreWizardMode = 100;
 
 class IWizardForm {
  public:

@@ -189,13 +189,13 @@ void TVexWizardForm::actFinishExecute() {
   }
 }
 
-void TVexWizardForm::LoadState(TSettingsStore& iniFile, const std::string& section) {
+void TVexWizardForm::LoadState(TSettingsStore& iniFile, std::string_view section) {
   TWizardForm::LoadState(iniFile, section);
   SetHistoryText(cbConnectionDefFileName, Q(iniFile.ReadString(section, "ConnectionDefFileName", "")));
   SetHistoryText(cbDriverConfigFileName, Q(iniFile.ReadString(section, "DriverConfFileName", "")));
 }
 
-void TVexWizardForm::SaveState(TSettingsStore& iniFile, const std::string& section) {
+void TVexWizardForm::SaveState(TSettingsStore& iniFile, std::string_view section) {
   TWizardForm::SaveState(iniFile, section);
   iniFile.WriteString(section, "ConnectionDefFileName", S(HistoryText(cbConnectionDefFileName)));
   iniFile.WriteString(section, "DriverConfFileName", S(HistoryText(cbDriverConfigFileName)));

@@ -25,8 +25,8 @@ class TVexWizardForm : public TWizardForm {
 
   void BuildReplaceSummary() override;
   void actFinishExecute() override;
-  void LoadState(TSettingsStore& iniFile, const std::string& section) override;
-  void SaveState(TSettingsStore& iniFile, const std::string& section) override;
+  void LoadState(TSettingsStore& iniFile, std::string_view section) override;
+  void SaveState(TSettingsStore& iniFile, std::string_view section) override;
   int GetWizardMode() override;
   void SetLabel2Caption(const QString& sourceName, const QString& productName) override;
   QString GetConnectionDefFileName() override;

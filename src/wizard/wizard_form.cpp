@@ -650,7 +650,7 @@ void TWizardForm::SetLabel2Caption(const QString& sourceName, const QString& pro
 
 // --- Settings ------------------------------------------------------------------------------
 
-void TWizardForm::LoadState(TSettingsStore& iniFile, const std::string& section) {
+void TWizardForm::LoadState(TSettingsStore& iniFile, std::string_view section) {
   const QPoint saved(iniFile.ReadInteger(section, "Left", x()), iniFile.ReadInteger(section, "Top", y()));
   // A position saved on a screen that is gone would hide the dialog: it then stays centred.
   for (const QScreen* screen : QGuiApplication::screens())
@@ -666,7 +666,7 @@ void TWizardForm::LoadState(TSettingsStore& iniFile, const std::string& section)
   edUndoFile->setText(Q(iniFile.ReadString(section, "LastUndo", "")));
 }
 
-void TWizardForm::SaveState(TSettingsStore& iniFile, const std::string& section) {
+void TWizardForm::SaveState(TSettingsStore& iniFile, std::string_view section) {
   iniFile.WriteInteger(section, "Left", x());
   iniFile.WriteInteger(section, "Top", y());
   iniFile.WriteString(section, "DirHistory", S(HistoryText(cbDirectory)));

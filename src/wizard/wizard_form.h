@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "host/dialog_services.h"
 #include "wizard/wizard_mode.h"
@@ -54,8 +55,8 @@ class TWizardForm : public QDialog {
 
   virtual void BuildRestoreSummary();
   virtual void BuildReplaceSummary();
-  virtual void LoadState(TSettingsStore& iniFile, const std::string& section);
-  virtual void SaveState(TSettingsStore& iniFile, const std::string& section);
+  virtual void LoadState(TSettingsStore& iniFile, std::string_view section);
+  virtual void SaveState(TSettingsStore& iniFile, std::string_view section);
   virtual int GetWizardMode();
   virtual void SetLabel2Caption(const QString& sourceName, const QString& productName);
   virtual QString GetConnectionDefFileName() = 0;

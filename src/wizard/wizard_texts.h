@@ -24,6 +24,7 @@ inline constexpr char VexLabel2Text[] =
     "AnyDAC/FireDAC components to corresponding Vexabase components. You may need to make some "
     "changes manually to compile your application successfully.";
 inline constexpr char ReplaceKindCaption[] = "Replace %1 components";
+inline constexpr char ConvertingFile[] = "Converting %1";
 
 // Summary lines; "\n" is a single line feed.
 inline constexpr char SummaryMode[] = "Mode: ";
