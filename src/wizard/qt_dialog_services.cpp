@@ -81,7 +81,6 @@ std::optional<std::string> TQtDialogServices::OpenFile(const TOpenFileRequest& r
   QFileDialog dialog(QApplication::activeWindow(), Q(request.Title), Q(request.InitialDir));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(request.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::ReadOnly, false);
   dialog.setNameFilters(QtNameFilters(request.Filter));
   if (!request.FileName.empty()) dialog.selectFile(Q(request.FileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

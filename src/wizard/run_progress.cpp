@@ -18,6 +18,12 @@ TRunProgress::TRunProgress(QString title) : FTitle(std::move(title)) {}
 TRunProgress::~TRunProgress() = default;
 
 void TRunProgress::Step(std::size_t index, std::size_t count, const std::string& fileName) {
+  // The last file known so far: the run ends soon after, and the outcome box that follows
+  // must not sit beside a stale dialog.  A form file found in that unit brings it back.
+  if (index + 1 >= count) {
+    Close();
+    return;
+  }
   if (!FDialog || index == 0) {
     // The run cannot be cancelled half-way: the dialog has no Cancel button.
     FDialog = std::make_unique<QProgressDialog>(QString(), QString(), 0, 1, QApplication::activeWindow());

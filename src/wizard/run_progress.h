@@ -19,7 +19,8 @@ class TRunProgress {
   TRunProgress(const TRunProgress&) = delete;
   TRunProgress& operator=(const TRunProgress&) = delete;
 
-  // Called before file `index` of `count` is converted.
+  // Called before file `index` of `count` is converted (the count grows as units name their
+  // forms).
   void Step(std::size_t index, std::size_t count, const std::string& fileName);
   // Takes the dialog down (also done when the object goes).
   void Close();

@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 
 #include "wizard/qt_dialog_services.h"
+#include "wizard/run_progress.h"
 #include "wizard/save_warn_form.h"
 #include "wizard_test_util.h"
 
@@ -114,6 +116,32 @@ TEST(QtWaitCursor, NestsShowsAndRestores) {
   EXPECT_NE(QApplication::overrideCursor(), nullptr);
   dialogs.SetWaitCursor(false);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+QProgressDialog* ProgressDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QProgressDialog*>(w)) return dialog;
+  return nullptr;
+}
+
+TEST(QtRunProgress, FollowsTheGrowingFileListAndGoesAtTheLastFile) {
+  {
+    TRunProgress progress(QStringLiteral("Title"));
+    progress.Step(0, 2, "/app/Unit1.pas");
+    QProgressDialog* dialog = ProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Title");
+    EXPECT_EQ(dialog->labelText(), "Converting Unit1.pas");
+    progress.Step(1, 3, "/app/Unit2.pas");  // Unit1 named its form
+    EXPECT_EQ(ProgressDialog(), dialog);
+    EXPECT_EQ(dialog->maximum(), 3);
+    EXPECT_EQ(dialog->value(), 1);
+    progress.Step(2, 3, "/app/Unit1.dfm");
+    EXPECT_EQ(ProgressDialog(), nullptr);
+    progress.Step(0, 5, "/other/A.pas");  // the next run
+    EXPECT_NE(ProgressDialog(), nullptr);
+  }
+  EXPECT_EQ(ProgressDialog(), nullptr) << "it goes with its owner";
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// Every form of the shared corpus (real forms of public applications), beside a small unit that
+// names it, converted with each of the ten kinds: no run fails, every file the run did not
+// change is byte-identical, every changed form is still a valid form, and the restore brings
+// every byte back.
+#include "engine/replacer.h"
+#include "support/text_encoding.h"
+#include "vexabase/kinds_table.h"
+#include "vexabase/vex_replacer.h"
+
+#include "common/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace vex {
+namespace {
+
+namespace fs = std::filesystem;
+using TTree = std::map<std::string, std::string>;
+
+TTree ReadTree(const fs::path& root) {
+  TTree tree;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) tree[entry.path().string()] = test::ReadFile(entry.path());
+  return tree;
+}
+
+// A changed form must still read as a form: text forms convert to the binary stream, binary
+// forms back to text.
+void ExpectValidForm(const std::string& fileName, const std::string& bytes) {
+  try {
+    const TFormFile form = ReadFormFile(bytes, kDefaultCodePage, fileName);
+    if (!form.IsResource) ObjectTextToBinary(form.Text, fileName);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "not a valid form after the conversion: " << e.what();
+  }
+}
+
+TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
+  const fs::path corpus = test::SharedDir() / "corpus";
+  if (!fs::exists(corpus / "pair-units")) GTEST_SKIP() << "no shared corpus at " << corpus;
+  test::TempDir tmp;
+  const fs::path master = tmp.path() / "master";
+  fs::copy(corpus, master, fs::copy_options::recursive);
+  fs::remove(master / "pair-units");
+  fs::remove(master / "INDEX.md");
+  // The shared files are read-only; their copies are the application to convert.
+  for (const auto& entry : fs::recursive_directory_iterator(master))
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+  std::string out;
+  ASSERT_EQ(test::RunCommand("'" + (corpus / "pair-units").string() + "' '" + master.string() + "'", &out), 0) << out;
+  const TTree original = ReadTree(master);
+
+  TReplaceOptions& options = VexReplaceOptions();
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    SCOPED_TRACE(kKinds[static_cast<std::size_t>(kind)].Name);
+    const fs::path app = tmp.path() / "app";
+    const fs::path backup = tmp.path() / "backup";
+    fs::remove_all(app);
+    fs::remove_all(backup);
+    fs::copy(master, app, fs::copy_options::recursive);
+    options.Dest = sdDirectory;
+    options.Directory = app.string();
+    options.IncludeSubDirs = true;
+    options.MakeBackup = true;
+    options.BackupDir = backup.string();
+    options.WriteLog = true;
+    options.ViewLog = false;
+    TComponentReplacer& replacer = VexReplacer(kind);
+    try {
+      ASSERT_TRUE(replacer.PerformReplace());
+    } catch (const std::exception& e) {
+      FAIL() << e.what();
+    }
+    std::set<std::string> changed;
+    for (const TChangedFile& file : replacer.ChangedFiles()) changed.insert(file.FileName);
+    // The corpus holds BDE, IBX, ADO and AnyDAC components; the other kinds find nothing.
+    const bool present = kind == skBDE || kind == skIBX || kind == skADO || kind == skAnyDAC;
+    EXPECT_EQ(!changed.empty(), present);
+    for (const auto& [path, bytes] : original) {
+      const std::string name = (app / fs::relative(path, master)).string();
+      const std::string now = test::ReadFile(name);
+      if (!changed.count(name))
+        EXPECT_TRUE(now == bytes) << "changed without being converted: " << name;
+      else if (!name.ends_with(".pas"))
+        ExpectValidForm(name, now);
+    }
+    // An undo file without entries restores nothing and says so.
+    ASSERT_EQ(replacer.PerformRestore((backup / "RExpert.reu").string()), present);
+    for (const auto& [path, bytes] : original) {
+      const fs::path name = app / fs::relative(path, master);
+      EXPECT_TRUE(test::ReadFile(name) == bytes) << "not restored: " << name;
+    }
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace vex
