@@ -1,6 +1,7 @@
 #include "fuzz_targets.h"
 
 #include "forms/binary_form.h"
+#include "forms/form_parser.h"
 #include "support/errors.h"
 #include "support/text_encoding.h"
 
@@ -60,6 +61,31 @@ void FuzzBinaryForm(std::string_view data) {
     ObjectTextToBinary(text, "fuzz.dfm");
   } catch (const EFormDataError&) {
   }
+}
+
+void FuzzFormParser(std::string_view data) {
+  // The text is an object from its first byte.  Small texts are parsed by plain backtracking
+  // too (its cost grows with 2 to the nesting depth), which must give the same result.
+  struct TParsers {
+    TFormParser Fast, Again, Plain;
+    TParsers() { Plain.SetPlainBacktracking(true); }
+  };
+  static TParsers parsers;
+  TFormParser &parser = parsers.Fast, &reparser = parsers.Again, &plain = parsers.Plain;
+  int pos = 1;
+  const bool ok = parser.ParseString(data, "<object>", pos);
+  Require(ok ? pos > 1 && pos <= static_cast<int>(data.size()) + 1 : pos == 1, "the end lies in the text");
+  const std::string rebuilt = parser.MakeObject(0);
+  Require(ok == !rebuilt.empty(), "a parsed object rebuilds");
+  if (data.size() <= 160) {
+    int plainPos = 1;
+    Require(plain.ParseString(data, "<object>", plainPos) == ok, "plain backtracking agrees on the result");
+    Require(plainPos == pos && plain.MakeObject(0) == rebuilt, "plain backtracking agrees on the object");
+  }
+  if (!ok) return;
+  int again = 1;
+  Require(reparser.ParseString(rebuilt, "<object>", again), "the rebuilt object parses again");
+  Require(reparser.Props().size() == parser.Props().size(), "the rebuilt object keeps its properties");
 }
 
 }  // namespace vex::fuzz

@@ -20,11 +20,13 @@ struct TFuzzTarget {
 void FuzzTextEncoding(std::string_view data);
 void FuzzResourceHeader(std::string_view data);
 void FuzzBinaryForm(std::string_view data);
+void FuzzFormParser(std::string_view data);
 
 inline constexpr TFuzzTarget kFuzzTargets[] = {
     {"text_encoding", &FuzzTextEncoding},
     {"resource_header", &FuzzResourceHeader},
     {"binary_form", &FuzzBinaryForm},
+    {"form_parser", &FuzzFormParser},
 };
 
 }  // namespace vex::fuzz

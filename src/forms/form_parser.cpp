@@ -153,7 +153,7 @@ void TFormParser::RollBack() {
 }
 
 void TFormParser::SaveState(std::size_t Slot) {
-  if (Slot >= FSaved.size()) FSaved.resize(std::max(Slot + 1, FSaved.size() * 2));
+  if (Slot >= FSaved.size()) FSaved.resize(Slot + 1);  // grows geometrically
   FSaved[Slot] = FFormState;
 }
 

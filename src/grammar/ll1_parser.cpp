@@ -641,6 +641,7 @@ bool TLL1Parser::Run(std::uint32_t StartRule) {
         Pos += static_cast<int>(I - From);
       } else if (It.Kind == TItem::kRule) {
         const TCall Result = call(It.A);
+        F = &FStack.back();  // the call may have grown the stack
         if (Result == TCall::kPushed) {
           Pushed = true;
           break;
