@@ -30,8 +30,10 @@ std::string ReadInput(const std::string& path) {
   return std::move(*bytes);
 }
 
+// Replaced atomically, so a failed conversion leaves an existing OUT whole; not flushed to the
+// disk at once (the input is never touched, and a converter's output is like any tool's).
 void WriteOutput(const std::string& path, std::string_view bytes) {
-  if (!WriteFileAtomic(path, bytes))
+  if (!WriteFileAtomic(path, bytes, TFlush::Later))
     throw EFileError(std::string("cannot write the file (") + std::strerror(errno) + ")", path);
 }
 

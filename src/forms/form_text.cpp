@@ -1,6 +1,7 @@
 #include "forms/form_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -335,22 +336,23 @@ class TFormTextWriter {
     --level_;
   }
 
+  // One resize for all lines of the data, then the lines filled in place.
   void WriteBinary(std::string_view data) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     out_ += '{';
-    ++level_;
-    for (std::size_t at = 0; at < data.size(); at += kBytesPerLine) {
-      NewLine();
-      const std::string_view line = data.substr(at, kBytesPerLine);
-      const std::size_t start = out_.size();
-      out_.resize(start + 2 * line.size());
-      char* hex = out_.data() + start;
-      for (unsigned char b : line) {
-        *hex++ = kHex[b >> 4];
-        *hex++ = kHex[b & 15];
+    const std::size_t indent = 2 * (level_ + 1);
+    const std::size_t lines = (data.size() + kBytesPerLine - 1) / kBytesPerLine;
+    std::size_t at = out_.size();
+    out_.resize(at + lines * (kLineBreak.size() + indent) + 2 * data.size());
+    char* p = out_.data() + at;
+    for (std::size_t from = 0; from < data.size(); from += kBytesPerLine) {
+      p = std::copy(kLineBreak.begin(), kLineBreak.end(), p);
+      p = std::fill_n(p, indent, ' ');
+      for (unsigned char b : data.substr(from, kBytesPerLine)) {
+        *p++ = kHex[b >> 4];
+        *p++ = kHex[b & 15];
       }
     }
-    --level_;
     out_ += '}';
   }
 
@@ -743,33 +745,39 @@ class TFormTextParser {
     ++pos_;
   }
 
-  static int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  }
+  // Hex digit values by character; -1 for blanks and control characters, -2 for the rest.
+  static constexpr auto kHexValues = [] {
+    std::array<signed char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+      t[c] = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10
+             : c <= ' '                  ? -1
+                                         : -2;
+    return t;
+  }();
 
   void ParseBinary(TStreamValue& v) {
     const std::size_t at = pos_++;
     v.Type = TValueType::vaBinary;
     const std::size_t close = text_.find('}', pos_);
     if (close == std::string_view::npos) Fail("unterminated binary data", at);
-    v.Data.reserve((close - pos_) / 2);
+    v.Data.resize((close - pos_) / 2);
+    char* out = v.Data.data();
     int high = -1;
     for (; pos_ < close; ++pos_) {
-      const char c = text_[pos_];
-      if (static_cast<unsigned char>(c) <= ' ') continue;
-      const int digit = HexDigit(c);
-      if (digit < 0) Fail("invalid binary data", pos_);
+      const int digit = kHexValues[static_cast<unsigned char>(text_[pos_])];
+      if (digit < 0) {
+        if (digit == -1) continue;
+        Fail("invalid binary data", pos_);
+      }
       if (high < 0) {
         high = digit;
       } else {
-        v.Data.push_back(static_cast<char>(high << 4 | digit));
+        *out++ = static_cast<char>(high << 4 | digit);
         high = -1;
       }
     }
     if (high >= 0) Fail("odd number of hex digits in binary data", at);
+    v.Data.resize(static_cast<std::size_t>(out - v.Data.data()));
     ++pos_;
   }
 
