@@ -40,6 +40,7 @@ struct TConvertArgs {
   int CodePage = kDefaultCodePage;
   bool DryRun = false;
   bool Quiet = false;
+  unsigned Jobs = 0;
 };
 
 std::string AbsolutePath(const std::string& path) {
@@ -94,6 +95,7 @@ void RunConvert(const TConvertArgs& args) {
   options.DriverConfFileName = AbsolutePath(args.DriverConfFileName);
   options.CodePage = args.CodePage;
   options.DryRun = args.DryRun;
+  options.Jobs = args.Jobs;
 
   // On the command line the command itself is the confirmation, unless --ask wants the question.
   if (project && args.Ask) {
@@ -162,6 +164,8 @@ void RegisterConvertCommand(CLI::App& app) {
   AddCodePageOption(*cmd, args->CodePage);
   cmd->add_flag("--dry-run", args->DryRun, "Convert into the staging folder only and report what would change");
   cmd->add_flag("--quiet", args->Quiet, "No progress and no success message");
+  cmd->add_option("--jobs", args->Jobs, "Threads converting files (default: one per core); the results are the same")
+      ->check(CLI::Range(1u, 256u));
   cmd->callback([args, dir, project] {
     if (dir->count() == 0 && project->count() == 0) throw CLI::RequiredError("--dir or --project");
     RunConvert(*args);

@@ -9,6 +9,10 @@
 namespace vex {
 
 TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text) {
+  return ConvertFormText(Text, *FFormParser);
+}
+
+TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormParser& Parser) const {
   TConvertedText result;
   std::string& out = result.Text;
   out.reserve(Text.size() + Text.size() / 4 + 64);
@@ -45,13 +49,13 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text) {
           if (const auto newName = FindNewName(lexeme)) {
             ++result.Changes;
             result.Unchanged = false;
-            FFormParser->NewClassName = *newName;
+            Parser.NewClassName = *newName;
             int parsePos = static_cast<int>(pos) + 1;
-            if (FFormParser->ParseString(Text, "<object>", parsePos)) {
+            if (Parser.ParseString(Text, "<object>", parsePos)) {
               // The rebuilt object replaces the keyword, name and colon already written; its
               // nested objects came with it, so the scan goes on behind its "end".
               out.resize(mark);
-              out += FFormParser->MakeObject(level);
+              out += Parser.MakeObject(level);
               lexer.Restart(static_cast<std::size_t>(parsePos - 1));
               --level;
             } else {

@@ -12,6 +12,8 @@
 //   another original of the run already took moves to a numbered subfolder.
 #include "engine/replacer.h"
 
+#include "engine/conversion_pool.h"
+
 #include "engine/expert_res.h"
 #include "forms/form_parser.h"
 #include "host/wait_cursor.h"
@@ -147,43 +149,46 @@ void TComponentReplacer::CollectDatabaseAliases(const std::string& FileName) {
   CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')));
 }
 
-std::optional<int> TComponentReplacer::ProcessFile(const std::string& FileName, const std::string& StagedFileName) {
-  FLog.WriteLine(res::Format(res::sProcessingFile, FileName));
-  const std::string bytes = ReadFileBytes(FileName);
+void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Parser) {
   const int codePage = FReplaceOptions.CodePage;
   TConvertedText converted;
-  std::string staged;
-  if (IsUnitFile(FileName)) {
-    const TFormFile file = ReadTextFile(bytes, codePage, FileName);
-    std::vector<std::string> forms;
-    converted = ConvertSourceText(file.Text, FileName, &forms);
-    FUnitList.insert(FUnitList.end(), forms.begin(), forms.end());
-    LogChanges(converted.Changes);
-    if (converted.Unchanged) return std::nullopt;
-    staged = TextFileBytes(converted.Text, file.Encoding, FileName);
+  if (IsUnitFile(Job.FileName)) {
+    const TFormFile file = ReadTextFile(Job.Bytes, codePage, Job.FileName);
+    converted = ConvertSourceText(file.Text, Job.FileName, &Job.Forms);
+    Job.Changes = converted.Changes;
+    Job.Stage = !converted.Unchanged;
+    if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding, Job.FileName);
   } else {
-    const TFormFile file = ReadFormFile(bytes, codePage, FileName);
+    const TFormFile file = ReadFormFile(Job.Bytes, codePage, Job.FileName);
     const std::string_view text = std::string_view(file.Text).substr(0, file.Text.find('\0'));
     try {
-      converted = ConvertFormText(text);
+      converted = ConvertFormText(text, Parser);
     } catch (const EGrammarError& e) {
-      throw EFormDataError(e.Message, FileName);
+      throw EFormDataError(e.Message, Job.FileName);
     } catch (const EFormDataError& e) {
       // A property value the translations cannot read: name the form it stands in.
       if (!e.FileName.empty()) throw;
-      throw EFormDataError(e.Message, FileName);
+      throw EFormDataError(e.Message, Job.FileName);
     }
-    LogChanges(converted.Changes);
-    if (converted.Changes == 0) return std::nullopt;
-    staged = FormFileBytes(converted.Text, file, FileName);
+    Job.Changes = converted.Changes;
+    Job.Stage = converted.Changes > 0;
+    if (Job.Stage) Job.Staged = FormFileBytes(converted.Text, file, Job.FileName);
   }
+}
+
+std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job, const std::string& StagedFileName) {
+  FLog.WriteLine(res::Format(res::sProcessingFile, Job.FileName));
+  if (Job.Error) std::rethrow_exception(Job.Error);
+  FUnitList.insert(FUnitList.end(), Job.Forms.begin(), Job.Forms.end());
+  LogChanges(Job.Changes);
+  if (!Job.Stage) return std::nullopt;
   const std::string folder = ExtractFilePath(StagedFileName);
   if (!ForceFolders(folder)) throw EFileError(std::string(res::sFailedToCreateDirectory), folder);
   // Scratch until the copy-back flushes it: a crashed run never uses its staging folder.
-  if (!WriteFileAtomic(StagedFileName, staged, TFlush::Later))
+  if (!WriteFileAtomic(StagedFileName, Job.Staged, TFlush::Later))
     throw EFileError(WithCause(res::sCannotWriteFile), StagedFileName);
   ++FChangedFilesCount;
-  return converted.Changes;
+  return Job.Changes;
 }
 
 void TComponentReplacer::BuildUnitList() {
@@ -213,28 +218,47 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   FDBList.Lines.clear();
   const std::size_t unitCount = FUnitList.size();
   bool aliasPassPending = FReplaceOptions.Dest == sdProject;
-  for (std::size_t i = 0; i < FUnitList.size();) {
-    const std::string entry = FUnitList[i];  // a copy: converting a unit appends to the list
+
+  // Files are read ahead in list order and converted on the workers; everything else happens
+  // here, file by file in list order, as if one thread did it all.
+  std::vector<std::unique_ptr<TFormParser>> parsers;
+  std::vector<TFormParser*> workerParsers{FFormParser.get()};
+  if (const unsigned workers = TConversionPool::WorkerCount(FReplaceOptions.Jobs); workers > 1) {
+    workerParsers.clear();
+    for (unsigned k = 0; k < workers; ++k) workerParsers.push_back(parsers.emplace_back(MakeFormParser()).get());
+  }
+  TConversionPool pool(workerParsers, [this](TFileConversion& Job, TFormParser& Parser) { ConvertFileBytes(Job, Parser); });
+  std::size_t submitted = 0;
+  auto readAhead = [&] {
+    const std::size_t readable = aliasPassPending ? std::min(unitCount, FUnitList.size()) : FUnitList.size();
+    while (submitted < readable && pool.WantsMore()) {
+      auto job = std::make_unique<TFileConversion>();
+      job->FileName = FUnitList[submitted++];
+      try {
+        job->Bytes = ReadFileBytes(job->FileName);
+      } catch (const EFileError&) {
+        job->Error = std::current_exception();  // raised when the file's turn comes
+      }
+      pool.Submit(std::move(job));
+    }
+  };
+
+  for (std::size_t i = 0; i < FUnitList.size(); ++i) {
     if (aliasPassPending && i >= unitCount) {
-      CollectDatabaseAliases(entry);
-      if (i + 1 == FUnitList.size()) {
-        aliasPassPending = false;
-        i = unitCount;
-      } else {
-        ++i;
-      }
-      continue;
+      for (std::size_t k = unitCount; k < FUnitList.size(); ++k) CollectDatabaseAliases(FUnitList[k]);
+      aliasPassPending = false;
     }
-    if (OnProgress) OnProgress(i, FUnitList.size(), entry);
-    const std::string stagedFileName = Run.StagedFileName(i, entry);
-    if (const auto changes = ProcessFile(entry, stagedFileName)) {
-      TChangedFile& changed = FChangedFiles.emplace_back(TChangedFile{entry, stagedFileName, {}, *changes});
+    readAhead();
+    const std::unique_ptr<TFileConversion> job = pool.Take();
+    if (OnProgress) OnProgress(i, FUnitList.size(), job->FileName);
+    const std::string stagedFileName = Run.StagedFileName(i, job->FileName);
+    if (const auto changes = CommitFile(*job, stagedFileName)) {
+      TChangedFile& changed = FChangedFiles.emplace_back(TChangedFile{job->FileName, stagedFileName, {}, *changes});
       if (Backups) {
-        changed.BackupFileName = Run.BackUp(entry);
-        FUndoList.SetValue(entry, changed.BackupFileName);
+        changed.BackupFileName = Run.BackUp(job->FileName);
+        FUndoList.SetValue(job->FileName, changed.BackupFileName);
       }
     }
-    ++i;
   }
 }
 

@@ -11,7 +11,8 @@ namespace vex {
 
 TComponentReplacer::TComponentReplacer(TFormParserClass FormParserClass, std::string_view OldUsesUnit,
                                        std::string NewUsesList, TReplaceOptions& AReplaceOptions)
-    : FFormParser(FormParserClass()),
+    : FFormParserClass(FormParserClass),
+      FFormParser(FormParserClass()),
       FOldUsesUnit(UpperCase(OldUsesUnit)),
       FNewUsesList(std::move(NewUsesList)),
       FReplaceOptions(AReplaceOptions) {
@@ -44,6 +45,14 @@ std::optional<std::string_view> TComponentReplacer::FindNewName(std::string_view
                                    [](const TOldComp& c, std::string_view name) { return CompareText(c.Name, name) < 0; });
   if (at == FOldComps.end() || !SameText(at->Name, OldName)) return std::nullopt;
   return FNewComps[static_cast<std::size_t>(at->Tag)];
+}
+
+std::unique_ptr<TFormParser> TComponentReplacer::MakeFormParser() const {
+  std::unique_ptr<TFormParser> parser = FFormParserClass();
+  parser->OnGetPropertyValue = FFormParser->OnGetPropertyValue;
+  parser->ConnectionDefFileName = FFormParser->ConnectionDefFileName;
+  parser->DriverConfFileName = FFormParser->DriverConfFileName;
+  return parser;
 }
 
 std::string TComponentReplacer::GetNewName(std::string_view, std::string_view NewName) { return std::string(NewName); }

@@ -20,6 +20,7 @@
 namespace vex {
 
 class TFormParser;
+struct TFileConversion;
 
 // Creates a replacer's form parser; the kinds table passes the Vexabase one.
 using TFormParserClass = std::unique_ptr<TFormParser> (*)();
@@ -97,6 +98,11 @@ class TComponentReplacer {
 
   // Conversions of one text (what the run does per file, without the files).
   TConvertedText ConvertFormText(std::string_view Text);
+  // The same with a parser of the caller's (made by MakeFormParser), so that several threads can
+  // convert forms at once.
+  TConvertedText ConvertFormText(std::string_view Text, TFormParser& Parser) const;
+  // A new form parser of the replacer's class, set up as its own: alias lookup, AnyDAC files.
+  std::unique_ptr<TFormParser> MakeFormParser() const;
   // Converts a unit; form files that its resource directives name are appended to FormFiles.
   TConvertedText ConvertSourceText(std::string_view Text, std::string_view SourceFileName,
                                    std::vector<std::string>* FormFiles = nullptr);
@@ -135,7 +141,11 @@ class TComponentReplacer {
   void CollectDatabaseAliases(const std::string& FileName);
   // Converts one file into the staging path; the number of changes, or nullopt when nothing
   // changed (then nothing is staged).
-  std::optional<int> ProcessFile(const std::string& FileName, const std::string& StagedFileName);
+  // The conversion of one file's bytes, on any thread: touches no state of the replacer.
+  void ConvertFileBytes(TFileConversion& Job, TFormParser& Parser);
+  // The run's part of one converted file, in list order: log lines, the forms a unit names, the
+  // staged copy.  The number of changes, or nullopt when nothing changed (nothing is staged).
+  std::optional<int> CommitFile(TFileConversion& Job, const std::string& StagedFileName);
   void LogChanges(int Changes);
   // Steps of the replace run.
   void BuildUnitList();
@@ -150,6 +160,7 @@ class TComponentReplacer {
   int FChangedFilesCount = 0;
   TNameValueList FUndoList;
   TNameValueList FDBList;
+  TFormParserClass FFormParserClass;
   std::unique_ptr<TFormParser> FFormParser;
   std::string FOldUsesUnit;
   std::string FNewUsesList;

@@ -72,36 +72,39 @@ class Scratch : public ::testing::Test {
   }
 };
 
+// One thread or several, the run writes the same bytes, log and undo file.
 TEST_F(Scratch, FixturesConvertByteForByteAndRestoreEveryByte) {
   for (const TFixture& f : Fixtures()) {
-    SCOPED_TRACE(f.Name);
-    fs::remove_all(tmp.path() / "app");
-    fs::remove_all(backup);
-    const TTree input = ReadTree(f.Input);
-    ASSERT_FALSE(input.empty());
-    WriteTree(app, input);
-    std::string out;
-    ASSERT_EQ(RunCommand(Convert(f.Kind, std::string(f.Extra) + " --quiet"), &out), 0) << out;
-    EXPECT_EQ(out, "");
-    TTree converted = ReadTree(app);
-    const std::string log = LogBody(converted["Wiz_Log.txt"], app, backup);
-    converted.erase("Wiz_Log.txt");
-    const std::string undo = ReplaceAll(ReplaceAll(ReadFile(backup / "RExpert.reu"), app.string(), "{app}"),
-                                        backup.string(), "{backup}");
-    const fs::path golden = FixturesDir() / "e2e" / f.Name;
-    if (UpdatingExpected()) {
-      fs::remove_all(golden / "expected");
-      WriteTree(golden / "expected", converted);
-      WriteFile(golden / "expected.log", log);
-      WriteFile(golden / "expected.reu", undo);
-    }
-    ExpectSameTree(converted, ReadTree(golden / "expected"), "converted");
-    EXPECT_EQ(log, ReadFile(golden / "expected.log"));
-    EXPECT_EQ(undo, ReadFile(golden / "expected.reu"));
+    for (const std::string jobs : {" --jobs 1", " --jobs 4"}) {
+      SCOPED_TRACE(f.Name + jobs);
+      fs::remove_all(tmp.path() / "app");
+      fs::remove_all(backup);
+      const TTree input = ReadTree(f.Input);
+      ASSERT_FALSE(input.empty());
+      WriteTree(app, input);
+      std::string out;
+      ASSERT_EQ(RunCommand(Convert(f.Kind, std::string(f.Extra) + jobs + " --quiet"), &out), 0) << out;
+      EXPECT_EQ(out, "");
+      TTree converted = ReadTree(app);
+      const std::string log = LogBody(converted["Wiz_Log.txt"], app, backup);
+      converted.erase("Wiz_Log.txt");
+      const std::string undo = ReplaceAll(ReplaceAll(ReadFile(backup / "RExpert.reu"), app.string(), "{app}"),
+                                          backup.string(), "{backup}");
+      const fs::path golden = FixturesDir() / "e2e" / f.Name;
+      if (UpdatingExpected()) {
+        fs::remove_all(golden / "expected");
+        WriteTree(golden / "expected", converted);
+        WriteFile(golden / "expected.log", log);
+        WriteFile(golden / "expected.reu", undo);
+      }
+      ExpectSameTree(converted, ReadTree(golden / "expected"), "converted");
+      EXPECT_EQ(log, ReadFile(golden / "expected.log"));
+      EXPECT_EQ(undo, ReadFile(golden / "expected.reu"));
 
-    ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
-    EXPECT_EQ(out, "Files were succefully restored.\n");
-    ExpectSameTree(TargetFiles(app), input, "restored");
+      ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
+      EXPECT_EQ(out, "Files were succefully restored.\n");
+      ExpectSameTree(TargetFiles(app), input, "restored");
+    }
   }
 }
 

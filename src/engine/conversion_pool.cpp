@@ -1,0 +1,91 @@
+#include "engine/conversion_pool.h"
+
+#include <cassert>
+
+namespace vex {
+
+namespace {
+// Files and bytes kept in flight: enough to keep every worker busy, little enough that the
+// run's memory stays a small multiple of its largest file.
+constexpr std::size_t kJobsPerWorker = 4;
+constexpr std::size_t kBytesInFlight = 8u << 20;
+
+// A failure is kept with its file and raised when the run takes that file, in the run's order.
+void Convert(const TConversionPool::TConvert& Convert, TFileConversion& Job, TFormParser& Parser) {
+  if (Job.Error) return;
+  try {
+    Convert(Job, Parser);
+  } catch (...) {
+    Job.Error = std::current_exception();
+  }
+}
+}  // namespace
+
+TConversionPool::TConversionPool(std::vector<TFormParser*> Parsers, TConvert Convert) : FConvert(std::move(Convert)) {
+  assert(!Parsers.empty());
+  if (Parsers.size() == 1) {
+    FInline = Parsers.front();
+    return;
+  }
+  for (TFormParser* parser : Parsers) FWorkers.emplace_back([this, parser] { Work(*parser); });
+}
+
+TConversionPool::~TConversionPool() {
+  {
+    std::lock_guard lock(FMutex);
+    FStop = true;
+  }
+  FWork.notify_all();
+  for (std::thread& worker : FWorkers) worker.join();
+}
+
+unsigned TConversionPool::WorkerCount(unsigned Jobs) {
+  if (Jobs > 0) return Jobs;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? cores : 1;
+}
+
+bool TConversionPool::WantsMore() const {
+  const std::size_t workers = FWorkers.empty() ? 1 : FWorkers.size();
+  return FJobs.empty() || (FJobs.size() < kJobsPerWorker * workers && FBytesInFlight < kBytesInFlight);
+}
+
+void TConversionPool::Submit(std::unique_ptr<TFileConversion> Job) {
+  {
+    std::lock_guard lock(FMutex);
+    FBytesInFlight += Job->Bytes.size();
+    FJobs.push_back(std::move(Job));
+  }
+  FWork.notify_one();
+}
+
+std::unique_ptr<TFileConversion> TConversionPool::Take() {
+  std::unique_lock lock(FMutex);
+  assert(!FJobs.empty());
+  if (FInline) {
+    Convert(FConvert, *FJobs.front(), *FInline);
+  } else {
+    FDone.wait(lock, [this] { return FJobs.front()->Done; });
+    --FNextToStart;
+  }
+  std::unique_ptr<TFileConversion> job = std::move(FJobs.front());
+  FJobs.pop_front();
+  FBytesInFlight -= job->Bytes.size();
+  return job;
+}
+
+void TConversionPool::Work(TFormParser& Parser) {
+  std::unique_lock lock(FMutex);
+  for (;;) {
+    FWork.wait(lock, [this] { return FStop || FNextToStart < FJobs.size(); });
+    if (FStop) return;
+    TFileConversion& job = *FJobs[FNextToStart++];
+    lock.unlock();
+    Convert(FConvert, job, Parser);
+    lock.lock();
+    job.Done = true;
+    FDone.notify_all();
+  }
+}
+
+}  // namespace vex

@@ -1,0 +1,72 @@
+// Converts the files of a replace run on several cores while the run keeps its order.  The run
+// reads each file and submits its bytes in list order; workers convert them, each with a form
+// parser of its own; the run takes the results back in the same order.  Only the conversion,
+// pure work on bytes in memory, runs on the workers: every file operation, log line and list
+// entry of the run happens on the run's thread, in the order a single thread gives them, so a
+// run on many cores writes exactly what a run on one core writes.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vex {
+
+class TFormParser;
+
+// One file of the run on its way through the pool.
+struct TFileConversion {
+  std::string FileName;
+  std::string Bytes;          // the file as read
+  std::exception_ptr Error;   // reading or converting failed: raised when the run takes it
+  int Changes = 0;            // changes made, as the log reports them
+  bool Stage = false;         // the converted file differs: it goes to the staging folder
+  std::string Staged;         // the converted file's bytes when staged
+  std::vector<std::string> Forms;  // form files that a unit's resource directives name
+  bool Done = false;
+};
+
+class TConversionPool {
+ public:
+  using TConvert = std::function<void(TFileConversion& Job, TFormParser& Parser)>;
+
+  // Parsers: one per worker; a single parser converts on the caller's thread, in Take.
+  TConversionPool(std::vector<TFormParser*> Parsers, TConvert Convert);
+  ~TConversionPool();
+  TConversionPool(const TConversionPool&) = delete;
+  TConversionPool& operator=(const TConversionPool&) = delete;
+
+  // Whether the run should read and submit another file now: a few files per worker are kept
+  // in flight, within a byte budget, so memory stays bounded whatever the tree.  Depends only on
+  // what was submitted and taken, never on timing, so the run's file operations come in the
+  // same order in every run.
+  bool WantsMore() const;
+  void Submit(std::unique_ptr<TFileConversion> Job);
+  // The oldest submitted file, converted.  Precondition: something was submitted.
+  std::unique_ptr<TFileConversion> Take();
+
+  // Workers for a run: one per core (Jobs 0) or Jobs, at least one.
+  static unsigned WorkerCount(unsigned Jobs);
+
+ private:
+  void Work(TFormParser& Parser);
+
+  TConvert FConvert;
+  TFormParser* FInline = nullptr;  // the caller's parser when there are no workers
+  std::vector<std::thread> FWorkers;
+  std::deque<std::unique_ptr<TFileConversion>> FJobs;  // submitted, in order
+  std::size_t FNextToStart = 0;                         // index into FJobs of the next job to convert
+  std::size_t FBytesInFlight = 0;
+  std::mutex FMutex;
+  std::condition_variable FWork, FDone;
+  bool FStop = false;
+};
+
+}  // namespace vex
