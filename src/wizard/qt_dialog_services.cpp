@@ -9,13 +9,12 @@
 #include <QUrl>
 #include <utility>
 
+#include "wizard/qt_text.h"
 #include "wizard/save_warn_form.h"
 
 namespace vex {
 
 namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QMessageBox::Icon IconOf(TMsgDlgType type) {
   switch (type) {

@@ -11,15 +11,12 @@
 
 #include "engine/replace_options.h"
 #include "host/settings_store.h"
+#include "wizard/qt_text.h"
 #include "wizard/wizard_texts.h"
 
 namespace vex {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-QString T(const char* text) { return QString::fromUtf8(text); }
 
 constexpr std::string_view kAnyDACKind = "AnyDAC";
 
@@ -103,12 +100,12 @@ QString TVexWizardForm::GetDriverConfFileName() {
 }
 
 void TVexWizardForm::SetLabel2Caption(const QString&, const QString&) {
-  Label2->setText(T(wiztext::VexLabel2Text));
+  Label2->setText(Q(wiztext::VexLabel2Text));
 }
 
 void TVexWizardForm::cbReplaceComponentsChange() {
   const int kind = cbReplaceComponents->currentIndex();
-  rbModeReplace->setText(T(wiztext::ReplaceKindCaption)
+  rbModeReplace->setText(Q(wiztext::ReplaceKindCaption)
                              .arg(kind >= 0 ? QString::fromLatin1(SourceKindNames[kind])
                                             : QString()));
 }
@@ -172,11 +169,11 @@ void TVexWizardForm::BuildReplaceSummary() {
   if (!IsAnyDAC()) return;
   QString text = lSummary->text();
   if (!cbConnectionDefFileName->currentText().isEmpty())
-    text += T(wiztext::SummaryConnectionDefs) + cbConnectionDefFileName->currentText() +
-            T(wiztext::SummaryFileEnd);
+    text += Q(wiztext::SummaryConnectionDefs) + cbConnectionDefFileName->currentText() +
+            Q(wiztext::SummaryFileEnd);
   if (!cbDriverConfigFileName->currentText().isEmpty())
-    text += T(wiztext::SummaryDriverConf) + cbDriverConfigFileName->currentText() +
-            T(wiztext::SummaryFileEnd);
+    text += Q(wiztext::SummaryDriverConf) + cbDriverConfigFileName->currentText() +
+            Q(wiztext::SummaryFileEnd);
   lSummary->setText(text);
 }
 

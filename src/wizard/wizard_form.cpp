@@ -25,6 +25,7 @@
 #include "support/string_utils.h"
 #include "wizard/action_list.h"
 #include "wizard/product_picture.h"
+#include "wizard/qt_text.h"
 #include "wizard/wizard_texts.h"
 
 namespace vex {
@@ -34,10 +35,6 @@ namespace {
 constexpr int kClientWidth = 468;
 constexpr int kClientHeight = 324;
 constexpr int kHistorySize = 10;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-QString T(const char* text) { return QString::fromUtf8(text); }
 
 template <class W>
 W* Named(W* widget, const char* name) {
@@ -397,7 +394,7 @@ int TWizardForm::StepCount() const {
 }
 
 void TWizardForm::UpdateCaption() {
-  setWindowTitle(T(wiztext::StepCaption)
+  setWindowTitle(Q(wiztext::StepCaption)
                      .arg(FProductName, QString::number(CurStep()), QString::number(StepCount())));
 }
 
@@ -424,7 +421,7 @@ void TWizardForm::NextStep() {
       BuildRestoreSummary();
       GoTo(FinalStepSheet);
     } else {
-      ShowMessage(T(wiztext::UndoFileMissing).arg(edUndoFile->text()));
+      ShowMessage(Q(wiztext::UndoFileMissing).arg(edUndoFile->text()));
       edUndoFile->setFocus();
     }
   } else if (page == Step2ReplaceSheet) {
@@ -445,7 +442,7 @@ void TWizardForm::NextStep() {
       SuggestBackupDir();
       GoTo(Step4Sheet);
     } else {
-      ShowMessage(T(wiztext::TargetDirMissing).arg(cbDirectory->currentText()));
+      ShowMessage(Q(wiztext::TargetDirMissing).arg(cbDirectory->currentText()));
       cbDirectory->setFocus();
     }
   } else if (page == Step4Sheet) {
@@ -616,25 +613,25 @@ void TWizardForm::actWriteLogUpdate() {
 // --- Summary, mode, welcome text -----------------------------------------------------------
 
 void TWizardForm::BuildRestoreSummary() {
-  lSummary->setText(T(wiztext::SummaryMode) + T(wiztext::SummaryRestore) +
-                    T(wiztext::SummaryUndoFile).arg(edUndoFile->text()));
+  lSummary->setText(Q(wiztext::SummaryMode) + Q(wiztext::SummaryRestore) +
+                    Q(wiztext::SummaryUndoFile).arg(edUndoFile->text()));
 }
 
 void TWizardForm::BuildReplaceSummary() {
-  QString text = T(wiztext::SummaryMode) +
-                 T(wiztext::SummaryReplace).arg(Q(FReplaceOptions->SourceName())) +
-                 T(wiztext::SummaryDestination);
+  QString text = Q(wiztext::SummaryMode) +
+                 Q(wiztext::SummaryReplace).arg(Q(FReplaceOptions->SourceName())) +
+                 Q(wiztext::SummaryDestination);
   if (rbDestProject->isChecked())
-    text += T(wiztext::SummaryProject);
+    text += Q(wiztext::SummaryProject);
   else
-    text += T(wiztext::SummaryFolder).arg(cbDirectory->currentText());
-  if (chMakeBackup->isChecked()) text += T(wiztext::SummaryBackupDir).arg(GetBackupDir());
+    text += Q(wiztext::SummaryFolder).arg(cbDirectory->currentText());
+  if (chMakeBackup->isChecked()) text += Q(wiztext::SummaryBackupDir).arg(GetBackupDir());
   if (chWriteLog->isChecked()) {
-    text += T(wiztext::SummaryWriteLog);
-    if (chViewLog->isChecked()) text += T(wiztext::SummaryViewLog);
+    text += Q(wiztext::SummaryWriteLog);
+    if (chViewLog->isChecked()) text += Q(wiztext::SummaryViewLog);
   }
   if (rbDestProject->isChecked()) {
-    text += T(wiztext::SummaryUnits);
+    text += Q(wiztext::SummaryUnits);
     for (int i = 0; i < lbModules->count(); ++i)
       if (lbModules->item(i)->checkState() == Qt::Checked)
         text += lbModules->item(i)->text() + QLatin1Char('\n');
@@ -645,7 +642,7 @@ void TWizardForm::BuildReplaceSummary() {
 int TWizardForm::GetWizardMode() { return rbModeRestore->isChecked() ? RestoreWizardMode : 0; }
 
 void TWizardForm::SetLabel2Caption(const QString& sourceName, const QString& productName) {
-  Label2->setText(T(wiztext::Label2Text).arg(productName, sourceName, productName));
+  Label2->setText(Q(wiztext::Label2Text).arg(productName, sourceName, productName));
 }
 
 // --- Settings ------------------------------------------------------------------------------

@@ -8,14 +8,13 @@
 #include "engine/replace_options.h"
 #include "expert/ide_utils.h"
 #include "vexabase/vex_replacer.h"
+#include "wizard/qt_text.h"
 #include "wizard/run_progress.h"
 #include "wizard/vex_wizard_form.h"
 
 namespace vex {
 
 namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 class TIDEWizardProject final : public IWizardProject {
  public:
