@@ -66,8 +66,8 @@ TEST(BinaryDamage, SpecificDamageIsReportedAtItsOffset) {
       {"child position that is no integer", Stream(std::string("\x00\xF2\x06", 3)), 14},
       // Read, but not writable as text: refused instead of written as text that reads back
       // as something else.
-      {"property name that is no identifier", Stream(std::string("\x03a b\x02\x01\0\0", 9)), 12},
-      {"property named like a keyword", Stream(std::string("\x03End\x02\x01\0\0", 9)), 12},
+      {"property name that is no identifier", Stream(std::string("\x03" "a b\x02\x01\0\0", 9)), 12},
+      {"property named like a keyword", Stream(std::string("\x03" "End\x02\x01\0\0", 9)), 12},
       {"identifier that is none", Stream(std::string("\x01X\x07\x02" "1a\0\0", 8)), 14},
       {"infinite extended value", Stream(std::string("\x01X\x05\0\0\0\0\0\0\0\x80\xFF\x7F\0\0", 16)), 14},
       {"class name that is none", std::string("TPF0\x00\x01" "F\0\0", 9), 4},
