@@ -1,13 +1,25 @@
 #include "fuzz_targets.h"
 
+#include "engine/replacer.h"
 #include "forms/binary_form.h"
 #include "forms/form_parser.h"
+#include "grammar/ll1_parser.h"
+#include "host/project_files.h"
+#include "host/settings_store.h"
+#include "pascal/pas_parser.h"
 #include "support/errors.h"
+#include "support/string_utils.h"
 #include "support/text_encoding.h"
+#include "vexabase/kinds_table.h"
+#include "vexabase/vex_anydac.h"
+#include "vexabase/vex_replacer.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace vex::fuzz {
 
@@ -18,6 +30,38 @@ void Require(bool holds, const char* property) {
   if (holds) return;
   std::fprintf(stderr, "fuzz property broken: %s\n", property);
   std::abort();
+}
+
+// The readers that take a file name get the bytes through a file of this process's own.
+class TScratchFile {
+ public:
+  explicit TScratchFile(std::string_view name) {
+    std::error_code ec;
+    auto dir = std::filesystem::temp_directory_path(ec) / ("vexfuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir, ec);
+    path_ = (dir / name).string();
+  }
+  ~TScratchFile() {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(path_).parent_path(), ec);
+  }
+  TScratchFile(const TScratchFile&) = delete;
+  TScratchFile& operator=(const TScratchFile&) = delete;
+  const std::string& Write(std::string_view data) const {
+    std::ofstream(path_, std::ios::binary | std::ios::trunc).write(data.data(), static_cast<std::streamsize>(data.size()));
+    return path_;
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The first byte picks one of the ten replacers, the rest is the text.
+TComponentReplacer& ReplacerFor(std::string_view& data) {
+  const int kind = data.empty() ? 0 : static_cast<unsigned char>(data[0]) % kKindCount;
+  if (!data.empty()) data.remove_prefix(1);
+  return VexReplacer(kind);
 }
 
 }  // namespace
@@ -63,6 +107,29 @@ void FuzzBinaryForm(std::string_view data) {
   }
 }
 
+void FuzzFormFile(std::string_view data) {
+  // A form file as a run reads it; a text form is written back as the same bytes.
+  try {
+    TFormFile file = ReadFormFile(data, kDefaultCodePage, "fuzz.dfm");
+    if (!file.IsResource) Require(FormFileBytes(file.Text, file, "fuzz.dfm") == data, "an unchanged text form is written back as it was");
+  } catch (const EVexError&) {
+  }
+}
+
+void FuzzTokenizer(std::string_view data) {
+  // Every byte belongs to exactly one lexeme, and every lexeme moves on.
+  TPasParser parser(data);
+  std::string joined;
+  std::string_view lexeme;
+  for (;;) {
+    const std::size_t before = parser.Pos();
+    if (parser.GetNext(lexeme) == LexEnd) break;
+    Require(parser.Pos() > before, "each lexeme advances");
+    joined += lexeme;
+  }
+  Require(joined == data, "the lexemes give back the text");
+}
+
 void FuzzFormParser(std::string_view data) {
   // The text is an object from its first byte.  Small texts are parsed by plain backtracking
   // too (its cost grows with 2 to the nesting depth), which must give the same result.
@@ -86,6 +153,69 @@ void FuzzFormParser(std::string_view data) {
   int again = 1;
   Require(reparser.ParseString(rebuilt, "<object>", again), "the rebuilt object parses again");
   Require(reparser.Props().size() == parser.Props().size(), "the rebuilt object keeps its properties");
+}
+
+void FuzzFormConversion(std::string_view data) {
+  TComponentReplacer& replacer = ReplacerFor(data);
+  try {
+    TConvertedText converted = replacer.ConvertFormText(data);
+    if (converted.Unchanged) Require(converted.Text == data, "an unchanged form keeps its text");
+  } catch (const EVexError&) {
+  }
+}
+
+void FuzzSourceConversion(std::string_view data) {
+  TComponentReplacer& replacer = ReplacerFor(data);
+  std::vector<std::string> forms;
+  try {
+    TConvertedText converted = replacer.ConvertSourceText(data, "/fuzz/Unit1.pas", &forms);
+    if (converted.Unchanged) Require(converted.Text == data, "an unchanged unit keeps its text");
+  } catch (const EVexError&) {
+  }
+}
+
+void FuzzProjectFile(std::string_view data) {
+  // The first byte picks .dpr or .dproj.
+  const bool dproj = !data.empty() && (data[0] & 1);
+  if (!data.empty()) data.remove_prefix(1);
+  static const TScratchFile dpr("Project1.dpr"), msbuild("Project1.dproj");
+  try {
+    ReadProjectFile((dproj ? msbuild : dpr).Write(data));
+  } catch (const EFileError&) {
+  }
+}
+
+void FuzzUndoFile(std::string_view data) {
+  // What the restore reads of an undo file, without copying anything: its lines, each split
+  // into the file and the backup looked up by name.
+  try {
+    TNameValueList entries;
+    entries.Lines = SplitLines(ReadTextFile(data, kDefaultCodePage, "RExpert.reu").Text);
+    for (const std::string& line : entries.Lines) entries.Value(TNameValueList::NameOf(line));
+  } catch (const EVexError&) {
+  }
+}
+
+void FuzzSettingsFile(std::string_view data) {
+  static const TScratchFile file("settings.ini");
+  try {
+    TSettingsStore store(file.Write(data));
+    for (const char* section : {"BDE Migration Wizard", "AnyDAC/FireDAC Migration Wizard", ""}) {
+      for (const std::string& ident : store.ReadSection(section)) {
+        store.ReadString(section, ident, "");
+        store.ReadInteger(section, ident, 0);
+        store.ReadBool(section, ident, false);
+      }
+    }
+  } catch (const EFileError&) {
+  }
+}
+
+void FuzzAnyDacIni(std::string_view data) {
+  static const TScratchFile file("ADConnectionDefs.ini");
+  ReadIniSection(file.Write(data), "MyConnection");
+  ReadIniSection(file.Path(), "");
+  CollectScriptSql(data);
 }
 
 }  // namespace vex::fuzz

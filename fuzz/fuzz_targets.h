@@ -20,13 +20,29 @@ struct TFuzzTarget {
 void FuzzTextEncoding(std::string_view data);
 void FuzzResourceHeader(std::string_view data);
 void FuzzBinaryForm(std::string_view data);
+void FuzzFormFile(std::string_view data);
+void FuzzTokenizer(std::string_view data);
 void FuzzFormParser(std::string_view data);
+void FuzzFormConversion(std::string_view data);
+void FuzzSourceConversion(std::string_view data);
+void FuzzProjectFile(std::string_view data);
+void FuzzUndoFile(std::string_view data);
+void FuzzSettingsFile(std::string_view data);
+void FuzzAnyDacIni(std::string_view data);
 
 inline constexpr TFuzzTarget kFuzzTargets[] = {
     {"text_encoding", &FuzzTextEncoding},
     {"resource_header", &FuzzResourceHeader},
     {"binary_form", &FuzzBinaryForm},
+    {"form_file", &FuzzFormFile},
+    {"tokenizer", &FuzzTokenizer},
     {"form_parser", &FuzzFormParser},
+    {"form_conversion", &FuzzFormConversion},
+    {"source_conversion", &FuzzSourceConversion},
+    {"project_file", &FuzzProjectFile},
+    {"undo_file", &FuzzUndoFile},
+    {"settings", &FuzzSettingsFile},
+    {"anydac_ini", &FuzzAnyDacIni},
 };
 
 }  // namespace vex::fuzz

@@ -160,7 +160,10 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding, Job.FileName);
   } else {
     const TFormFile file = ReadFormFile(Job.Bytes, codePage, Job.FileName);
-    const std::string_view text = std::string_view(file.Text).substr(0, file.Text.find('\0'));
+    // The form text ends at a NUL byte; what follows is no form text, but it is the user's
+    // bytes: it is written back after the converted text as it was, not dropped.
+    const std::size_t nul = file.Text.find('\0');
+    const std::string_view text = std::string_view(file.Text).substr(0, nul);
     try {
       converted = ConvertFormText(text, Parser);
     } catch (const EGrammarError& e) {
@@ -172,6 +175,7 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     }
     Job.Changes = converted.Changes;
     Job.Stage = converted.Changes > 0;
+    if (Job.Stage && nul != std::string::npos) converted.Text.append(file.Text, nul);
     if (Job.Stage) Job.Staged = FormFileBytes(converted.Text, file, Job.FileName);
   }
 }

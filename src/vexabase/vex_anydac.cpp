@@ -33,8 +33,12 @@ std::string DecodeIniText(std::string_view bytes) {
   const std::string_view utf8Mark = ByteOrderMark(TEncodingKind::UTF8);
   const std::string_view utf16Mark = ByteOrderMark(TEncodingKind::Unicode);
   if (bytes.starts_with(utf8Mark)) return std::string(bytes.substr(utf8Mark.size()));
-  if (bytes.starts_with(utf16Mark))
-    return Decode(bytes.substr(utf16Mark.size()), {TEncodingKind::Unicode});
+  if (bytes.starts_with(utf16Mark)) {
+    // A file cut off inside its last character reads up to that character, as the system's
+    // ini reader reads it.
+    const std::string_view units = bytes.substr(utf16Mark.size());
+    return Decode(units.substr(0, units.size() & ~std::size_t{1}), {TEncodingKind::Unicode});
+  }
   if (IsValidUtf8(bytes)) return std::string(bytes);
   return Decode(bytes, {TEncodingKind::Default});
 }

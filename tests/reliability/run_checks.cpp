@@ -8,7 +8,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <regex>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -29,7 +31,8 @@ void CopyTree(const fs::path& from, const fs::path& to) {
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 
-TChild::TChild(const std::vector<std::string>& args, const std::vector<std::string>& env, fs::path outputFile)
+TChild::TChild(const std::vector<std::string>& args, const std::vector<std::string>& env, fs::path outputFile,
+               std::size_t memoryLimit)
     : output_(std::move(outputFile)) {
   std::vector<std::string> argv{VexmigrateExe().string()};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -55,6 +58,10 @@ TChild::TChild(const std::vector<std::string>& args, const std::vector<std::stri
       dup2(fd, 1);
       dup2(fd, 2);
     }
+    if (memoryLimit > 0) {
+      const rlimit limit{memoryLimit, memoryLimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     execve(cargs[0], cargs.data(), cenv.data());
     _exit(127);
   }
@@ -72,25 +79,36 @@ void TChild::Kill() {
   if (pid_ > 0) ::kill(pid_, SIGKILL);
 }
 
-int TChild::Wait() {
+int TChild::Wait(std::chrono::seconds timeout) {
+  bool hung = false;
   if (pid_ > 0) {
-    while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      const pid_t done = waitpid(pid_, &status_, WNOHANG);
+      if (done == pid_ || (done < 0 && errno != EINTR)) break;
+      if (!hung && std::chrono::steady_clock::now() > deadline) {
+        hung = true;
+        ::kill(pid_, SIGKILL);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     pid_ = -1;
   }
+  if (hung) return kHung;
   return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
 std::string TChild::Output() const { return fs::exists(output_) ? ReadFile(output_) : std::string(); }
 
-TRunResult RunVexmigrate(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+TRunResult RunVexmigrate(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                         const TRunLimits& limits) {
   char name[] = "/tmp/vexrun-XXXXXX";
   int fd = mkstemp(name);
   if (fd >= 0) ::close(fd);
   TRunResult result;
   {
-    TChild child(args, env, name);
-    result.Status = child.Wait();
+    TChild child(args, env, name, limits.MemoryLimit);
+    result.Status = child.Wait(limits.Timeout);
     result.Output = child.Output();
   }
   ::unlink(name);

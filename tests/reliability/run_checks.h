@@ -3,6 +3,7 @@
 // run that may have been interrupted anywhere.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,13 +21,18 @@ void CopyTree(const std::filesystem::path& from, const std::filesystem::path& to
 // A vexmigrate process with its standard output and error in one file.
 class TChild {
  public:
-  TChild(const std::vector<std::string>& args, const std::vector<std::string>& env, std::filesystem::path outputFile);
+  // With a memory limit (bytes of address space; 0 for none) the process fails to allocate
+  // past it, so runaway memory shows as a failed run rather than a stalled machine.
+  TChild(const std::vector<std::string>& args, const std::vector<std::string>& env, std::filesystem::path outputFile,
+         std::size_t memoryLimit = 0);
   ~TChild();
   TChild(const TChild&) = delete;
   TChild& operator=(const TChild&) = delete;
   void Kill();
-  // Waits for the end: the exit status, or -1 when a signal ended it.
-  int Wait();
+  // Waits for the end: the exit status, or -1 when a signal ended it.  A process still running
+  // after `timeout` is killed and gives kHung.
+  static constexpr int kHung = -2;
+  int Wait(std::chrono::seconds timeout = std::chrono::seconds(600));
   std::string Output() const;
 
  private:
@@ -36,11 +42,16 @@ class TChild {
 };
 
 struct TRunResult {
-  int Status = 0;  // -1 when a signal ended the run
+  int Status = 0;  // -1 when a signal ended the run, TChild::kHung when it did not end in time
   std::string Output;
 };
+struct TRunLimits {
+  std::chrono::seconds Timeout{600};
+  std::size_t MemoryLimit = 0;
+};
 // Runs vexmigrate to its end; `env` holds NAME=value entries added to the environment.
-TRunResult RunVexmigrate(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+TRunResult RunVexmigrate(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                         const TRunLimits& limits = {});
 
 // The convert command line the tests use on a folder.
 std::vector<std::string> ConvertArgs(const std::filesystem::path& dir);
