@@ -1,28 +1,38 @@
 { The independent baseline for binary form conversion: the Free Pascal runtime's own converter.
   fpc_totext IN OUT [IN OUT ...]    resource-wrapped (or bare TPF0) form -> text form
-  fpc_totext --tobinary IN OUT ...  text form -> bare binary stream (a syntax check of the text) }
+  fpc_totext --tobinary IN OUT ...  text form -> bare binary stream (a syntax check of the text)
+  fpc_totext --time N IN            N timed batches of conversions of IN in memory; prints the
+                                    median time of one conversion in ms }
 program fpc_totext;
 
 {$mode objfpc}{$H+}
 
 uses
-  SysUtils, Classes;
+  SysUtils, Classes, DateUtils;
+
+{ Positions the stream at the binary component stream, behind a resource header if any. }
+procedure SkipResourceHeader(Input: TStream);
+var
+  Head: array[0..2] of Byte;
+begin
+  Head[0] := 0;
+  Input.Position := 0;
+  if Input.Size >= 3 then
+    Input.ReadBuffer(Head, 3);
+  Input.Position := 0;
+  if (Head[0] = $FF) and (Head[1] = $0A) and (Head[2] = $00) then
+    Input.ReadResHeader;
+end;
 
 procedure ToText(const InName, OutName: string);
 var
   Input: TMemoryStream;
   Output: TFileStream;
-  Head: array[0..2] of Byte;
 begin
   Input := TMemoryStream.Create;
   try
     Input.LoadFromFile(InName);
-    Head[0] := 0;
-    if Input.Size >= 3 then
-      Input.ReadBuffer(Head, 3);
-    Input.Position := 0;
-    if (Head[0] = $FF) and (Head[1] = $0A) and (Head[2] = $00) then
-      Input.ReadResHeader;
+    SkipResourceHeader(Input);
     Output := TFileStream.Create(OutName, fmCreate);
     try
       ObjectBinaryToText(Input, Output);
@@ -53,10 +63,69 @@ begin
   end;
 end;
 
+{ One conversion of the stream into memory. }
+procedure ConvertOnce(Input, Output: TMemoryStream);
+begin
+  SkipResourceHeader(Input);
+  Output.Clear;
+  ObjectBinaryToText(Input, Output);
+end;
+
+{ The conversion alone, without the program's start and the file's writing: batches of
+  conversions long enough for the clock, the median batch divided by its size. }
+procedure TimeToText(const InName: string; Batches: Integer);
+var
+  Input, Output: TMemoryStream;
+  Times: array of Double;
+  I, J, PerBatch: Integer;
+  Start: TDateTime;
+  T: Double;
+begin
+  SetLength(Times, Batches);
+  Input := TMemoryStream.Create;
+  Output := TMemoryStream.Create;
+  try
+    Input.LoadFromFile(InName);
+    PerBatch := 1;
+    Start := Now;
+    ConvertOnce(Input, Output);
+    T := MilliSecondSpan(Now, Start);
+    if T < 50 then
+      PerBatch := Trunc(50 / (T + 0.01)) + 1;
+    for I := 0 to Batches - 1 do
+    begin
+      Start := Now;
+      for J := 1 to PerBatch do
+        ConvertOnce(Input, Output);
+      Times[I] := MilliSecondSpan(Now, Start) / PerBatch;
+    end;
+  finally
+    Output.Free;
+    Input.Free;
+  end;
+  for I := 1 to Batches - 1 do
+  begin
+    T := Times[I];
+    J := I - 1;
+    while (J >= 0) and (Times[J] > T) do
+    begin
+      Times[J + 1] := Times[J];
+      Dec(J);
+    end;
+    Times[J + 1] := T;
+  end;
+  WriteLn(Times[Batches div 2]:0:3);
+end;
+
 var
   First, I: Integer;
   Binary: Boolean;
 begin
+  if (ParamCount = 3) and (ParamStr(1) = '--time') then
+  begin
+    TimeToText(ParamStr(3), StrToInt(ParamStr(2)));
+    Exit;
+  end;
   Binary := (ParamCount >= 1) and (ParamStr(1) = '--tobinary');
   First := 1;
   if Binary then

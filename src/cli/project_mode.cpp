@@ -23,14 +23,17 @@ std::string TCliProject::ModuleList(const std::vector<std::string>& units) const
     if (SameText(ExtractFileExt(name), ".pas")) projectUnits.push_back(ExtractFileName(name));
   }
   if (units.empty()) return JoinLines(projectUnits);
-  for (const std::string& unit : units) {
+  std::vector<std::string> named;
+  for (const std::string& written : units) {
+    const std::string unit(Trim(written));  // "A.pas, B.pas" names B.pas
+    named.push_back(unit);
     const bool known = std::any_of(projectUnits.begin(), projectUnits.end(),
                                    [&](const std::string& u) { return SameText(u, unit); });
     if (!known)
       throw CLI::ValidationError("--units", unit + " is not a .pas unit of " + ProjectName() +
                                                 " (its units: " + JoinLines(projectUnits, ", ") + ")");
   }
-  return JoinLines(units);
+  return JoinLines(named);
 }
 
 }  // namespace vex

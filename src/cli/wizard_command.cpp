@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "cli/plugin_host.h"
+#include "host/plugin_loader.h"
 #include "engine/expert_res.h"
 #include "host/host_ide.h"
 #include "wizard/qt_dialog_services.h"
@@ -57,7 +57,7 @@ void RunWizard(const TWizardArgs& args) {
   THostIDEServices ide;
   ide.SetDialogServices(&dialogs);
   if (!args.Project.empty()) ide.LoadProject(args.Project);
-  TPluginHost plugin(DefaultPluginFile(), ide);
+  TPluginLibrary plugin(ide);
   TMenuItem* item = FindByCaption(ide.MainMenu(), res::sMigrationWizardMenuCaption);
   if (!item) throw ECommandFailed("The plug-in added no \"&Migration Wizard\" menu item.");
   try {

@@ -380,8 +380,9 @@ TProjectInfo ReadProjectFile(std::string_view fileName) {
   if (ext != ".DPR" && ext != ".DPROJ")
     throw EFileError("Not a Delphi project: the file name must end in .dpr or .dproj.", info.FileName);
   if (!FileExists(info.FileName)) throw EFileError("Project file not found.", info.FileName);
-  if (fs::file_size(path, ec) > kMaxProjectFileSize)
-    throw EFileError("Project file is too large to be a project.", info.FileName);
+  const auto size = fs::file_size(path, ec);
+  if (ec) throw EFileError("Cannot read the project file: " + ec.message() + ".", info.FileName);
+  if (size > kMaxProjectFileSize) throw EFileError("Project file is too large to be a project.", info.FileName);
   const std::optional<std::string> bytes = ReadWholeFile(info.FileName);
   if (!bytes) throw EFileError("Cannot read the project file.", info.FileName);
 

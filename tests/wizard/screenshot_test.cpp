@@ -1,5 +1,5 @@
-// Pictures of every wizard page and of the save warning, grabbed from the real widgets into
-// docs/screenshots (for the README).  Paths shown are set to a tidy sample project after the
+// Pictures of every wizard page and of the save warning, grabbed from the real widgets into the
+// build folder, or into docs/screenshots (for the README) when VEX_UPDATE_SCREENSHOTS is set.  Paths shown are set to a tidy sample project after the
 // pages were reached, so the pictures do not change from run to run.
 #include <QCheckBox>
 #include <QDir>
@@ -43,9 +43,10 @@ QImage Framed(QWidget& window) {
 class Screenshots : public WizardTest {
  protected:
   void SetUp() override {
-    const char* source = std::getenv("VEX_SOURCE_DIR");
-    if (!source || !*source) GTEST_SKIP() << "VEX_SOURCE_DIR names the repository";
-    Out = QDir(QString::fromLocal8Bit(source)).filePath(QStringLiteral("docs/screenshots"));
+    const bool update = std::getenv("VEX_UPDATE_SCREENSHOTS") != nullptr;
+    const char* root = std::getenv(update ? "VEX_SOURCE_DIR" : "VEX_BINARY_DIR");
+    if (!root || !*root) GTEST_SKIP() << "VEX_SOURCE_DIR / VEX_BINARY_DIR name the folders";
+    Out = QDir(QString::fromLocal8Bit(root)).filePath(update ? QStringLiteral("docs/screenshots") : QStringLiteral("screenshots"));
     QDir().mkpath(Out);
   }
   void Save(QWidget& window, const char* name) {
