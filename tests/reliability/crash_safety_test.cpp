@@ -33,7 +33,8 @@ std::vector<TOperation> ReadTrace(const fs::path& trace) {
 
 // A fresh copy of a project to run on, and an empty temporary folder for its staging.
 struct TRunFolders {
-  TRunFolders(const fs::path& work, const fs::path& project) : Dir(work / "run"), Tmp(work / "tmp") {
+  TRunFolders(const fs::path& work, const fs::path& project, const fs::path& tmp = {})
+      : Dir(work / "run"), Tmp(tmp.empty() ? work / "tmp" : tmp) {
     fs::remove_all(Dir);
     fs::remove_all(Tmp);
     CopyTree(project, Dir);
@@ -50,13 +51,27 @@ struct TReference {
   std::chrono::steady_clock::duration Duration{};
 };
 
-TReference WholeRun(const fs::path& work, const fs::path& project) {
+// How a test converts the copy at `dir`.
+using TArgsFor = std::vector<std::string> (*)(const fs::path& dir);
+
+// One conversion thread, so that the N-th file operation is the same one on every run.
+std::vector<std::string> FolderArgs(const fs::path& dir) {
+  std::vector<std::string> args = ConvertArgs(dir);
+  args.insert(args.end(), {"--jobs", "1"});
+  return args;
+}
+std::vector<std::string> ProjectArgs(const fs::path& dir) {
+  return {"convert", "--from", "BDE", "--project", (dir / "Main.dpr").string(), "--quiet", "--jobs", "1"};
+}
+
+TReference WholeRun(const fs::path& work, const fs::path& project, TArgsFor argsFor = &ConvertArgs,
+                    const fs::path& tmp = {}) {
   TReference ref;
   ref.Before = Snapshot(project);
-  TRunFolders run(work, project);
+  TRunFolders run(work, project, tmp);
   const fs::path trace = work / "trace.tsv";
   fs::remove(trace);
-  TRunResult r = RunVexmigrate(ConvertArgs(run.Dir), {"VEX_FAULT_TRACE=" + trace.string(), run.TmpEnv()});
+  TRunResult r = RunVexmigrate(argsFor(run.Dir), {"VEX_FAULT_TRACE=" + trace.string(), run.TmpEnv()});
   EXPECT_EQ(r.Status, 0) << r.Output;
   ref.Converted = Snapshot(run.Dir);
   ref.Operations = ReadTrace(trace);
@@ -64,28 +79,36 @@ TReference WholeRun(const fs::path& work, const fs::path& project) {
   for (const auto& [rel, bytes] : ref.Before) changed += ref.Converted.at(rel) != bytes;
   EXPECT_GE(changed, 4) << "the fixture should change several files";
   // How long a run takes without the trace, the span in which the kills fall.
-  TRunFolders timed(work, project);
+  TRunFolders timed(work, project, tmp);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(RunVexmigrate(ConvertArgs(timed.Dir), {timed.TmpEnv()}).Status, 0);
+  EXPECT_EQ(RunVexmigrate(argsFor(timed.Dir), {timed.TmpEnv()}).Status, 0);
   ref.Duration = std::chrono::steady_clock::now() - start;
   return ref;
 }
 
-TEST(CrashSafety, EveryFileOperationFailingOrKilledLosesNothing) {
+// With `stagingElsewhere` the staging folder lives on a file system of its own (when mounting
+// one is permitted), so the originals are replaced by copies made beside them.
+void SweepEveryFileOperation(TArgsFor argsFor, std::string mode, bool stagingElsewhere) {
   TempDir work;
   const fs::path project = FixturesDir() / "reliability" / "project";
-  const TReference ref = WholeRun(work.path(), project);
+  TTmpfs other(work.path() / "other");
+  fs::path tmp;
+  if (stagingElsewhere && other.Mount(64 << 10)) {
+    tmp = other.path() / "tmp";
+    mode += ", staging on another file system";
+  }
+  const TReference ref = WholeRun(work.path(), project, argsFor, tmp);
   ASSERT_GT(ref.Operations.size(), 20u);
   std::map<std::string, int> kinds;
   for (const TOperation& op : ref.Operations) ++kinds[op.Kind];
   int leftovers = 0;
-  for (const std::string mode : {"", ":abort"}) {
+  for (const std::string fault : {"", ":abort"}) {
     for (std::size_t n = 1; n <= ref.Operations.size(); ++n) {
       const TOperation& op = ref.Operations[n - 1];
-      SCOPED_TRACE("operation " + std::to_string(n) + mode + ": " + op.Kind + " " + op.Path);
-      TRunFolders run(work.path(), project);
-      TRunResult r = RunVexmigrate(ConvertArgs(run.Dir), {"VEX_FAULT_AT=" + std::to_string(n) + mode, run.TmpEnv()});
-      if (mode.empty()) {
+      SCOPED_TRACE("operation " + std::to_string(n) + fault + ": " + op.Kind + " " + op.Path);
+      TRunFolders run(work.path(), project, tmp);
+      TRunResult r = RunVexmigrate(argsFor(run.Dir), {"VEX_FAULT_AT=" + std::to_string(n) + fault, run.TmpEnv()});
+      if (fault.empty()) {
         ASSERT_TRUE(r.Status == 0 || r.Status == 1) << r.Output;
         if (r.Status == 0) {
           EXPECT_TRUE(AllConverted(run.Dir, ref.Before, ref.Converted)) << "success reported, but not all converted";
@@ -99,13 +122,17 @@ TEST(CrashSafety, EveryFileOperationFailingOrKilledLosesNothing) {
         EXPECT_EQ(r.Status, -1) << r.Output;
       }
       leftovers += ExpectNothingLost(run.Dir, ref.Before, ref.Converted);
-      if (HasFailure()) return;
+      if (::testing::Test::HasFailure()) return;
     }
   }
-  std::cout << "[ fault points ] " << ref.Operations.size() << " file operations, each failed and killed:";
+  std::cout << "[ fault points ] " << mode << ": " << ref.Operations.size() << " file operations, each failed and killed:";
   for (const auto& [kind, count] : kinds) std::cout << ' ' << kind << '=' << count;
   std::cout << "; hidden temporary files left by kills: " << leftovers << '\n';
 }
+
+TEST(CrashSafety, EveryFileOperationFailingOrKilledLosesNothingInFolderMode) { SweepEveryFileOperation(&FolderArgs, "folder mode", false); }
+
+TEST(CrashSafety, EveryFileOperationFailingOrKilledLosesNothingInProjectMode) { SweepEveryFileOperation(&ProjectArgs, "project mode", true); }
 
 TEST(CrashSafety, RestoreInterruptedAnywhereCanBeRepeated) {
   TempDir work;
@@ -113,7 +140,7 @@ TEST(CrashSafety, RestoreInterruptedAnywhereCanBeRepeated) {
   const TReference ref = WholeRun(work.path(), project);
   // The operations of one whole restore, counted on a converted copy.
   TRunFolders counting(work.path(), project);
-  ASSERT_EQ(RunVexmigrate(ConvertArgs(counting.Dir)).Status, 0);
+  ASSERT_EQ(RunVexmigrate(FolderArgs(counting.Dir)).Status, 0);
   const fs::path trace = work.path() / "restore.tsv";
   const std::string undo = (counting.Dir / "RBackup" / "RExpert.reu").string();
   ASSERT_EQ(RunVexmigrate({"restore", undo}, {"VEX_FAULT_TRACE=" + trace.string()}).Status, 0);

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace vex {
@@ -19,30 +18,6 @@ namespace fs = std::filesystem;
 using namespace test;
 
 fs::path Project() { return FixturesDir() / "reliability" / "project"; }
-
-// A small memory file system mounted for the test (needs the privilege to mount).
-class TTmpfs {
- public:
-  explicit TTmpfs(fs::path where) : path_(std::move(where)) { fs::create_directories(path_); }
-  ~TTmpfs() {
-    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-  }
-  TTmpfs(const TTmpfs&) = delete;
-  TTmpfs& operator=(const TTmpfs&) = delete;
-  // Mounts (or remounts) it with this size; false when mounting is not permitted.
-  bool Mount(std::size_t kib, bool readOnly = false) {
-    const std::string options = "size=" + std::to_string(kib) + "k";
-    unsigned long flags = (readOnly ? MS_RDONLY : 0) | (mounted_ ? MS_REMOUNT : 0);
-    if (::mount("tmpfs", path_.c_str(), "tmpfs", flags, options.c_str()) != 0) return false;
-    mounted_ = true;
-    return true;
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-  bool mounted_ = false;
-};
 
 #define MOUNT_OR_SKIP(fs, ...) \
   if (!(fs).Mount(__VA_ARGS__)) GTEST_SKIP() << "mounting a tmpfs is not permitted here"

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <regex>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -113,6 +114,18 @@ TRunResult RunVexmigrate(const std::vector<std::string>& args, const std::vector
   }
   ::unlink(name);
   return result;
+}
+
+TTmpfs::~TTmpfs() {
+  if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+}
+
+bool TTmpfs::Mount(std::size_t kib, bool readOnly) {
+  const std::string options = "size=" + std::to_string(kib) + "k";
+  const unsigned long flags = (readOnly ? MS_RDONLY : 0) | (mounted_ ? MS_REMOUNT : 0);
+  if (::mount("tmpfs", path_.c_str(), "tmpfs", flags, options.c_str()) != 0) return false;
+  mounted_ = true;
+  return true;
 }
 
 std::vector<std::string> ConvertArgs(const fs::path& dir) {

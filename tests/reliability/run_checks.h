@@ -53,6 +53,22 @@ struct TRunLimits {
 TRunResult RunVexmigrate(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                          const TRunLimits& limits = {});
 
+// A small memory file system mounted for the test (needs the privilege to mount).
+class TTmpfs {
+ public:
+  explicit TTmpfs(std::filesystem::path where) : path_(std::move(where)) { std::filesystem::create_directories(path_); }
+  ~TTmpfs();
+  TTmpfs(const TTmpfs&) = delete;
+  TTmpfs& operator=(const TTmpfs&) = delete;
+  // Mounts (or remounts) it with this size; false when mounting is not permitted.
+  bool Mount(std::size_t kib, bool readOnly = false);
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  bool mounted_ = false;
+};
+
 // The convert command line the tests use on a folder.
 std::vector<std::string> ConvertArgs(const std::filesystem::path& dir);
 
