@@ -52,7 +52,7 @@ class TConversionPool {
   // The oldest submitted file, converted.  Precondition: something was submitted.
   std::unique_ptr<TFileConversion> Take();
 
-  // Workers for a run: one per core (Jobs 0) or Jobs, at least one.
+  // Workers for a run: Jobs, or for Jobs 0 one per core up to eight.
   static unsigned WorkerCount(unsigned Jobs);
 
  private:

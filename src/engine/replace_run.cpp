@@ -231,7 +231,8 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     workerParsers.clear();
     for (unsigned k = 0; k < workers; ++k) workerParsers.push_back(parsers.emplace_back(MakeFormParser()).get());
   }
-  TConversionPool pool(workerParsers, [this](TFileConversion& Job, TFormParser& Parser) { ConvertFileBytes(Job, Parser); });
+  TConversionPool pool(workerParsers,
+                       [this](TFileConversion& Job, TFormParser& Parser) { ConvertFileBytes(Job, Parser); });
   std::size_t submitted = 0;
   auto readAhead = [&] {
     const std::size_t readable = aliasPassPending ? std::min(unitCount, FUnitList.size()) : FUnitList.size();
