@@ -113,7 +113,7 @@ class TComponentReplacer::TReplaceRun {
     const std::string folder = ExtractFilePath(backup);
     if (!ForceFolders(folder)) throw EFileError(std::string(res::sFailedToCreateDirectory), folder);
     // Flushed in one batch with the undo file before the first original is replaced.
-    if (!CopyFileOver(FileName, backup, TFlush::Later)) throw EFileError(WithCause(res::sBackupCopyFailed), FileName);
+    if (!BackUpFile(FileName, backup, TFlush::Later)) throw EFileError(WithCause(res::sBackupCopyFailed), FileName);
     return backup;
   }
 
@@ -189,7 +189,7 @@ std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job, const st
   const std::string folder = ExtractFilePath(StagedFileName);
   if (!ForceFolders(folder)) throw EFileError(std::string(res::sFailedToCreateDirectory), folder);
   // Scratch until the copy-back flushes it: a crashed run never uses its staging folder.
-  if (!WriteFileAtomic(StagedFileName, Job.Staged, TFlush::Later))
+  if (!WriteScratchFile(StagedFileName, Job.Staged))
     throw EFileError(WithCause(res::sCannotWriteFile), StagedFileName);
   ++FChangedFilesCount;
   return Job.Changes;

@@ -213,6 +213,23 @@ bool MoveFileOver(std::string_view source, std::string_view target) {
   return attributes && ::rename(from.c_str(), dest.c_str()) == 0;
 }
 
+bool BackUpFile(std::string_view source, std::string_view target, TFlush flush) {
+  const std::string from(source);
+  const fs::path dest = ReplacementTarget(target);
+  if (!CanReplaceFile(dest.string())) return false;
+  const fs::path tmpPath = SiblingTempName(dest);
+  if (!FileOperationAllowed("create", tmpPath.string())) return false;
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, tmpPath.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != ENOTSUP && errno != EOPNOTSUPP)
+      return false;
+    return CopyFileOver(source, target, flush);
+  }
+  TTempFileGuard tmp(tmpPath);
+  if (!FileOperationAllowed("rename", dest.string()) || ::rename(tmpPath.c_str(), dest.c_str()) != 0) return false;
+  tmp.Release();
+  return true;
+}
+
 bool FlushFileSystem(std::string_view path) {
   if (!FileOperationAllowed("flush", path)) return false;
   const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
@@ -273,6 +290,18 @@ std::optional<std::string> ReadWholeFile(std::string_view path) {
   }
   ::close(fd);
   return data;
+}
+
+bool WriteScratchFile(std::string_view path, std::string_view bytes) {
+  const std::string name(path);
+  if (!FileOperationAllowed("create", name)) return false;
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = FileOperationAllowed("write", name) && WriteAll(fd, bytes);
+  const int saved = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written) errno = saved;
+  return written && closed;
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush) {

@@ -35,6 +35,12 @@ bool CopyFileOver(std::string_view source, std::string_view target, TFlush flush
 // system the source itself is renamed over the target (no copy); otherwise it is copied with
 // TFlush::Now.  The source's bytes must already be on the disk (FlushFileSystem).
 bool MoveFileOver(std::string_view source, std::string_view target);
+// Makes `target` a backup of `source`: a second name (hard link) of the source's file when both
+// are on one file system, so no byte is copied; the backup keeps the bytes when the source is
+// later replaced by a rename (CopyFileOver, MoveFileOver, WriteFileAtomic never write a file in
+// place).  Otherwise, or when the file system refuses links, CopyFileOver.  An existing target
+// is replaced atomically; a symbolic link source is followed.
+bool BackUpFile(std::string_view source, std::string_view target, TFlush flush);
 // Flushes every written byte and name of the file system that holds `path` to the disk.
 bool FlushFileSystem(std::string_view path);
 // Whether CopyFileOver and WriteFileAtomic may replace the file: it has write permission (or
@@ -48,5 +54,9 @@ std::optional<std::string> ReadWholeFile(std::string_view path);
 // Writes the bytes beside the target, flushes them and renames them over it, so the target is
 // either its old content or the new one, never half-written; the same rules as CopyFileOver.
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush = TFlush::Now);
+// Writes a scratch file, such as a copy in a run's staging folder: created or truncated in
+// place, without a temporary name and without a flush.  A crash can leave it half-written,
+// which does no harm: nothing uses the scratch files of a run that did not finish.
+bool WriteScratchFile(std::string_view path, std::string_view bytes);
 
 }  // namespace vex

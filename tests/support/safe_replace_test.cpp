@@ -95,6 +95,29 @@ TEST(SafeReplace, MoveOverKeepsTheTargetsPermissionsAndLinks) {
   EXPECT_EQ(ReadFile(dir.path() / "ro.pas"), "keep me");
 }
 
+// A backup is a second name of the original's file; replacing the original (always by a rename)
+// leaves the backup with the old bytes.  A linked original is backed up as the file it names.
+TEST(SafeReplace, BackupKeepsTheOldBytesWhenTheOriginalIsReplaced) {
+  TempDir dir;
+  WriteFile(dir.path() / "Unit1.pas", "old");
+  WriteFile(dir.path() / "backup" / "Unit1.~pas", "an older backup");
+  ASSERT_TRUE(BackUpFile((dir.path() / "Unit1.pas").string(), (dir.path() / "backup" / "Unit1.~pas").string(),
+                         TFlush::Later));
+  ASSERT_TRUE(WriteFileAtomic((dir.path() / "Unit1.pas").string(), "converted"));
+  EXPECT_EQ(ReadFile(dir.path() / "backup" / "Unit1.~pas"), "old");
+  EXPECT_EQ(Names(dir.path() / "backup"), (std::vector<std::string>{"Unit1.~pas"}));
+
+  WriteFile(dir.path() / "real" / "Main.pas", "linked old");
+  fs::create_symlink(dir.path() / "real" / "Main.pas", dir.path() / "Main.pas");
+  ASSERT_TRUE(BackUpFile((dir.path() / "Main.pas").string(), (dir.path() / "backup" / "Main.~pas").string(),
+                         TFlush::Later));
+  WriteFile(dir.path() / "staged.pas", "linked new");
+  ASSERT_TRUE(MoveFileOver((dir.path() / "staged.pas").string(), (dir.path() / "Main.pas").string()));
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "backup" / "Main.~pas"));
+  EXPECT_EQ(ReadFile(dir.path() / "backup" / "Main.~pas"), "linked old");
+  EXPECT_EQ(ReadFile(dir.path() / "real" / "Main.pas"), "linked new");
+}
+
 TEST(FolderLock, SecondRunIsRefusedAndTheFileGoesWithTheLock) {
   TempDir dir;
   {
