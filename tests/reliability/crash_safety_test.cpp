@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iostream>
 #include <random>
-#include <regex>
 #include <thread>
 
 namespace vex {
@@ -167,16 +166,21 @@ TEST(CrashSafety, RestoreInterruptedAnywhereCanBeRepeated) {
 
 // A project of many units and forms, text and binary, so that a kill at a random moment can
 // land in the middle of every phase.
+std::string Renamed(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
 void MakeLargeProject(const fs::path& fixture, const fs::path& to, int copies) {
   CopyTree(fixture, to);
   const std::string unit = ReadFile(fixture / "Unit1.pas"), form = ReadFile(fixture / "Unit1.dfm");
   const std::string binaryForm = ReadFile(fixture / "sub" / "Unit2.dfm");
   for (int k = 10; k < 10 + copies; ++k) {
     const std::string name = "Unit" + std::to_string(k);
-    WriteFile(to / (name + ".pas"), std::regex_replace(unit, std::regex("Unit1"), name));
+    WriteFile(to / (name + ".pas"), Renamed(unit, "Unit1", name));
     WriteFile(to / (name + ".dfm"), form);
     const fs::path sub = to / "sub";
-    WriteFile(sub / ("B" + name + ".pas"), std::regex_replace(unit, std::regex("Unit1"), "B" + name));
+    WriteFile(sub / ("B" + name + ".pas"), Renamed(unit, "Unit1", "B" + name));
     WriteFile(sub / ("B" + name + ".dfm"), binaryForm);
   }
 }

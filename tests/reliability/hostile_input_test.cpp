@@ -20,6 +20,12 @@ std::string Bytes(std::initializer_list<int> bytes) {
   return s;
 }
 
+// A literal with NUL bytes in it, whole.
+template <std::size_t N>
+std::string WithNuls(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
 std::string Utf16(std::string_view ascii) {
   std::string s;
   for (char c : ascii) (s += c) += '\0';
@@ -69,10 +75,10 @@ std::vector<THostileCase> Cases() {
       {"unit of a lone UTF-8 mark", "\xEF\xBB\xBF", kForm, "Unit1.pas"},
       {"unit with half a UTF-8 mark", "\xEF\xBB" + kUnit, kForm, "Unit1.pas"},
       {"form of a lone UTF-16 mark", kUnit, "\xFF\xFE", "Unit1.dfm"},
-      {"unit with NUL bytes", std::string("unit Unit1;\0\0uses DBTables;\0", 30) + kUnit, kForm, "Unit1.pas"},
-      {"form with NUL bytes after its end", kUnit, kForm + std::string("\0\0tail: object Q2: TQuery end", 32), "Unit1.dfm",
-       std::string("\0\0tail: object Q2: TQuery end", 32)},
-      {"form with NUL bytes inside", kUnit, std::string("object Form1: TForm1\0 object Q: TQuery\0end\0end", 46), "Unit1.dfm"},
+      {"unit with NUL bytes", WithNuls("unit Unit1;\0\0uses DBTables;\0") + kUnit, kForm, "Unit1.pas"},
+      {"form with NUL bytes after its end", kUnit, kForm + WithNuls("\0\0tail: object Q2: TQuery end"), "Unit1.dfm",
+       WithNuls("\0\0tail: object Q2: TQuery end")},
+      {"form with NUL bytes inside", kUnit, WithNuls("object Form1: TForm1\0 object Q: TQuery\0end\0end"), "Unit1.dfm"},
       {"unit with an unterminated string", kUnit + "const S = 'never closed\r\n", kForm, "Unit1.pas"},
       {"unit with an unterminated brace comment", "{ never closed\r\n" + kUnit, kForm, "Unit1.pas"},
       {"unit with an unterminated paren comment", kUnit + "(* never closed", kForm, "Unit1.pas"},

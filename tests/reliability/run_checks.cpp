@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
-#include <regex>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -159,7 +158,12 @@ bool AllConverted(const fs::path& dir, const TTree& before, const TTree& convert
 
 int ExpectNothingLost(const fs::path& dir, const TTree& before, const TTree& converted, fs::path backupDir) {
   if (backupDir.empty()) backupDir = dir / "RBackup";
-  static const std::regex kTemporaryName(R"(\..+\.vextmp[0-9]+_[0-9]+)");
+  // The hidden sibling a replace writes before renaming it: ".<name>.vextmp<pid>_<n>".
+  const auto isTemporaryName = [](const std::string& name) {
+    const std::size_t mark = name.rfind(".vextmp");
+    return name.starts_with('.') && mark != std::string::npos && mark > 1 &&
+           name.find_first_not_of("0123456789_", mark + 7) == std::string::npos;
+  };
   int leftovers = 0;
   std::vector<std::string> changed;
   for (const auto& [rel, old] : before) {
@@ -169,7 +173,7 @@ int ExpectNothingLost(const fs::path& dir, const TTree& before, const TTree& con
   }
   for (const auto& [rel, bytes] : Snapshot(dir)) {
     if (before.contains(rel) || rel.starts_with("RBackup/") || rel == "Wiz_Log.txt" || rel == ".vexmigrate.lock") continue;
-    if (std::regex_match(fs::path(rel).filename().string(), kTemporaryName)) {
+    if (isTemporaryName(fs::path(rel).filename().string())) {
       ++leftovers;
       continue;
     }
