@@ -57,7 +57,8 @@ bool TConversionPool::WantsMore() const {
 void TConversionPool::Submit(std::unique_ptr<TFileConversion> Job) {
   {
     std::lock_guard lock(FMutex);
-    FBytesInFlight += Job->Bytes.size();
+    Job->SubmittedSize = Job->Bytes.size();
+    FBytesInFlight += Job->SubmittedSize;
     FJobs.push_back(std::move(Job));
   }
   FWork.notify_one();
@@ -74,7 +75,7 @@ std::unique_ptr<TFileConversion> TConversionPool::Take() {
   }
   std::unique_ptr<TFileConversion> job = std::move(FJobs.front());
   FJobs.pop_front();
-  FBytesInFlight -= job->Bytes.size();
+  FBytesInFlight -= job->SubmittedSize;
   return job;
 }
 

@@ -31,6 +31,7 @@ struct TFileConversion {
   std::string Staged;         // the converted file's bytes when staged
   std::vector<std::string> Forms;  // form files that a unit's resource directives name
   bool Done = false;
+  std::size_t SubmittedSize = 0;  // Bytes' size when submitted: the pool's count of bytes in flight
 };
 
 class TConversionPool {
