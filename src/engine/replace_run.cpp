@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace vex {
 
@@ -241,6 +242,21 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   }
   TConversionPool pool(workerParsers,
                        [this](TFileConversion& Job, TFormParser& Parser) { ConvertFileBytes(Job, Parser); });
+  // The undo list's line of each file by name: a run can change thousands of files, and a search
+  // of the list for each of them would cost time quadratic in their number.
+  std::unordered_map<std::string, std::size_t> undoLines;
+  auto setUndo = [&](const std::string& FileName, const std::string& Backup) {
+    if (FileName.find('=') != std::string::npos) {
+      FUndoList.SetValue(FileName, Backup);  // such a name is split where the list splits it
+      return;
+    }
+    const auto [at, added] = undoLines.try_emplace(UpperCase(FileName), FUndoList.Lines.size());
+    std::string line = FileName + "=" + Backup;
+    if (added)
+      FUndoList.Lines.push_back(std::move(line));
+    else
+      FUndoList.Lines[at->second] = std::move(line);
+  };
   std::size_t submitted = 0;
   auto readAhead = [&] {
     const std::size_t readable = aliasPassPending ? std::min(unitCount, FUnitList.size()) : FUnitList.size();
@@ -269,7 +285,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
       TChangedFile& changed = FChangedFiles.emplace_back(TChangedFile{job->FileName, stagedFileName, {}, *changes});
       if (Backups) {
         changed.BackupFileName = Run.BackUp(job->FileName);
-        FUndoList.SetValue(job->FileName, changed.BackupFileName);
+        setUndo(job->FileName, changed.BackupFileName);
       }
     }
   }
