@@ -41,7 +41,15 @@ BENCHMARK(BM_SqlLines10000);
 void BM_ParseNested(benchmark::State& state) {
   ParseObject(state, vex::bench::ReadInput("depth_" + std::to_string(state.range(0)) + ".dfm"));
 }
-BENCHMARK(BM_ParseNested)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Arg(50);
+BENCHMARK(BM_ParseNested)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

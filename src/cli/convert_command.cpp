@@ -164,7 +164,8 @@ void RegisterConvertCommand(CLI::App& app) {
   AddCodePageOption(*cmd, args->CodePage);
   cmd->add_flag("--dry-run", args->DryRun, "Convert into the staging folder only and report what would change");
   cmd->add_flag("--quiet", args->Quiet, "No progress and no success message");
-  cmd->add_option("--jobs", args->Jobs, "Threads converting files (default: one per core); the results are the same")
+  cmd->add_option("--jobs", args->Jobs,
+                  "Threads converting files (default: one per core, up to 8); the results are the same")
       ->check(CLI::Range(1u, 256u));
   cmd->callback([args, dir, project] {
     if (dir->count() == 0 && project->count() == 0) throw CLI::RequiredError("--dir or --project");

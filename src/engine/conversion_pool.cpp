@@ -1,5 +1,6 @@
 #include "engine/conversion_pool.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace vex {
@@ -7,8 +8,8 @@ namespace vex {
 namespace {
 // Files and bytes kept in flight: enough to keep every worker busy, little enough that the
 // run's memory stays a small multiple of its largest file.
-constexpr std::size_t kJobsPerWorker = 4;
-constexpr std::size_t kBytesInFlight = 8u << 20;
+constexpr std::size_t kJobsPerWorker = 2;
+constexpr std::size_t kBytesInFlight = 2u << 20;
 
 // A failure is kept with its file and raised when the run takes that file, in the run's order.
 void Convert(const TConversionPool::TConvert& Convert, TFileConversion& Job, TFormParser& Parser) {
@@ -41,8 +42,11 @@ TConversionPool::~TConversionPool() {
 
 unsigned TConversionPool::WorkerCount(unsigned Jobs) {
   if (Jobs > 0) return Jobs;
+  // Beyond about eight workers the run's own thread, which does every file operation, is the
+  // limit, while each worker still costs its parser and its allocator arena in memory.
+  constexpr unsigned kDefaultMaxWorkers = 8;
   const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? cores : 1;
+  return std::clamp(cores, 1u, kDefaultMaxWorkers);
 }
 
 bool TConversionPool::WantsMore() const {
@@ -53,7 +57,8 @@ bool TConversionPool::WantsMore() const {
 void TConversionPool::Submit(std::unique_ptr<TFileConversion> Job) {
   {
     std::lock_guard lock(FMutex);
-    FBytesInFlight += Job->Bytes.size();
+    Job->SubmittedSize = Job->Bytes.size();
+    FBytesInFlight += Job->SubmittedSize;
     FJobs.push_back(std::move(Job));
   }
   FWork.notify_one();
@@ -70,7 +75,7 @@ std::unique_ptr<TFileConversion> TConversionPool::Take() {
   }
   std::unique_ptr<TFileConversion> job = std::move(FJobs.front());
   FJobs.pop_front();
-  FBytesInFlight -= job->Bytes.size();
+  FBytesInFlight -= job->SubmittedSize;
   return job;
 }
 

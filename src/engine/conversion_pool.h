@@ -31,6 +31,7 @@ struct TFileConversion {
   std::string Staged;         // the converted file's bytes when staged
   std::vector<std::string> Forms;  // form files that a unit's resource directives name
   bool Done = false;
+  std::size_t SubmittedSize = 0;  // Bytes' size when submitted: the pool's count of bytes in flight
 };
 
 class TConversionPool {
@@ -52,7 +53,7 @@ class TConversionPool {
   // The oldest submitted file, converted.  Precondition: something was submitted.
   std::unique_ptr<TFileConversion> Take();
 
-  // Workers for a run: one per core (Jobs 0) or Jobs, at least one.
+  // Workers for a run: Jobs, or for Jobs 0 one per core up to eight.
   static unsigned WorkerCount(unsigned Jobs);
 
  private:

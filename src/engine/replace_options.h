@@ -46,8 +46,8 @@ class TReplaceOptions {
   int CodePage = kDefaultCodePage;
   // Convert into the staging folder only: no original, backup, undo file or log is touched.
   bool DryRun = false;
-  // Threads that convert files: 0 one per core, 1 none besides the run's own.  The outputs,
-  // the log and the undo file are the same whatever the number.
+  // Threads that convert files: 0 one per core (up to eight), 1 none besides the run's own.
+  // The outputs, the log and the undo file are the same whatever the number.
   unsigned Jobs = 0;
 
  private:

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace vex {
 
@@ -110,11 +111,17 @@ class TComponentReplacer::TReplaceRun {
       }
     }
     FBackupOwners.emplace(backup, FileName);
-    const std::string folder = ExtractFilePath(backup);
-    if (!ForceFolders(folder)) throw EFileError(std::string(res::sFailedToCreateDirectory), folder);
+    MakeFolder(ExtractFilePath(backup));
     // Flushed in one batch with the undo file before the first original is replaced.
     if (!BackUpFile(FileName, backup, TFlush::Later)) throw EFileError(WithCause(res::sBackupCopyFailed), FileName);
     return backup;
+  }
+
+  // Creates a folder for backups or staged copies, once per run.
+  void MakeFolder(const std::string& Folder) {
+    if (FMadeFolders.contains(Folder)) return;
+    if (!ForceFolders(Folder)) throw EFileError(std::string(res::sFailedToCreateDirectory), Folder);
+    FMadeFolders.insert(Folder);
   }
 
  private:
@@ -132,6 +139,7 @@ class TComponentReplacer::TReplaceRun {
   std::string FBase;     // the folder with a trailing separator
   std::string FStaging;
   std::map<std::string, std::string> FBackupOwners;  // backup file -> the original it holds
+  std::set<std::string> FMadeFolders;                 // folders of backups and staged copies
 };
 
 std::string TComponentReplacer::ReadFileBytes(const std::string& FileName) {
@@ -180,14 +188,14 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
   }
 }
 
-std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job, const std::string& StagedFileName) {
+std::optional<int> TComponentReplacer::CommitFile(TReplaceRun& Run, TFileConversion& Job,
+                                                  const std::string& StagedFileName) {
   FLog.WriteLine(res::Format(res::sProcessingFile, Job.FileName));
   if (Job.Error) std::rethrow_exception(Job.Error);
   FUnitList.insert(FUnitList.end(), Job.Forms.begin(), Job.Forms.end());
   LogChanges(Job.Changes);
   if (!Job.Stage) return std::nullopt;
-  const std::string folder = ExtractFilePath(StagedFileName);
-  if (!ForceFolders(folder)) throw EFileError(std::string(res::sFailedToCreateDirectory), folder);
+  Run.MakeFolder(ExtractFilePath(StagedFileName));
   // Scratch until the copy-back flushes it: a crashed run never uses its staging folder.
   if (!WriteScratchFile(StagedFileName, Job.Staged))
     throw EFileError(WithCause(res::sCannotWriteFile), StagedFileName);
@@ -231,7 +239,8 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     workerParsers.clear();
     for (unsigned k = 0; k < workers; ++k) workerParsers.push_back(parsers.emplace_back(MakeFormParser()).get());
   }
-  TConversionPool pool(workerParsers, [this](TFileConversion& Job, TFormParser& Parser) { ConvertFileBytes(Job, Parser); });
+  TConversionPool pool(workerParsers,
+                       [this](TFileConversion& Job, TFormParser& Parser) { ConvertFileBytes(Job, Parser); });
   std::size_t submitted = 0;
   auto readAhead = [&] {
     const std::size_t readable = aliasPassPending ? std::min(unitCount, FUnitList.size()) : FUnitList.size();
@@ -256,7 +265,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     const std::unique_ptr<TFileConversion> job = pool.Take();
     if (OnProgress) OnProgress(i, FUnitList.size(), job->FileName);
     const std::string stagedFileName = Run.StagedFileName(i, job->FileName);
-    if (const auto changes = CommitFile(*job, stagedFileName)) {
+    if (const auto changes = CommitFile(Run, *job, stagedFileName)) {
       TChangedFile& changed = FChangedFiles.emplace_back(TChangedFile{job->FileName, stagedFileName, {}, *changes});
       if (Backups) {
         changed.BackupFileName = Run.BackUp(job->FileName);

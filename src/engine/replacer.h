@@ -145,7 +145,7 @@ class TComponentReplacer {
   void ConvertFileBytes(TFileConversion& Job, TFormParser& Parser);
   // The run's part of one converted file, in list order: log lines, the forms a unit names, the
   // staged copy.  The number of changes, or nullopt when nothing changed (nothing is staged).
-  std::optional<int> CommitFile(TFileConversion& Job, const std::string& StagedFileName);
+  std::optional<int> CommitFile(TReplaceRun& Run, TFileConversion& Job, const std::string& StagedFileName);
   void LogChanges(int Changes);
   // Steps of the replace run.
   void BuildUnitList();
