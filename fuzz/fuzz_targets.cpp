@@ -97,13 +97,24 @@ void FuzzResourceHeader(std::string_view data) {
 
 void FuzzBinaryForm(std::string_view data) {
   // Whole form files (so that real forms serve as seeds) or bare component streams.
+  std::string text;
   try {
     TRCData rc;
     std::string_view stream = IsResourceForm(data) ? data.substr(ReadResourceHeader(data, rc, "fuzz.dfm")) : data;
-    std::string text = ObjectBinaryToText(stream, "fuzz.dfm");
-    // What the reader accepted, the writer must take back.
-    ObjectTextToBinary(text, "fuzz.dfm");
+    text = ObjectBinaryToText(stream, "fuzz.dfm");
   } catch (const EFormDataError&) {
+    return;
+  }
+  // What the reader accepted, the writer must take back; after that first trip (which may
+  // store a value in the type the text gives it, a double as an extended) the text must
+  // survive every further trip unchanged.
+  try {
+    const std::string settled = ObjectBinaryToText(ObjectTextToBinary(text, "fuzz.dfm"), "fuzz.dfm");
+    Require(ObjectBinaryToText(ObjectTextToBinary(settled, "fuzz.dfm"), "fuzz.dfm") == settled,
+            "text to binary to text keeps the text");
+  } catch (const EFormDataError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    Require(false, "the text of a binary form converts back to binary");
   }
 }
 

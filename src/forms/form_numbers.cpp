@@ -3,7 +3,10 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 namespace vex {
 
@@ -202,7 +205,17 @@ std::optional<long double> ParseFormFloat(std::string_view text) {
   if (text.empty() || text.front() == '+') return std::nullopt;
   long double v = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  if (r.ptr != text.data() + text.size()) return std::nullopt;
+  if (r.ec == std::errc::result_out_of_range) {
+    // from_chars refuses the subnormal range too, which the reader writes for tiny extended
+    // values; those are read in the C locale, and only a true overflow is refused.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+    const std::string copy(text);
+    v = strtold_l(copy.c_str(), nullptr, c);
+    if (std::isinf(v)) return std::nullopt;
+    return v;
+  }
+  if (r.ec != std::errc()) return std::nullopt;
   return v;
 }
 
