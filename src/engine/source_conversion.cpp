@@ -35,6 +35,16 @@ std::string FormFileOfDirective(std::string_view comment, std::string_view Sourc
                                                           std::string(comment.substr(dot, 4)));
 }
 
+// The form file as it is spelled on disk.  The directive's own spelling of the extension
+// ({$R *.dfm} for Main.dfm) is tried before the folder is searched without regard to case: a
+// search for every unit would cost time quadratic in the size of a folder of many units.
+std::string FindFormFile(const std::string& form, std::string_view directive) {
+  if (FileExists(form)) return form;
+  const std::string asWritten = ChangeFileExt(form, directive.substr(directive.rfind('.'), 4));
+  if (FileExists(asWritten)) return asWritten;
+  return ResolvePathCase(form);
+}
+
 }  // namespace
 
 TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std::string_view SourceFileName,
@@ -53,7 +63,7 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
         if (StartsWithText(lexeme, "{$R ") || StartsWithText(lexeme, "{$RESOURCE ")) {
           // A resource directive is never changed; the form it names is converted too.
           if (const std::string form = FormFileOfDirective(lexeme, SourceFileName); !form.empty() && FormFiles) {
-            const std::string found = ResolvePathCase(form);
+            const std::string found = FindFormFile(form, lexeme);
             if (FileExists(found)) FormFiles->push_back(found);
           }
         } else {
