@@ -36,7 +36,7 @@ class TFilterGuard {
 
 }  // namespace
 
-TVexWizardForm::TVexWizardForm(IDialogServices& dialogs, IWizardProject& project, QWidget* parent)
+TVexWizardForm::TVexWizardForm(IDialogServices& dialogs, IProjectModules& project, QWidget* parent)
     : TWizardForm(dialogs, project, parent) {
   setObjectName(QStringLiteral("VexWizardForm"));
   setWindowTitle(QStringLiteral("Vexabase Migration Wizard"));

@@ -21,7 +21,7 @@ class TVexWizardForm : public TWizardForm {
   Q_OBJECT
 
  public:
-  TVexWizardForm(IDialogServices& dialogs, IWizardProject& project, QWidget* parent = nullptr);
+  TVexWizardForm(IDialogServices& dialogs, IProjectModules& project, QWidget* parent = nullptr);
 
   void BuildReplaceSummary() override;
   void actFinishExecute() override;

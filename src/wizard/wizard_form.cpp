@@ -108,7 +108,7 @@ void SetHistoryText(QComboBox* box, const QString& text) {
   });
 }
 
-TWizardForm::TWizardForm(IDialogServices& dialogs, IWizardProject& project, QWidget* parent)
+TWizardForm::TWizardForm(IDialogServices& dialogs, IProjectModules& project, QWidget* parent)
     : QDialog(parent), FDialogs(dialogs), FProject(project), FActions(new TActionList(this)) {
   setObjectName(QStringLiteral("WizardForm"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -14,7 +14,7 @@
 
 #include "host/dialog_services.h"
 #include "wizard/wizard_mode.h"
-#include "wizard/wizard_project.h"
+#include "engine/replacer.h"
 
 class QAction;
 class QBoxLayout;
@@ -43,7 +43,7 @@ class TWizardForm : public QDialog {
  public:
   // `dialogs` answers the dialog's questions (message boxes, file and folder pickers) and
   // `project` tells which project is open and which units it has; both outlive the form.
-  TWizardForm(IDialogServices& dialogs, IWizardProject& project, QWidget* parent = nullptr);
+  TWizardForm(IDialogServices& dialogs, IProjectModules& project, QWidget* parent = nullptr);
   ~TWizardForm() override;
 
   int CurStep() const;
@@ -160,7 +160,7 @@ class TWizardForm : public QDialog {
   static void AddBrowseRow(QBoxLayout* into, QLabel* label, QWidget* box, QPushButton* button);
 
   IDialogServices& FDialogs;
-  IWizardProject& FProject;
+  IProjectModules& FProject;
   TActionList* FActions;
 
  private:

@@ -31,7 +31,7 @@ inline constexpr char kSection[] =
     "BDE/IBX/ADO/Pelmora/Quessa/Rovandi/Sarvik/Tolvern/Ulvara/AnyDAC/FireDAC Migration Wizard";
 
 // The project the IDE has open during a test (empty name: none).
-class TFakeProject : public IWizardProject {
+class TFakeProject : public IProjectModules {
  public:
   std::string GetProjectName() override { return Name; }
   int GetUnitCount() override { return Name.empty() ? 0 : static_cast<int>(Units.size()); }

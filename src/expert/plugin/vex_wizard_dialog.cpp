@@ -16,13 +16,6 @@ namespace vex {
 
 namespace {
 
-class TIDEWizardProject final : public IWizardProject {
- public:
-  std::string GetProjectName() override { return TIDEUtils::GetProjectName(); }
-  int GetUnitCount() override { return TIDEUtils::GetUnitCount(); }
-  std::string GetUnitName(int index) override { return TIDEUtils::GetUnitName(index); }
-};
-
 class TQtWizardForm final : public IWizardForm {
  public:
   explicit TQtWizardForm(IDialogServices& dialogs)
@@ -63,7 +56,7 @@ class TQtWizardForm final : public IWizardForm {
   static constexpr int kKinds = 10;
   using TProgressHandler = decltype(TComponentReplacer::OnProgress);
 
-  TIDEWizardProject FProject;
+  TIDEProjectModules FProject;
   TVexWizardForm FForm;
   TRunProgress FProgress;
   std::array<TProgressHandler, kKinds> FPreviousProgress;
