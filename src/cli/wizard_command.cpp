@@ -1,7 +1,9 @@
 // vexmigrate wizard: plays the IDE for the plug-in on a desktop.  The project (if given) is
 // opened in the host's IDE services, the plug-in is loaded, and its menu item "&Migration
 // Wizard" is clicked: the wizard dialog, the confirmation, the run, the outcome box and the
-// saved settings all happen as they would inside the IDE.
+// saved settings all happen as they would inside the IDE.  The desktop (the Qt application and
+// its dialogs) comes from the desktop library, loaded here only: the program itself links no Qt,
+// so that the batch commands start without it.
 #include <CLI/CLI.hpp>
 
 #include <memory>
@@ -10,14 +12,14 @@
 #include "cli/commands.h"
 
 #if VEX_HAVE_WIZARD
-#include <QApplication>
 #include <cstdlib>
 #include <exception>
 
-#include "host/plugin_loader.h"
 #include "engine/expert_res.h"
+#include "host/desktop_library.h"
+#include "host/dialog_services.h"
 #include "host/host_ide.h"
-#include "wizard/qt_dialog_services.h"
+#include "host/plugin_loader.h"
 #endif
 
 namespace vex {
@@ -49,11 +51,8 @@ void RunWizard(const TWizardArgs& args) {
     throw ECommandFailed(
         "The wizard needs a desktop: neither DISPLAY nor WAYLAND_DISPLAY is set (QT_QPA_PLATFORM "
         "chooses another Qt platform).");
-  int argc = 1;
-  char name[] = "vexmigrate";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  TQtDialogServices dialogs;
+  TDesktopLibrary desktop;
+  IDialogServices& dialogs = desktop.Dialogs();
   THostIDEServices ide;
   ide.SetDialogServices(&dialogs);
   if (!args.Project.empty()) ide.LoadProject(args.Project);

@@ -9,12 +9,15 @@
 #include "support/string_utils.h"
 #include "support/text_encoding.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vex {
@@ -130,30 +133,32 @@ class TComponentReplacer {
   std::function<bool(std::string_view FileName)> OnViewLog;
 
  private:
-  struct TOldComp {
-    std::string Name;
-    int Tag;  // index of the new name in FNewComps
-  };
   class TReplaceRun;
 
   // Reads a whole file; EFileError naming it when it cannot be read.
   static std::string ReadFileBytes(const std::string& FileName);
   void CollectDatabaseAliases(const std::string& FileName);
-  // Converts one file into the staging path; the number of changes, or nullopt when nothing
-  // changed (then nothing is staged).
   // The conversion of one file's bytes, on any thread: touches no state of the replacer.
   void ConvertFileBytes(TFileConversion& Job, TFormParser& Parser);
+  // A worker's part of one file: reads it, converts it and writes its staged copy.
+  void ConvertFile(TFileConversion& Job, TFormParser& Parser);
   // The run's part of one converted file, in list order: log lines, the forms a unit names, the
-  // staged copy.  The number of changes, or nullopt when nothing changed (nothing is staged).
-  std::optional<int> CommitFile(TReplaceRun& Run, TFileConversion& Job, const std::string& StagedFileName);
+  // staged copy's file operations.  The number of changes, or nullopt when nothing changed
+  // (nothing is staged).
+  std::optional<int> CommitFile(TFileConversion& Job);
   void LogChanges(int Changes);
   // Steps of the replace run.
   void BuildUnitList();
   void ConvertFiles(TReplaceRun& Run, bool Backups);
   // Writes the undo file, then replaces every changed original; false when one could not be.
-  bool CopyBackChangedFiles(bool Backups);
+  bool CopyBackChangedFiles(TReplaceRun& Run, bool Backups);
 
-  std::vector<TOldComp> FOldComps;  // sorted by name, case-insensitive
+  // Old class name -> index of its new name in FNewComps.  Hashed: every identifier of every
+  // unit is looked up.
+  std::unordered_map<std::string, std::size_t, TTextHash, TSameText> FOldComps;
+  // Per upper-cased first character, bit min(length, 63) set for each old name: most
+  // identifiers are told apart from every old name without hashing them.
+  std::array<std::uint64_t, 256> FOldCompShapes{};
   std::vector<std::string> FNewComps;
   std::vector<std::string> FUnitList;
   TLogWriter FLog;

@@ -4,34 +4,60 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/ide_services.h"
 
 namespace vex {
 
-// The plug-in library beside this program: libvexmigwiz.so in the folder of the executable.
+// A library installed beside this program: the file in the folder of the executable.
+std::string LibraryBesideProgram(std::string_view fileName);
+// The plug-in library beside this program: libvexmigwiz.so.
 std::string DefaultPluginFileName();
+
+// A shared library opened for its exported entries.  It stays mapped until the process ends
+// (RTLD_NODELETE), since objects and click handlers it made may be held until the very end.
+class TSharedLibrary {
+ public:
+  // Throws EFileError naming the library when it cannot be loaded; `role` says what it is in
+  // that message ("plug-in library").
+  TSharedLibrary(std::string fileName, std::string_view role);
+  ~TSharedLibrary();
+  TSharedLibrary(const TSharedLibrary&) = delete;
+  TSharedLibrary& operator=(const TSharedLibrary&) = delete;
+
+  const std::string& FileName() const { return FFileName; }
+  // The exported function `name`; throws EFileError naming the library when it lacks it.
+  template <typename TProc>
+  TProc Entry(const char* name) const {
+    return reinterpret_cast<TProc>(Symbol(name));
+  }
+
+ private:
+  void* Symbol(const char* name) const;
+
+  std::string FFileName;
+  void* FHandle = nullptr;
+};
 
 class TPluginLibrary {
  public:
   // Loads the library and calls its entry with `services`, which must outlive this object.
   // Throws EFileError naming the library when it cannot be loaded or lacks the entry.
   TPluginLibrary(IBorlandIDEServices& services, const std::string& fileName = DefaultPluginFileName());
-  // Tells the library it is going away and releases its wizards.  The code stays mapped until
-  // the process ends, since the IDE's menu still holds the library's click handlers.
+  // Tells the library it is going away and releases its wizards.
   ~TPluginLibrary();
   TPluginLibrary(const TPluginLibrary&) = delete;
   TPluginLibrary& operator=(const TPluginLibrary&) = delete;
 
-  const std::string& FileName() const { return FFileName; }
+  const std::string& FileName() const { return FLibrary.FileName(); }
   // What the entry returned.
   bool EntryResult() const { return FEntryResult; }
   const std::vector<std::shared_ptr<IOTAWizard>>& Wizards() const { return FWizards; }
 
  private:
-  std::string FFileName;
-  void* FHandle = nullptr;
+  TSharedLibrary FLibrary;
   bool FEntryResult = false;
   std::vector<std::shared_ptr<IOTAWizard>> FWizards;
   TWizardTerminateProc FTerminate;

@@ -1,4 +1,5 @@
-// vexmigrate wizard: what it says before any dialog comes up.
+// vexmigrate wizard: what it says before any dialog comes up, and what it leaves to the desktop
+// library.
 #include <gtest/gtest.h>
 
 #include "common/test_env.h"
@@ -33,6 +34,15 @@ TEST(WizardCommand, AnUnreadableProjectIsNamedBeforeAnyDialog) {
                                 "wizard --project '" + (dir.path() / "App.dpr").string() + "'", &out);
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("App.dpr"), std::string::npos) << out;
+}
+
+// The batch commands start without the windowing toolkit: only the wizard command loads it,
+// through the desktop library.
+TEST(WizardCommand, TheProgramItselfLinksNoQt) {
+  std::string out;
+  ASSERT_EQ(test::RunCommand("readelf -d '" + test::VexmigrateExe().string() + "'", &out), 0) << out;
+  ASSERT_NE(out.find("(NEEDED)"), std::string::npos) << out;
+  EXPECT_EQ(out.find("libQt"), std::string::npos) << out;
 }
 
 }  // namespace
