@@ -9,6 +9,12 @@
 
 namespace vex {
 
+namespace {
+
+std::uint64_t NameShapeBit(std::string_view Name) { return std::uint64_t{1} << std::min<std::size_t>(Name.size(), 63); }
+
+}  // namespace
+
 TComponentReplacer::TComponentReplacer(TFormParserClass FormParserClass, std::string_view OldUsesUnit,
                                        std::string NewUsesList, TReplaceOptions& AReplaceOptions)
     : FFormParserClass(FormParserClass),
@@ -29,22 +35,24 @@ TComponentReplacer::~TComponentReplacer() = default;
 
 void TComponentReplacer::AddReplacePair(std::string_view OldComp, std::string_view NewComp) {
   FNewComps.emplace_back(NewComp);
-  const auto at = std::lower_bound(FOldComps.begin(), FOldComps.end(), OldComp,
-                                   [](const TOldComp& c, std::string_view name) { return CompareText(c.Name, name) < 0; });
-  if (at != FOldComps.end() && SameText(at->Name, OldComp)) return;  // the first pair stays in force
-  FOldComps.insert(at, TOldComp{std::string(OldComp), static_cast<int>(FNewComps.size() - 1)});
+  if (OldComp.empty()) return;
+  FOldComps.try_emplace(std::string(OldComp), FNewComps.size() - 1);  // the first pair stays in force
+  FOldCompShapes[static_cast<unsigned char>(AsciiUpper(OldComp[0]))] |= NameShapeBit(OldComp);
 }
 
 void TComponentReplacer::ClearPairs() {
   FNewComps.clear();
   FOldComps.clear();
+  FOldCompShapes.fill(0);
 }
 
 std::optional<std::string_view> TComponentReplacer::FindNewName(std::string_view OldName) const {
-  const auto at = std::lower_bound(FOldComps.begin(), FOldComps.end(), OldName,
-                                   [](const TOldComp& c, std::string_view name) { return CompareText(c.Name, name) < 0; });
-  if (at == FOldComps.end() || !SameText(at->Name, OldName)) return std::nullopt;
-  return FNewComps[static_cast<std::size_t>(at->Tag)];
+  if (OldName.empty() ||
+      (FOldCompShapes[static_cast<unsigned char>(AsciiUpper(OldName[0]))] & NameShapeBit(OldName)) == 0)
+    return std::nullopt;
+  const auto at = FOldComps.find(OldName);
+  if (at == FOldComps.end()) return std::nullopt;
+  return FNewComps[at->second];
 }
 
 std::unique_ptr<TFormParser> TComponentReplacer::MakeFormParser() const {

@@ -9,12 +9,15 @@
 #include "support/string_utils.h"
 #include "support/text_encoding.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vex {
@@ -130,10 +133,6 @@ class TComponentReplacer {
   std::function<bool(std::string_view FileName)> OnViewLog;
 
  private:
-  struct TOldComp {
-    std::string Name;
-    int Tag;  // index of the new name in FNewComps
-  };
   class TReplaceRun;
 
   // Reads a whole file; EFileError naming it when it cannot be read.
@@ -153,7 +152,12 @@ class TComponentReplacer {
   // Writes the undo file, then replaces every changed original; false when one could not be.
   bool CopyBackChangedFiles(bool Backups);
 
-  std::vector<TOldComp> FOldComps;  // sorted by name, case-insensitive
+  // Old class name -> index of its new name in FNewComps.  Hashed: every identifier of every
+  // unit is looked up.
+  std::unordered_map<std::string, std::size_t, TTextHash, TSameText> FOldComps;
+  // Per upper-cased first character, bit min(length, 63) set for each old name: most
+  // identifiers are told apart from every old name without hashing them.
+  std::array<std::uint64_t, 256> FOldCompShapes{};
   std::vector<std::string> FNewComps;
   std::vector<std::string> FUnitList;
   TLogWriter FLog;

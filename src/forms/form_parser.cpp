@@ -79,13 +79,6 @@ constexpr TDatabaseParam kDatabaseParams[] = {
 
 bool IsDelim(char C) { return C == 9 || C == 10 || C == 13 || C == 32; }
 
-// Hash of the text without regard to case (FNV-1a over ASCII-lower-cased bytes).
-std::uint64_t FoldedHash(std::string_view S) {
-  std::uint64_t H = 1469598103934665603ull;
-  for (char C : S) H = (H ^ static_cast<unsigned char>(AsciiLower(C))) * 1099511628211ull;
-  return H;
-}
-
 // The text without its first and last character.
 std::string_view Inner(std::string_view S) { return S.size() < 2 ? std::string_view{} : S.substr(1, S.size() - 2); }
 

@@ -174,7 +174,7 @@ std::vector<TProjectModule> ReadDprModules(std::string_view text, const fs::path
     for (lex = next(); lex.Kind == TDprToken::Symbol && lex.Text == ".";) {
       lex = next();
       if (lex.Kind != TDprToken::Ident) throw unexpected(lex);
-      unitName += "." + std::string(lex.Text);
+      unitName.append(".").append(lex.Text);
       lex = next();
     }
     if (lex.Kind == TDprToken::Ident && SameText(lex.Text, "in")) {

@@ -2,9 +2,6 @@
 
 namespace vex {
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 std::string UpperCase(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = AsciiUpper(c);
@@ -36,6 +33,12 @@ int CompareText(std::string_view a, std::string_view b) {
 
 bool StartsWithText(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && SameText(s.substr(0, prefix.size()), prefix);
+}
+
+std::uint64_t FoldedHash(std::string_view s) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+  return h;
 }
 
 std::string_view Trim(std::string_view s) {

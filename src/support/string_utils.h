@@ -2,14 +2,17 @@
 // case-insensitive comparison, line splitting at CR LF, CR or LF.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vex {
 
-char AsciiUpper(char c);
-char AsciiLower(char c);
+// Inline: the scanners call these once per byte.
+inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
 // Equal without regard to the case of A-Z / a-z.
@@ -17,6 +20,18 @@ bool SameText(std::string_view a, std::string_view b);
 // <0, 0, >0 like strcmp, folding a-z to A-Z first.
 int CompareText(std::string_view a, std::string_view b);
 bool StartsWithText(std::string_view s, std::string_view prefix);  // case-insensitive
+// Hash of the text without regard to the case of A-Z / a-z (FNV-1a over folded bytes).
+std::uint64_t FoldedHash(std::string_view s);
+// Hash and equality for unordered containers keyed by text without regard to case; both take
+// any string type, so a lookup by string_view allocates nothing.
+struct TTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return static_cast<std::size_t>(FoldedHash(s)); }
+};
+struct TSameText {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
+};
 // Removes characters with codes 0..32 at both ends (Delphi's Trim).
 std::string_view Trim(std::string_view s);
 // Splits at each CR LF pair, lone CR or lone LF; a break at the very end adds no empty line.

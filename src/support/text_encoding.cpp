@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -300,15 +302,28 @@ std::string EncodeUtf16(std::string_view utf8) {
   return out;
 }
 
+// Length of the leading run of 7-bit bytes; eight bytes at a time, as most text is ASCII.
+size_t AsciiPrefix(std::string_view s) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
+bool IsAscii(std::string_view s) { return AsciiPrefix(s) == s.size(); }
+
 std::string DecodeSingleByte(std::string_view bytes, const SingleByteTable& t) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
-  for (char c : bytes) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 0x80)
-      out += c;
-    else
-      out += t.decode[b];
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t ascii = AsciiPrefix(bytes.substr(i));
+    out.append(bytes.substr(i, ascii));
+    i += ascii;
+    if (i < bytes.size()) out += t.decode[static_cast<unsigned char>(bytes[i++])];
   }
   return out;
 }
@@ -318,11 +333,10 @@ std::string EncodeSingleByte(std::string_view utf8, const SingleByteTable& t) {
   out.reserve(utf8.size());
   size_t i = 0;
   while (i < utf8.size()) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x80) {
-      out += utf8[i++];
-      continue;
-    }
+    const size_t ascii = AsciiPrefix(utf8.substr(i));
+    out.append(utf8.substr(i, ascii));
+    i += ascii;
+    if (i == utf8.size()) break;
     char32_t cp = 0;
     if (!NextCodePoint(utf8, i, cp)) {
       out += utf8[i++];  // not UTF-8 at all: keep the byte
@@ -334,11 +348,6 @@ std::string EncodeSingleByte(std::string_view utf8, const SingleByteTable& t) {
   return out;
 }
 
-bool IsAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
 
 }  // namespace
 

@@ -72,7 +72,14 @@ bool MatchesAny(std::string_view Text, std::string_view Names) {
 }
 
 bool IsOneOf(std::string_view Text, std::string_view Names) {
-  return AnyNameEquals(Text, Names, [](std::string_view a, std::string_view b) { return a == b; });
+  // One substring search instead of a comparison per name: it runs for every rule row and
+  // every property of every converted object.
+  if (Text.empty() || Text.find(' ') != std::string_view::npos) return false;  // names hold no blank
+  for (std::size_t at = Names.find(Text); at != std::string_view::npos; at = Names.find(Text, at + 1)) {
+    const std::size_t end = at + Text.size();
+    if ((at == 0 || Names[at - 1] == ' ') && (end == Names.size() || Names[end] == ' ')) return true;
+  }
+  return false;
 }
 
 TNameValueList ParameterList(std::string_view ValueText) {

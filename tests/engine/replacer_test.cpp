@@ -16,6 +16,7 @@ TEST(Replacer, PairsAreFoundWithoutRegardToCaseAndTheFirstPairStaysInForce) {
   EXPECT_EQ(r.FindNewName("TQUERY"), "TVexQuery");
   EXPECT_EQ(r.FindNewName("ttable"), "TVexTable");
   EXPECT_EQ(r.FindNewName("TQuery1"), std::nullopt);
+  EXPECT_EQ(r.FindNewName("TQuerx"), std::nullopt);  // same first letter and length as an old name
   EXPECT_EQ(r.FindNewName(""), std::nullopt);
   EXPECT_EQ(r.OldUsesUnit(), "DBTABLES");
   EXPECT_EQ(r.NewUsesList(), ", Vex");

@@ -30,6 +30,20 @@ TEST(TextEncoding, Cp1252DecodesToUnicodeAndKeepsUndefinedBytes) {
   EXPECT_EQ(Encode("\xD0\x96", enc), "?");
 }
 
+// ASCII runs are copied in blocks: non-ASCII bytes at every offset of a block, and at the ends.
+TEST(TextEncoding, Cp1252ConvertsNonAsciiBytesAmidAsciiRuns) {
+  TTextEncoding enc{TEncodingKind::Default, 1252};
+  for (std::size_t at = 0; at < 20; ++at) {
+    SCOPED_TRACE(at);
+    std::string bytes(20, 'a');
+    bytes[at] = '\xE9';
+    std::string text(20, 'a');
+    text.replace(at, 1, "\xC3\xA9");
+    EXPECT_EQ(Decode(bytes, enc), text);
+    EXPECT_EQ(Encode(text, enc), bytes);
+  }
+}
+
 TEST(TextEncoding, MultiByteCodePageKeepsInvalidSequences) {
   if (!IsSupportedCodePage(950)) GTEST_SKIP() << "no Big5 converter";
   TTextEncoding enc{TEncodingKind::Default, 950};
