@@ -3,7 +3,6 @@
 // is loaded, and its menu item "&Migration Wizard" is clicked; the wizard dialog, the
 // confirmation, the run, the outcome box and the saved settings all happen as they would inside
 // the IDE.
-#include <QApplication>
 #include <exception>
 #include <string_view>
 #include <type_traits>
@@ -28,11 +27,8 @@ TMenuItem* FindByCaption(TMenuItem& item, std::string_view caption) {
 }
 
 void RunWizard(const char* projectFileName) {
-  int argc = 1;
-  char name[] = "vexmigrate";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  TQtDialogServices dialogs;
+  TQtDesktop desktop("vexmigrate");
+  IDialogServices& dialogs = desktop.Dialogs();
   THostIDEServices ide;
   ide.SetDialogServices(&dialogs);
   if (projectFileName) ide.LoadProject(projectFileName);
