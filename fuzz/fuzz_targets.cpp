@@ -3,6 +3,7 @@
 #include "engine/replacer.h"
 #include "forms/binary_form.h"
 #include "forms/form_parser.h"
+#include "forms/form_text.h"
 #include "grammar/ll1_parser.h"
 #include "host/project_files.h"
 #include "host/settings_store.h"
@@ -95,16 +96,30 @@ void FuzzResourceHeader(std::string_view data) {
   }
 }
 
+// The text of a stream, or the error it raises.
+template <typename Convert>
+std::string TextOrError(Convert convert) {
+  try {
+    return convert();
+  } catch (const EFormDataError& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
 void FuzzBinaryForm(std::string_view data) {
   // Whole form files (so that real forms serve as seeds) or bare component streams.
-  std::string text;
+  std::string_view stream = data;
   try {
     TRCData rc;
-    std::string_view stream = IsResourceForm(data) ? data.substr(ReadResourceHeader(data, rc, "fuzz.dfm")) : data;
-    text = ObjectBinaryToText(stream, "fuzz.dfm");
+    if (IsResourceForm(data)) stream = data.substr(ReadResourceHeader(data, rc, "fuzz.dfm"));
   } catch (const EFormDataError&) {
     return;
   }
+  // The one-pass conversion writes what the tree gives, text or error alike.
+  const std::string text = TextOrError([&] { return ObjectBinaryToText(stream, "fuzz.dfm"); });
+  Require(text == TextOrError([&] { return WriteFormText(ReadComponentStream(stream, "fuzz.dfm"), 0, "fuzz.dfm"); }),
+          "the one-pass conversion and the tree give the same text");
+  if (text.starts_with("error: ")) return;
   // What the reader accepted, the writer must take back; after that first trip (which may
   // store a value in the type the text gives it, a double as an extended) the text must
   // survive every further trip unchanged.

@@ -1,5 +1,7 @@
 { The independent baseline for binary form conversion: the Free Pascal runtime's own converter.
   fpc_totext IN OUT [IN OUT ...]    resource-wrapped (or bare TPF0) form -> text form
+  fpc_totext --out-dir DIR IN...    the same for each IN, written to DIR under its own name (made
+                                    if missing); a form that fails is reported and the rest go on
   fpc_totext --tobinary IN OUT ...  text form -> bare binary stream (a syntax check of the text)
   fpc_totext --time N IN            N timed batches of conversions of IN in memory; prints the
                                     median time of one conversion in ms }
@@ -117,6 +119,32 @@ begin
   WriteLn(Times[Batches div 2]:0:3);
 end;
 
+{ Each form's text into the folder under the form's name; exit status 1 when one failed. }
+procedure ToTextInto(const Dir: string; First: Integer);
+var
+  I: Integer;
+  Failed: Boolean;
+begin
+  if not ForceDirectories(Dir) then
+  begin
+    WriteLn(StdErr, Dir, ': cannot create the folder');
+    Halt(1);
+  end;
+  Failed := False;
+  for I := First to ParamCount do
+    try
+      ToText(ParamStr(I), IncludeTrailingPathDelimiter(Dir) + ExtractFileName(ParamStr(I)));
+    except
+      on E: Exception do
+      begin
+        WriteLn(StdErr, ParamStr(I), ': ', E.Message);
+        Failed := True;
+      end;
+    end;
+  if Failed then
+    Halt(1);
+end;
+
 var
   First, I: Integer;
   Binary: Boolean;
@@ -126,13 +154,18 @@ begin
     TimeToText(ParamStr(3), StrToInt(ParamStr(2)));
     Exit;
   end;
+  if (ParamCount >= 3) and (ParamStr(1) = '--out-dir') then
+  begin
+    ToTextInto(ParamStr(2), 3);
+    Exit;
+  end;
   Binary := (ParamCount >= 1) and (ParamStr(1) = '--tobinary');
   First := 1;
   if Binary then
     First := 2;
   if (ParamCount < First + 1) or (((ParamCount - First + 1) mod 2) <> 0) then
   begin
-    WriteLn(StdErr, 'usage: fpc_totext [--tobinary] IN OUT [IN OUT ...]');
+    WriteLn(StdErr, 'usage: fpc_totext [--tobinary] IN OUT [IN OUT ...] | --out-dir DIR IN... | --time N IN');
     Halt(2);
   end;
   I := First;

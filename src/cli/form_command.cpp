@@ -1,4 +1,5 @@
-// vexmigrate form totext|tobinary IN OUT: the standalone converter between binary and text forms.
+// vexmigrate form totext|tobinary IN OUT, and form totext IN... --out-dir DIR: the standalone
+// converter between binary and text forms.
 #include "cli/commands.h"
 #include "forms/binary_form.h"
 #include "forms/binary_stream.h"
@@ -12,16 +13,25 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace vex {
 
 namespace {
 
-struct TFormCommandArgs {
+struct TToBinaryArgs {
   std::string In;
   std::string Out;
   int CodePage = kDefaultCodePage;
+};
+
+struct TToTextArgs {
+  std::vector<std::string> Files;  // IN OUT; with OutDir the inputs alone
+  std::string OutDir;
 };
 
 std::string ReadInput(const std::string& path) {
@@ -38,23 +48,68 @@ void WriteOutput(const std::string& path, std::string_view bytes) {
 }
 
 // A resource-wrapped form, or a bare component stream.
-void ToText(const TFormCommandArgs& args) {
-  const std::string bytes = ReadInput(args.In);
+void FormToText(const std::string& in, const std::string& out) {
+  const std::string bytes = ReadInput(in);
   std::string text;
   if (IsResourceForm(bytes)) {
     TRCData rc;
-    text = ResourceFormToText(bytes, rc, args.In);
+    text = ResourceFormToText(bytes, rc, in);
   } else if (bytes.starts_with("TPF0")) {
-    text = ObjectBinaryToText(bytes, args.In);
+    text = ObjectBinaryToText(bytes, in);
   } else {
-    throw EFormDataError("not a binary form (neither a resource header nor TPF0)", args.In, 0);
+    throw EFormDataError("not a binary form (neither a resource header nor TPF0)", in, 0);
   }
-  WriteOutput(args.Out, text);
+  WriteOutput(out, text);
+}
+
+namespace fs = std::filesystem;
+
+// Each input's text goes to the folder under the input's file name.  Refused before anything
+// is written: two inputs of the same name, and an output that would replace an input.
+std::vector<std::string> BatchOutputs(const std::vector<std::string>& inputs, const std::string& outDir) {
+  std::vector<std::string> outputs;
+  std::set<fs::path> seen;
+  std::error_code ec;
+  for (const auto& in : inputs) {
+    const fs::path name = fs::path(in).filename();
+    if (name.empty()) throw CLI::ValidationError("not a file name: " + in);
+    const fs::path out = fs::path(outDir) / name;
+    if (!seen.insert(name).second) throw CLI::ValidationError("two inputs would both be written to " + out.string());
+    if (fs::equivalent(in, out, ec)) throw CLI::ValidationError("the text of " + in + " would replace the form itself");
+    outputs.push_back(out.string());
+  }
+  return outputs;
+}
+
+// Goes on after a form that fails, as a user converting a folder of forms wants the others
+// converted; each failure is printed naming its file, and the run then fails.
+void ToTextBatch(const std::vector<std::string>& inputs, const std::string& outDir) {
+  const std::vector<std::string> outputs = BatchOutputs(inputs, outDir);
+  std::error_code ec;
+  fs::create_directories(outDir, ec);
+  if (ec) throw EFileError("cannot create the folder (" + ec.message() + ")", outDir);
+  std::size_t failed = 0;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    try {
+      FormToText(inputs[i], outputs[i]);
+    } catch (const EVexError& e) {
+      std::cerr << e.what() << '\n';
+      ++failed;
+    }
+  }
+  if (failed > 0)
+    throw ECommandFailed(std::to_string(failed) + " of " + std::to_string(inputs.size()) + " forms not converted");
+}
+
+void ToText(const TToTextArgs& args) {
+  if (!args.OutDir.empty()) return ToTextBatch(args.Files, args.OutDir);
+  if (args.Files.size() != 2) throw CLI::ValidationError("IN OUT expected, or --out-dir DIR with the forms to convert");
+  FormToText(args.Files[0], args.Files[1]);
 }
 
 // A text form in the ANSI code page, or UTF-8 / UTF-16 with a byte-order mark; the resource
 // is named after the root object's class in upper case, as the IDE names form resources.
-void ToBinary(const TFormCommandArgs& args) {
+void ToBinary(const TToBinaryArgs& args) {
   const std::string bytes = ReadInput(args.In);
   TTextEncoding encoding{TEncodingKind::Default, args.CodePage};
   std::string_view body = bytes;
@@ -82,18 +137,24 @@ void ToBinary(const TFormCommandArgs& args) {
 void RegisterFormCommand(CLI::App& app) {
   CLI::App* form = app.add_subcommand("form", "Convert a form file between the binary and the text format");
   form->require_subcommand(1);
-  auto args = std::make_shared<TFormCommandArgs>();  // only one direction runs
-  const auto addDirection = [&](const char* name, const char* description, void (*run)(const TFormCommandArgs&)) {
-    CLI::App* cmd = form->add_subcommand(name, description);
-    cmd->add_option("IN", args->In, "Form file to read")->required();
-    cmd->add_option("OUT", args->Out, "Form file to write")->required();
-    cmd->callback([args, run] { run(*args); });
-    return cmd;
-  };
-  addDirection("totext", "Binary or resource-wrapped form -> text form", ToText);
-  addDirection("tobinary", "Text form -> resource-wrapped binary form", ToBinary)
-      ->add_option("--codepage", args->CodePage, "ANSI code page of a text form without byte-order mark")
+
+  auto text = std::make_shared<TToTextArgs>();
+  CLI::App* toText = form->add_subcommand("totext", "Binary or resource-wrapped form -> text form");
+  toText->add_option("FILES", text->Files, "IN OUT: the form to read and the file to write; with --out-dir: IN...")
+      ->required();
+  toText->add_option("--out-dir", text->OutDir, "Folder (made if missing) for the text of each IN, under its own name");
+  toText->footer(
+      "With --out-dir, a form that cannot be converted is reported naming its file and the others are still "
+      "converted; the exit status is then 1.");
+  toText->callback([text] { ToText(*text); });
+
+  auto binary = std::make_shared<TToBinaryArgs>();
+  CLI::App* toBinary = form->add_subcommand("tobinary", "Text form -> resource-wrapped binary form");
+  toBinary->add_option("IN", binary->In, "Form file to read")->required();
+  toBinary->add_option("OUT", binary->Out, "Form file to write")->required();
+  toBinary->add_option("--codepage", binary->CodePage, "ANSI code page of a text form without byte-order mark")
       ->check(CLI::PositiveNumber);
+  toBinary->callback([binary] { ToBinary(*binary); });
 }
 
 }  // namespace vex

@@ -1,9 +1,6 @@
-// vexmigrate wizard: plays the IDE for the plug-in on a desktop.  The project (if given) is
-// opened in the host's IDE services, the plug-in is loaded, and its menu item "&Migration
-// Wizard" is clicked: the wizard dialog, the confirmation, the run, the outcome box and the
-// saved settings all happen as they would inside the IDE.  The desktop (the Qt application and
-// its dialogs) comes from the desktop library, loaded here only: the program itself links no Qt,
-// so that the batch commands start without it.
+// vexmigrate wizard: the migration wizard on a desktop.  The session itself (the Qt
+// application, the IDE services, the plug-in and its menu command) runs in the desktop library,
+// loaded here only: the program links no Qt, so that the batch commands start without it.
 #include <CLI/CLI.hpp>
 
 #include <memory>
@@ -13,12 +10,8 @@
 
 #if VEX_HAVE_WIZARD
 #include <cstdlib>
-#include <exception>
 
-#include "engine/expert_res.h"
 #include "host/desktop_library.h"
-#include "host/dialog_services.h"
-#include "host/host_ide.h"
 #include "host/plugin_loader.h"
 #endif
 
@@ -38,35 +31,19 @@ bool HasDisplay() {
   return false;
 }
 
-// The menu item with that caption, searched depth first below `item`.
-TMenuItem* FindByCaption(TMenuItem& item, std::string_view caption) {
-  if (item.Caption == caption) return &item;
-  for (int i = 0; i < item.Count(); ++i)
-    if (TMenuItem* found = FindByCaption(item.Item(i), caption)) return found;
-  return nullptr;
-}
-
 void RunWizard(const TWizardArgs& args) {
   if (!HasDisplay())
     throw ECommandFailed(
         "The wizard needs a desktop: neither DISPLAY nor WAYLAND_DISPLAY is set (QT_QPA_PLATFORM "
         "chooses another Qt platform).");
-  TDesktopLibrary desktop;
-  IDialogServices& dialogs = desktop.Dialogs();
-  THostIDEServices ide;
-  ide.SetDialogServices(&dialogs);
-  if (!args.Project.empty()) ide.LoadProject(args.Project);
-  TPluginLibrary plugin(ide);
-  TMenuItem* item = FindByCaption(ide.MainMenu(), res::sMigrationWizardMenuCaption);
-  if (!item) throw ECommandFailed("The plug-in added no \"&Migration Wizard\" menu item.");
-  try {
-    item->Click();
-  } catch (const std::exception& e) {
-    // What escapes a menu command is reported the way the IDE reports it, in a box; the
-    // program then ends with the failure.
-    dialogs.MessageBox("vexmigrate", e.what(), TMsgDlgType::mtError, mbOK);
-    throw;
-  }
+  TSharedLibrary desktop(LibraryBesideProgram(kDesktopLibraryName), "desktop library");
+  const auto run = desktop.Entry<TDesktopWizardProc>(kDesktopWizardEntryName);
+  std::string failure;
+  const TDesktopFailureProc keepFailure = [](void* context, const char* message) {
+    *static_cast<std::string*>(context) = message;
+  };
+  if (!run(args.Project.empty() ? nullptr : args.Project.c_str(), keepFailure, &failure))
+    throw ECommandFailed(failure);
 }
 
 #else

@@ -8,8 +8,8 @@ namespace vex {
 namespace {
 // Files and bytes kept in flight: enough to keep every worker busy, little enough that the
 // run's memory stays a small multiple of its largest file.
-constexpr std::size_t kJobsPerWorker = 2;
-constexpr std::size_t kBytesInFlight = 2u << 20;
+constexpr std::size_t kJobsPerWorker = 16;
+constexpr std::size_t kBytesInFlight = 8u << 20;
 
 // A failure is kept with its file and raised when the run takes that file, in the run's order.
 void Convert(const TConversionPool::TConvert& Convert, TFileConversion& Job, TFormParser& Parser) {
@@ -55,13 +55,14 @@ bool TConversionPool::WantsMore() const {
 }
 
 void TConversionPool::Submit(std::unique_ptr<TFileConversion> Job) {
+  bool wake;
   {
     std::lock_guard lock(FMutex);
-    Job->SubmittedSize = Job->Bytes.size();
-    FBytesInFlight += Job->SubmittedSize;
+    FBytesInFlight += Job->Size;
     FJobs.push_back(std::move(Job));
+    wake = FIdleWorkers > 0;
   }
-  FWork.notify_one();
+  if (wake) FWork.notify_one();
 }
 
 std::unique_ptr<TFileConversion> TConversionPool::Take() {
@@ -70,26 +71,33 @@ std::unique_ptr<TFileConversion> TConversionPool::Take() {
   if (FInline) {
     Convert(FConvert, *FJobs.front(), *FInline);
   } else {
+    FTaking = true;
     FDone.wait(lock, [this] { return FJobs.front()->Done; });
+    FTaking = false;
     --FNextToStart;
   }
   std::unique_ptr<TFileConversion> job = std::move(FJobs.front());
   FJobs.pop_front();
-  FBytesInFlight -= job->SubmittedSize;
+  FBytesInFlight -= job->Size;
   return job;
 }
 
 void TConversionPool::Work(TFormParser& Parser) {
   std::unique_lock lock(FMutex);
   for (;;) {
-    FWork.wait(lock, [this] { return FStop || FNextToStart < FJobs.size(); });
+    if (!FStop && FNextToStart == FJobs.size()) {
+      ++FIdleWorkers;
+      FWork.wait(lock, [this] { return FStop || FNextToStart < FJobs.size(); });
+      --FIdleWorkers;
+    }
     if (FStop) return;
     TFileConversion& job = *FJobs[FNextToStart++];
     lock.unlock();
     Convert(FConvert, job, Parser);
     lock.lock();
     job.Done = true;
-    FDone.notify_all();
+    // Only the oldest job ends the run's wait.
+    if (FTaking && &job == FJobs.front().get()) FDone.notify_one();
   }
 }
 

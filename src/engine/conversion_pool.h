@@ -1,10 +1,13 @@
 // Converts the files of a replace run on several cores while the run keeps its order.  The run
-// reads each file and submits its bytes in list order; workers convert them, each with a form
-// parser of its own; the run takes the results back in the same order.  Only the conversion,
-// pure work on bytes in memory, runs on the workers: every file operation, log line and list
-// entry of the run happens on the run's thread, in the order a single thread gives them, so a
+// submits its files in list order; workers read, convert and stage them, each with a form parser
+// of its own; the run takes the results back in the same order.  The workers touch nothing but
+// the file they were given and its own staged copy, and only after the run has asked for those
+// operations on its thread (the fault-injection count); every other file operation, each log
+// line and list entry happens on the run's thread, in the order a single thread gives them, so a
 // run on many cores writes exactly what a run on one core writes.
 #pragma once
+
+#include "support/file_utils.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -24,14 +27,17 @@ class TFormParser;
 // One file of the run on its way through the pool.
 struct TFileConversion {
   std::string FileName;
-  std::string Bytes;          // the file as read
-  std::exception_ptr Error;   // reading or converting failed: raised when the run takes it
-  int Changes = 0;            // changes made, as the log reports them
-  bool Stage = false;         // the converted file differs: it goes to the staging folder
-  std::string Staged;         // the converted file's bytes when staged
+  std::string StagedFileName;  // where a changed file is staged; empty when nothing is (dry run)
+  std::size_t Size = 0;        // the file's size when submitted: the pool's count of bytes in flight
+  TOriginalFile Original;      // the file as read (its bytes are dropped once converted)
+  std::exception_ptr Error;    // reading or converting failed: raised when the run takes it
+  std::exception_ptr StagingError;  // the staged copy's folder could not be made: raised if it is needed
+  int StagingErrno = 0;        // why writing the staged copy failed; 0 when it did not
+  int Changes = 0;             // changes made, as the log reports them
+  bool Stage = false;          // the converted file differs: it goes to the staging folder
+  std::string Staged;          // the converted file's bytes, until they are staged
   std::vector<std::string> Forms;  // form files that a unit's resource directives name
   bool Done = false;
-  std::size_t SubmittedSize = 0;  // Bytes' size when submitted: the pool's count of bytes in flight
 };
 
 class TConversionPool {
@@ -67,6 +73,8 @@ class TConversionPool {
   std::size_t FBytesInFlight = 0;
   std::mutex FMutex;
   std::condition_variable FWork, FDone;
+  std::size_t FIdleWorkers = 0;  // workers waiting for a job: only they need a signal
+  bool FTaking = false;          // the run waits in Take for the oldest job
   bool FStop = false;
 };
 

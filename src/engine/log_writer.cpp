@@ -15,7 +15,13 @@ namespace vex {
 
 namespace {
 constexpr std::string_view kLineBreak = "\r\n";
+// Enough for the lines of a few hundred files between two writes to the file.
+constexpr std::size_t kLogBufferSize = 64 << 10;
+
+[[noreturn]] void RaiseWriteError(const std::string& FileName) {
+  throw EFileError(std::string(res::sCannotWriteFile) + " (" + std::strerror(errno) + ")", FileName);
 }
+}  // namespace
 
 std::string CurrentDateTimeText() {
   const std::time_t now = std::time(nullptr);
@@ -37,6 +43,7 @@ void TLogWriter::OpenLogFile(const std::string& FileName) {
   if (!f)
     throw EFileError(std::string(res::sCannotCreateLog) + " (" + std::strerror(errno) + ")", FileName);
   FLogFile.reset(f);
+  std::setvbuf(f, nullptr, _IOFBF, kLogBufferSize);
   FFileName = FileName;
   if (!Header.empty()) WriteLine(Header);
   WriteLine(CreationTimeString + " " + CurrentDateTimeText());
@@ -63,9 +70,12 @@ void TLogWriter::WriteLine(std::string_view Str) {
 
 void TLogWriter::Write(const void* Buffer, std::size_t Count) {
   if (!FLogFile || Count == 0) return;
-  if (!FileOperationAllowed("write", FFileName) || std::fwrite(Buffer, 1, Count, FLogFile.get()) != Count ||
-      std::fflush(FLogFile.get()) != 0)
-    throw EFileError(std::string(res::sCannotWriteFile) + " (" + std::strerror(errno) + ")", FFileName);
+  if (!FileOperationAllowed("write", FFileName) || std::fwrite(Buffer, 1, Count, FLogFile.get()) != Count)
+    RaiseWriteError(FFileName);
+}
+
+void TLogWriter::Flush() {
+  if (FLogFile && std::fflush(FLogFile.get()) != 0) RaiseWriteError(FFileName);
 }
 
 }  // namespace vex

@@ -1,5 +1,7 @@
 // The run log: a text file of lines in the ANSI code page, created anew by every OpenLogFile.
 // Every line ends in CR LF; with EmptyLineAfterString each line is followed by an empty one.
+// Lines are buffered: they reach the file at Flush and at CloseLogFile, so a run flushes where
+// the log must be complete on the disk (before it replaces originals, at its end).
 #pragma once
 
 #include "support/text_encoding.h"
@@ -22,13 +24,17 @@ class TLogWriter {
   // Creates the file (replacing an existing one), writes the header line unless it is empty,
   // then the creation-time line.  Throws EFileError naming the file when it cannot be created.
   void OpenLogFile(const std::string& FileName);
-  // Closes and forgets the file; harmless when none is open.
+  // Writes the buffered lines out, closes and forgets the file; harmless when none is open.  A
+  // failure here is not reported (a run that closes its log on an error has one to report
+  // already): Flush first where it must be.
   void CloseLogFile();
+  // Writes the buffered lines to the file; throws EFileError naming it when that fails.
+  void Flush();
   bool IsOpen() const { return FLogFile != nullptr; }
 
   // Writes one line (a single blank writes an empty line); nothing when no file is open.
   void WriteLine(std::string_view Str);
-  // Appends raw bytes; nothing when no file is open.
+  // Appends raw bytes to the buffer; nothing when no file is open.
   void Write(const void* Buffer, std::size_t Count);
 
   std::string Header;                              // first line of a new log, left out when empty

@@ -18,6 +18,7 @@
 #include "forms/form_parser.h"
 #include "host/wait_cursor.h"
 #include "support/errors.h"
+#include "support/fault_injection.h"
 #include "support/file_utils.h"
 #include "support/folder_lock.h"
 #include "support/path_utils.h"
@@ -28,8 +29,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vex {
 
@@ -125,6 +126,14 @@ class TComponentReplacer::TReplaceRun {
     FMadeFolders.insert(Folder);
   }
 
+  // Where each changed file's replacement goes (ChangedFiles' order) and why it may not.
+  struct TReplacement {
+    std::string Target;
+    int Refusal = 0;
+  };
+  std::vector<TReplacement> Replacements;
+  bool Staging() const { return !FStaging.empty(); }
+
  private:
   // The path below the folder in folder mode; nullopt in project mode and for files outside.
   std::optional<std::string> InsideRelativePath(const std::string& FileName) const {
@@ -140,7 +149,7 @@ class TComponentReplacer::TReplaceRun {
   std::string FBase;     // the folder with a trailing separator
   std::string FStaging;
   std::map<std::string, std::string> FBackupOwners;  // backup file -> the original it holds
-  std::set<std::string> FMadeFolders;                 // folders of backups and staged copies
+  std::unordered_set<std::string> FMadeFolders;       // folders of backups and staged copies
 };
 
 std::string TComponentReplacer::ReadFileBytes(const std::string& FileName) {
@@ -162,13 +171,13 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
   const int codePage = FReplaceOptions.CodePage;
   TConvertedText converted;
   if (IsUnitFile(Job.FileName)) {
-    const TFormFile file = ReadTextFile(Job.Bytes, codePage, Job.FileName);
+    const TFormFile file = ReadTextFile(Job.Original.Bytes, codePage, Job.FileName);
     converted = ConvertSourceText(file.Text, Job.FileName, &Job.Forms);
     Job.Changes = converted.Changes;
     Job.Stage = !converted.Unchanged;
     if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding, Job.FileName);
   } else {
-    const TFormFile file = ReadFormFile(Job.Bytes, codePage, Job.FileName);
+    const TFormFile file = ReadFormFile(Job.Original.Bytes, codePage, Job.FileName);
     // The form text ends at a NUL byte; what follows is no form text, but it is the user's
     // bytes: it is written back after the converted text as it was, not dropped.
     const std::size_t nul = file.Text.find('\0');
@@ -189,17 +198,35 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
   }
 }
 
-std::optional<int> TComponentReplacer::CommitFile(TReplaceRun& Run, TFileConversion& Job,
-                                                  const std::string& StagedFileName) {
+void TComponentReplacer::ConvertFile(TFileConversion& Job, TFormParser& Parser) {
+  std::optional<TOriginalFile> original = ReadOriginalFile(Job.FileName);
+  if (!original) throw EFileError(WithCause(res::sCannotReadFile), Job.FileName);
+  Job.Original = std::move(*original);
+  ConvertFileBytes(Job, Parser);
+  std::string().swap(Job.Original.Bytes);
+  if (Job.Stage && !Job.StagedFileName.empty() && !Job.StagingError &&
+      !WriteReplacement(Job.StagedFileName, Job.Staged, Job.Original))
+    Job.StagingErrno = errno;
+  // Written or not needed: the bytes go, so that a file waiting for its turn holds no memory.
+  std::string().swap(Job.Staged);
+}
+
+std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job) {
   FLog.WriteLine(res::Format(res::sProcessingFile, Job.FileName));
   if (Job.Error) std::rethrow_exception(Job.Error);
   FUnitList.insert(FUnitList.end(), Job.Forms.begin(), Job.Forms.end());
   LogChanges(Job.Changes);
   if (!Job.Stage) return std::nullopt;
-  Run.MakeFolder(ExtractFilePath(StagedFileName));
-  // Scratch until the copy-back flushes it: a crashed run never uses its staging folder.
-  if (!WriteScratchFile(StagedFileName, Job.Staged))
-    throw EFileError(WithCause(res::sCannotWriteFile), StagedFileName);
+  if (!Job.StagedFileName.empty()) {
+    // The worker wrote the staged copy; its operations count here, in list order.
+    if (Job.StagingError) std::rethrow_exception(Job.StagingError);
+    const std::string& staged = Job.StagedFileName;
+    if (!FileOperationAllowed("create", staged) || !FileOperationAllowed("write", staged)) Job.StagingErrno = errno;
+    if (Job.StagingErrno != 0) {
+      errno = Job.StagingErrno;
+      throw EFileError(WithCause(res::sCannotWriteFile), staged);
+    }
+  }
   ++FChangedFilesCount;
   return Job.Changes;
 }
@@ -240,8 +267,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     workerParsers.clear();
     for (unsigned k = 0; k < workers; ++k) workerParsers.push_back(parsers.emplace_back(MakeFormParser()).get());
   }
-  TConversionPool pool(workerParsers,
-                       [this](TFileConversion& Job, TFormParser& Parser) { ConvertFileBytes(Job, Parser); });
+  TConversionPool pool(workerParsers, [this](TFileConversion& Job, TFormParser& Parser) { ConvertFile(Job, Parser); });
   // The undo list's line of each file by name: a run can change thousands of files, and a search
   // of the list for each of them would cost time quadratic in their number.
   std::unordered_map<std::string, std::size_t> undoLines;
@@ -257,17 +283,28 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     else
       FUndoList.Lines[at->second] = std::move(line);
   };
+  // The run asks for each file's read, and makes its staged copy's folder, when it submits the
+  // file; a worker then reads, converts and stages it.
   std::size_t submitted = 0;
   auto readAhead = [&] {
     const std::size_t readable = aliasPassPending ? std::min(unitCount, FUnitList.size()) : FUnitList.size();
     while (submitted < readable && pool.WantsMore()) {
       auto job = std::make_unique<TFileConversion>();
-      job->FileName = FUnitList[submitted++];
-      try {
-        job->Bytes = ReadFileBytes(job->FileName);
-      } catch (const EFileError&) {
-        job->Error = std::current_exception();  // raised when the file's turn comes
+      job->FileName = FUnitList[submitted];
+      if (FileOperationAllowed("read", job->FileName)) {
+        job->Size = FileSizeOrZero(job->FileName);
+      } else {
+        job->Error = std::make_exception_ptr(EFileError(WithCause(res::sCannotReadFile), job->FileName));
       }
+      if (Run.Staging()) {
+        job->StagedFileName = Run.StagedFileName(submitted, job->FileName);
+        try {
+          Run.MakeFolder(ExtractFilePath(job->StagedFileName));
+        } catch (const EFileError&) {
+          job->StagingError = std::current_exception();  // raised if the file turns out changed
+        }
+      }
+      ++submitted;
       pool.Submit(std::move(job));
     }
   };
@@ -280,9 +317,9 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     readAhead();
     const std::unique_ptr<TFileConversion> job = pool.Take();
     if (OnProgress) OnProgress(i, FUnitList.size(), job->FileName);
-    const std::string stagedFileName = Run.StagedFileName(i, job->FileName);
-    if (const auto changes = CommitFile(Run, *job, stagedFileName)) {
-      TChangedFile& changed = FChangedFiles.emplace_back(TChangedFile{job->FileName, stagedFileName, {}, *changes});
+    if (const auto changes = CommitFile(*job)) {
+      TChangedFile& changed = FChangedFiles.emplace_back(TChangedFile{job->FileName, job->StagedFileName, {}, *changes});
+      Run.Replacements.push_back({std::move(job->Original.Target), job->Original.Refusal});
       if (Backups) {
         changed.BackupFileName = Run.BackUp(job->FileName);
         setUndo(job->FileName, changed.BackupFileName);
@@ -291,13 +328,16 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   }
 }
 
-bool TComponentReplacer::CopyBackChangedFiles(bool Backups) {
+bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
   const TReplaceOptions& options = FReplaceOptions;
   // An original that cannot be replaced stops the run before any is: better no change than a
-  // half-converted tree.
+  // half-converted tree.  (Each was checked when it was read.)
   if (!options.DryRun)
-    for (const TChangedFile& changed : FChangedFiles)
-      if (!CanReplaceFile(changed.FileName)) throw EFileError(WithCause(res::sCannotWriteFile), changed.FileName);
+    for (std::size_t k = 0; k < FChangedFiles.size(); ++k)
+      if (const int refusal = Run.Replacements[k].Refusal) {
+        errno = refusal;
+        throw EFileError(WithCause(res::sCannotWriteFile), FChangedFiles[k].FileName);
+      }
   // The undo file goes first, so that a run that dies while replacing can still be undone.
   std::string undoFileName;
   if (Backups) {
@@ -314,12 +354,15 @@ bool TComponentReplacer::CopyBackChangedFiles(bool Backups) {
     const std::string& staged = FChangedFiles.front().StagedFileName;
     if (!FlushFileSystem(staged)) throw EFileError(WithCause(res::sCannotWriteFile), staged);
     FLog.WriteLine(res::sReplacingOriginals);
-    for (const TChangedFile& changed : FChangedFiles)
-      if (!MoveFileOver(changed.StagedFileName, changed.FileName)) {
+    FLog.Flush();
+    for (std::size_t k = 0; k < FChangedFiles.size(); ++k) {
+      const TChangedFile& changed = FChangedFiles[k];
+      if (!MoveReplacementOver(changed.StagedFileName, Run.Replacements[k].Target)) {
         FLog.WriteLine(res::Format(res::sCopyBackFailed, changed.FileName + " (" + std::strerror(errno) + ")"));
         FFailedFiles.push_back(changed.FileName);
         copied = false;
       }
+    }
     // The replaced originals are on the disk before the run reports success.
     const std::string& first = FChangedFiles.front().FileName;
     if (!FlushFileSystem(first)) {
@@ -366,20 +409,29 @@ bool TComponentReplacer::PerformReplace() {
           throw EFileError(std::string(res::sFailedToCreateDirectory), options.BackupDir);
       }
       FLog.WriteLine(res::sAllocatingTempFolder);
-      const std::string staging = AllocateTempFolder(res::sTempFolderPrefix, 1);
-      if (staging.empty()) {
-        std::error_code ec;
-        throw EFileError(WithCause(res::sNoTempFolder), std::filesystem::temp_directory_path(ec).string());
+      FLog.Flush();
+      // A dry run only reports what would change: it stages nothing.
+      std::string staging;
+      if (!options.DryRun) {
+        staging = AllocateTempFolder(res::sTempFolderPrefix, 1);
+        if (staging.empty()) {
+          std::error_code ec;
+          throw EFileError(WithCause(res::sNoTempFolder), std::filesystem::temp_directory_path(ec).string());
+        }
       }
       {
-        TScopeExit removeStaging([&staging] { DeleteFolder(staging); });
+        TScopeExit removeStaging([&staging] {
+          if (!staging.empty()) DeleteFolder(staging);
+        });
         TReplaceRun run(options, staging);
         ConvertFiles(run, backups);
-        result = CopyBackChangedFiles(backups);
+        FLog.Flush();
+        result = CopyBackChangedFiles(run, backups);
         FLog.WriteLine(res::sRemovingTempFolder);
       }
     }
     if (result) FLog.WriteLine(res::sReplaceSucceeded);
+    FLog.Flush();
   }
   if (result && options.WriteLog && options.ViewLog && !options.DryRun && OnViewLog) OnViewLog(logFileName);
   return result;

@@ -138,19 +138,20 @@ class TComponentReplacer {
   // Reads a whole file; EFileError naming it when it cannot be read.
   static std::string ReadFileBytes(const std::string& FileName);
   void CollectDatabaseAliases(const std::string& FileName);
-  // Converts one file into the staging path; the number of changes, or nullopt when nothing
-  // changed (then nothing is staged).
   // The conversion of one file's bytes, on any thread: touches no state of the replacer.
   void ConvertFileBytes(TFileConversion& Job, TFormParser& Parser);
+  // A worker's part of one file: reads it, converts it and writes its staged copy.
+  void ConvertFile(TFileConversion& Job, TFormParser& Parser);
   // The run's part of one converted file, in list order: log lines, the forms a unit names, the
-  // staged copy.  The number of changes, or nullopt when nothing changed (nothing is staged).
-  std::optional<int> CommitFile(TReplaceRun& Run, TFileConversion& Job, const std::string& StagedFileName);
+  // staged copy's file operations.  The number of changes, or nullopt when nothing changed
+  // (nothing is staged).
+  std::optional<int> CommitFile(TFileConversion& Job);
   void LogChanges(int Changes);
   // Steps of the replace run.
   void BuildUnitList();
   void ConvertFiles(TReplaceRun& Run, bool Backups);
   // Writes the undo file, then replaces every changed original; false when one could not be.
-  bool CopyBackChangedFiles(bool Backups);
+  bool CopyBackChangedFiles(TReplaceRun& Run, bool Backups);
 
   // Old class name -> index of its new name in FNewComps.  Hashed: every identifier of every
   // unit is looked up.

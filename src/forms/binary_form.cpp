@@ -1,6 +1,5 @@
 #include "forms/binary_form.h"
 
-#include "forms/binary_stream.h"
 #include "forms/form_text.h"
 #include "support/errors.h"
 
@@ -12,8 +11,7 @@ constexpr std::string_view kResourceFlags("\x30\x10", 2);
 }  // namespace
 
 std::string ObjectBinaryToText(std::string_view binary, std::string_view fileName) {
-  // Text runs about three times the binary size; reserving that avoids regrowth.
-  return WriteFormText(ReadComponentStream(binary, fileName), binary.size() * 3, fileName);
+  return StreamToFormText(binary, fileName);
 }
 
 std::string ObjectTextToBinary(std::string_view text, std::string_view fileName) {
@@ -43,8 +41,7 @@ std::size_t ReadResourceHeader(std::string_view fileBytes, TRCData& rc, std::str
 std::string ResourceFormToText(std::string_view fileBytes, TRCData& rc, std::string_view fileName) {
   const std::size_t at = ReadResourceHeader(fileBytes, rc, fileName);
   const std::string_view stream = fileBytes.substr(at, static_cast<std::size_t>(rc.Size));
-  return WriteFormText(ReadComponentStream(stream, fileName, static_cast<std::int64_t>(at)), stream.size() * 3,
-                       fileName);
+  return StreamToFormText(stream, fileName, static_cast<std::int64_t>(at));
 }
 
 std::string WrapResource(const TRCData& rc, std::string_view binaryStream) {

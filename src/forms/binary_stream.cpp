@@ -1,179 +1,86 @@
 #include "forms/binary_stream.h"
 
-#include <cstring>
-
+#include "forms/binary_stream_reader.h"
 #include "support/errors.h"
 
 namespace vex {
 
 namespace {
 
-// Walks the stream with a bounds check on every read: a length is compared with the bytes
-// left before anything is allocated for it.
-class TStreamReader {
+// Builds the tree from the reader's events.  The pointers stay valid: a vector only grows at
+// its innermost open level, and nothing of an open level is moved while it is open.
+class TStreamTreeBuilder {
  public:
-  TStreamReader(std::string_view data, std::string_view fileName, std::int64_t offsetBase)
-      : data_(data), fileName_(fileName), offsetBase_(offsetBase) {}
+  explicit TStreamTreeBuilder(TStreamObject& root) : root_(root) {}
 
-  TStreamObject ReadRoot() {
-    if (data_.size() < 4 || data_.substr(0, 4) != "TPF0") Fail("stream does not begin with TPF0", 0);
-    pos_ = 4;
-    TStreamObject root;
-    ReadObject(root, 0);
-    return root;
+  void BeginObject(const TStreamObjectHeader& h) {
+    TStreamObject& obj = objects_.empty() ? root_ : objects_.back()->Children.emplace_back();
+    obj.Offset = h.Offset;
+    obj.HasPrefix = h.HasPrefix;
+    obj.Flags = h.Flags;
+    if (h.Flags & ffChildPos) {
+      obj.ChildPos.Type = h.ChildPos.Type;
+      obj.ChildPos.Int = h.ChildPos.Value;
+    }
+    obj.ClassName = h.ClassName;
+    obj.Name = h.Name;
+    objects_.push_back(&obj);
+    properties_.push_back(&obj.Properties);
   }
+  void EndObject() {
+    objects_.pop_back();
+    properties_.pop_back();
+  }
+
+  void Property(std::int64_t offset, std::string_view name) {
+    TStreamProperty& p = properties_.back()->emplace_back();
+    p.Offset = offset;
+    p.Name = name;
+    slot_ = &p.Value;
+  }
+  void EndProperty() {}
+
+  void Scalar(const TStreamScalar& s) {
+    TStreamValue& v = Slot(s.Type, s.Offset);
+    v.Int = s.Int;
+    v.Data = s.Data;
+  }
+
+  void BeginList(std::int64_t offset) { open_.push_back(&Slot(TValueType::vaList, offset)); }
+  void EndList() { open_.pop_back(); }
+
+  void BeginSet(std::int64_t offset) { open_.push_back(&Slot(TValueType::vaSet, offset)); }
+  void SetElement(std::string_view name) { open_.back()->Names.emplace_back(name); }
+  void EndSet() { open_.pop_back(); }
+
+  void BeginCollection(std::int64_t offset) { open_.push_back(&Slot(TValueType::vaCollection, offset)); }
+  void BeginItem(const TStreamItemOrder& order) {
+    TStreamItem& item = open_.back()->CollectionItems.emplace_back();
+    item.HasOrder = order.HasOrder;
+    if (order.HasOrder) {
+      item.Order.Type = order.Order.Type;
+      item.Order.Int = order.Order.Value;
+    }
+    properties_.push_back(&item.Properties);
+  }
+  void EndItem() { properties_.pop_back(); }
+  void EndCollection() { open_.pop_back(); }
 
  private:
-  [[noreturn]] void Fail(const std::string& message, std::size_t at) const {
-    throw EFormDataError(message, std::string(fileName_), Offset(at));
-  }
-
-  void Need(std::size_t count) const {
-    if (count > data_.size() - pos_) Fail("unexpected end of the binary form data", data_.size());
-  }
-
-  std::uint8_t Byte() {
-    Need(1);
-    return static_cast<std::uint8_t>(data_[pos_++]);
-  }
-
-  std::uint8_t PeekByte() const {
-    Need(1);
-    return static_cast<std::uint8_t>(data_[pos_]);
-  }
-
-  std::uint64_t Unsigned(int bytes) {
-    Need(static_cast<std::size_t>(bytes));
-    std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= std::uint64_t(static_cast<std::uint8_t>(data_[pos_ + i])) << (8 * i);
-    pos_ += static_cast<std::size_t>(bytes);
+  // Where the next value goes: the next item of the open list, else the property's value.
+  TStreamValue& Slot(TValueType type, std::int64_t offset) {
+    TStreamValue& v = !open_.empty() && open_.back()->Type == TValueType::vaList ? open_.back()->Items.emplace_back()
+                                                                                : *slot_;
+    v.Type = type;
+    v.Offset = offset;
     return v;
   }
 
-  // `count` bytes; a count beyond the data is damage at the length field `lengthAt`.
-  std::string_view Bytes(std::uint64_t count, std::size_t lengthAt) {
-    if (count > data_.size() - pos_)
-      Fail("length " + std::to_string(count) + " runs past the end of the data", lengthAt);
-    std::string_view s = data_.substr(pos_, static_cast<std::size_t>(count));
-    pos_ += static_cast<std::size_t>(count);
-    return s;
-  }
-
-  // Data after a length field of `lengthBytes` bytes counting units of `unitSize` bytes.
-  std::string_view Counted(int lengthBytes, std::uint64_t unitSize) {
-    const std::size_t lengthAt = pos_;
-    return Bytes(Unsigned(lengthBytes) * unitSize, lengthAt);
-  }
-
-  std::string_view ShortString() { return Counted(1, 1); }
-
-  void EnterNesting(int depth) const {
-    if (depth > kMaxFormNesting) Fail("objects and values nested too deeply", pos_);
-  }
-
-  // Integer of the given tag; anything else is damage at the tag's offset.
-  void ReadInteger(TStreamValue& v, TValueType type, std::size_t tagAt) {
-    v.Type = type;
-    switch (type) {
-      case TValueType::vaInt8: v.Int = static_cast<std::int8_t>(Unsigned(1)); break;
-      case TValueType::vaInt16: v.Int = static_cast<std::int16_t>(Unsigned(2)); break;
-      case TValueType::vaInt32: v.Int = static_cast<std::int32_t>(Unsigned(4)); break;
-      case TValueType::vaInt64: v.Int = static_cast<std::int64_t>(Unsigned(8)); break;
-      default: Fail("integer value expected", tagAt);
-    }
-  }
-
-  std::int64_t Offset(std::size_t at) const { return offsetBase_ + static_cast<std::int64_t>(at); }
-
-  void ReadValue(TStreamValue& v, int depth) {
-    const std::size_t tagAt = pos_;
-    v.Offset = Offset(tagAt);
-    const auto type = static_cast<TValueType>(Byte());
-    v.Type = type;
-    switch (type) {
-      case TValueType::vaNull:
-      case TValueType::vaFalse:
-      case TValueType::vaTrue:
-      case TValueType::vaNil:
-        break;
-      case TValueType::vaList:
-        EnterNesting(depth + 1);
-        while (PeekByte() != 0) ReadValue(v.Items.emplace_back(), depth + 1);
-        ++pos_;
-        break;
-      case TValueType::vaInt8:
-      case TValueType::vaInt16:
-      case TValueType::vaInt32:
-      case TValueType::vaInt64:
-        ReadInteger(v, type, tagAt);
-        break;
-      case TValueType::vaExtended: v.Data = Bytes(10, pos_); break;
-      case TValueType::vaSingle: v.Data = Bytes(4, pos_); break;
-      case TValueType::vaDate:
-      case TValueType::vaDouble: v.Data = Bytes(8, pos_); break;
-      case TValueType::vaCurrency: v.Int = static_cast<std::int64_t>(Unsigned(8)); break;
-      case TValueType::vaString:
-      case TValueType::vaIdent: v.Data = ShortString(); break;
-      case TValueType::vaLString:
-      case TValueType::vaUTF8String:
-      case TValueType::vaBinary: v.Data = Counted(4, 1); break;
-      case TValueType::vaWString: v.Data = Counted(4, 2); break;
-      case TValueType::vaSet:
-        for (std::string_view name = ShortString(); !name.empty(); name = ShortString()) v.Names.emplace_back(name);
-        break;
-      case TValueType::vaCollection:
-        EnterNesting(depth + 1);
-        while (PeekByte() != 0) ReadCollectionItem(v.CollectionItems.emplace_back(), depth + 1);
-        ++pos_;
-        break;
-      default:
-        Fail("unknown value type " + std::to_string(static_cast<int>(type)), tagAt);
-    }
-  }
-
-  void ReadCollectionItem(TStreamItem& item, int depth) {
-    const std::size_t tagAt = pos_;
-    const auto type = static_cast<TValueType>(Byte());
-    if (type != TValueType::vaList) {
-      item.HasOrder = true;
-      ReadInteger(item.Order, type, tagAt);
-      if (Byte() != static_cast<std::uint8_t>(TValueType::vaList)) Fail("collection item list expected", pos_ - 1);
-    }
-    ReadProperties(item.Properties, depth);
-  }
-
-  void ReadProperties(std::vector<TStreamProperty>& props, int depth) {
-    while (PeekByte() != 0) {
-      auto& p = props.emplace_back();
-      p.Offset = Offset(pos_);
-      p.Name = ShortString();
-      ReadValue(p.Value, depth);
-    }
-    ++pos_;
-  }
-
-  void ReadObject(TStreamObject& obj, int depth) {
-    EnterNesting(depth);
-    obj.Offset = Offset(pos_);
-    if ((PeekByte() & 0xF0) == 0xF0) {
-      obj.HasPrefix = true;
-      obj.Flags = Byte() & 0x0F;
-      if (obj.Flags & ffChildPos) {
-        const std::size_t tagAt = pos_;
-        ReadInteger(obj.ChildPos, static_cast<TValueType>(Byte()), tagAt);
-      }
-    }
-    obj.ClassName = ShortString();
-    obj.Name = ShortString();
-    ReadProperties(obj.Properties, depth);
-    while (PeekByte() != 0) ReadObject(obj.Children.emplace_back(), depth + 1);
-    ++pos_;
-  }
-
-  std::string_view data_;
-  std::string_view fileName_;
-  std::int64_t offsetBase_;
-  std::size_t pos_ = 0;
+  TStreamObject& root_;
+  std::vector<TStreamObject*> objects_;
+  std::vector<std::vector<TStreamProperty>*> properties_;
+  std::vector<TStreamValue*> open_;  // the lists, sets and collections being read
+  TStreamValue* slot_ = nullptr;     // the value of the property being read
 };
 
 class TStreamWriter {
@@ -295,7 +202,10 @@ class TStreamWriter {
 }  // namespace
 
 TStreamObject ReadComponentStream(std::string_view binary, std::string_view fileName, std::int64_t offsetBase) {
-  return TStreamReader(binary, fileName, offsetBase).ReadRoot();
+  TStreamObject root;
+  TStreamTreeBuilder builder(root);
+  TComponentStreamReader(binary, fileName, offsetBase, builder).ReadRoot();
+  return root;
 }
 
 std::string WriteComponentStream(const TStreamObject& root, std::string_view fileName) {

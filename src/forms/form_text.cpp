@@ -5,7 +5,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <span>
 
+#include "forms/binary_stream_reader.h"
 #include "forms/form_numbers.h"
 #include "support/errors.h"
 #include "support/string_utils.h"
@@ -34,33 +38,46 @@ TStreamValue MinimalInteger(std::int64_t v) {
 }
 
 // Identifier characters of the text form; bytes of multi-byte UTF-8 characters count as letters.
-bool IdentStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+enum : unsigned char { kStartsIdent = 1, kInIdent = 2, kDot = 4, kOtherChar = 8 };
+constexpr auto kCharClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+    t[c] = start ? kStartsIdent | kInIdent : c >= '0' && c <= '9' ? kInIdent : c == '.' ? kDot : kOtherChar;
+  }
+  return t;
+}();
+unsigned char CharClass(char c) { return kCharClass[static_cast<unsigned char>(c)]; }
+bool IdentStart(char c) { return CharClass(c) & kStartsIdent; }
+bool IdentChar(char c) { return CharClass(c) & kInIdent; }
+
+// The classes of the characters after the first, or-ed together: no branch per character,
+// as names are checked for every property written.
+unsigned char RestClasses(std::string_view s) {
+  unsigned char any = 0;
+  for (const char c : s.substr(1)) any |= CharClass(c);
+  return any;
 }
-bool IdentChar(char c) { return IdentStart(c) || (c >= '0' && c <= '9'); }
 
 bool IsIdentifier(std::string_view s) {
-  return !s.empty() && IdentStart(s.front()) && std::all_of(s.begin() + 1, s.end(), IdentChar);
+  return !s.empty() && IdentStart(s.front()) && !(RestClasses(s) & (kDot | kOtherChar));
 }
 
 // Identifiers joined by dots ("Font.Name"); with allowLeadingDot also ".Owner".
 bool IsDottedIdentifier(std::string_view s, bool allowLeadingDot) {
   if (allowLeadingDot && s.starts_with('.')) s.remove_prefix(1);
-  for (std::size_t dot = s.find('.'); dot != std::string_view::npos; dot = s.find('.')) {
-    if (!IsIdentifier(s.substr(0, dot))) return false;
-    s.remove_prefix(dot + 1);
-  }
-  return IsIdentifier(s);
+  if (s.empty() || !IdentStart(s.front())) return false;
+  const unsigned char rest = RestClasses(s);
+  if (rest & kOtherChar) return false;
+  if (!(rest & kDot)) return true;
+  // Each dot is followed by the start of an identifier.
+  for (std::size_t dot = s.find('.'); dot != std::string_view::npos; dot = s.find('.', dot + 1))
+    if (dot + 1 == s.size() || !IdentStart(s[dot + 1])) return false;
+  return true;
 }
 
 bool IsObjectKeyword(std::string_view word) {
   return SameText(word, "object") || SameText(word, "inherited") || SameText(word, "inline");
-}
-
-void AppendInt(std::string& out, std::int64_t v) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
 }
 
 // Length (1 to 4) of the UTF-8 sequence at p with its code point, or 0 when none starts
@@ -137,230 +154,382 @@ std::string EncodeUtf8(std::u16string_view units) {
   return out;
 }
 
-class TFormTextWriter {
+// The text being written: one buffer, sized up front and doubled when a value needs more.
+// Each piece asks for room for its longest text and writes through the pointer it gets.
+class TTextBuffer {
  public:
-  explicit TFormTextWriter(std::string_view fileName) : fileName_(fileName) {}
+  explicit TTextBuffer(std::size_t capacity) {
+    text_.resize(std::max<std::size_t>(capacity, 256));
+    at_ = text_.data();
+  }
 
-  std::string Write(const TStreamObject& root, std::size_t sizeHint) {
-    out_.reserve(sizeHint);
-    WriteObject(root);
-    return std::move(out_);
+  // Characters a piece may write beyond the room it asked for (see Indent).
+  static constexpr std::size_t kSlack = 64;
+
+  // At least n characters of room (and kSlack more); the pointer is good until the next call.
+  char* Room(std::size_t n) {
+    if (n + kSlack > static_cast<std::size_t>(text_.data() + text_.size() - at_)) Grow(n + kSlack);
+    return at_;
+  }
+  void Done(char* end) { at_ = end; }
+
+  std::string Take() {
+    text_.resize(static_cast<std::size_t>(at_ - text_.data()));
+    return std::move(text_);
   }
 
  private:
-  // What the text cannot carry is refused rather than written as text that reads back as
-  // something else or not at all; in a stream it is most often the sign of damage.
-  void Require(bool ok, const char* what, std::string_view value, std::int64_t offset) const {
-    if (!ok)
-      throw EFormDataError(std::string(what) + " '" + std::string(value.substr(0, 40)) + "' cannot be written as text",
-                           std::string(fileName_), offset);
+  void Grow(std::size_t n) {
+    const std::size_t used = static_cast<std::size_t>(at_ - text_.data());
+    text_.resize(std::max(2 * text_.size(), used + n));
+    at_ = text_.data() + used;
   }
 
-  void Indent() { out_.append(2 * level_, ' '); }
+  std::string text_;
+  char* at_ = nullptr;
+};
 
-  void NewLine() {
-    out_ += kLineBreak;
-    Indent();
+char* Put(char* p, std::string_view s) {
+  std::memcpy(p, s.data(), s.size());
+  return p + s.size();
+}
+
+constexpr std::size_t kMaxIntText = 20;  // "-9223372036854775808"
+
+char* PutInt(char* p, std::int64_t v) { return std::to_chars(p, p + kMaxIntText, v).ptr; }
+
+// Printable characters stand in quotes as they are; the rest, and the apostrophe, as #NNN.
+constexpr auto kPrintable = [] {
+  std::array<bool, 256> t{};
+  for (int c = ' '; c <= 127; ++c) t[c] = c != '\'';
+  return t;
+}();
+
+template <typename Unit>
+bool Printable(Unit u) {
+  return u <= 127 && kPrintable[u];
+}
+
+// Some byte of the eight is below a blank, above 127 or an apostrophe.  (A byte below the
+// bound borrows from its neighbour, which only matters when the answer is yes anyway.)
+bool AnyUnprintable(std::uint64_t bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  const std::uint64_t noQuote = bytes ^ (kOnes * '\'');
+  return (((bytes - kOnes * ' ') & ~bytes) | ((noQuote - kOnes) & ~noQuote) | bytes) & kHighBits;
+}
+
+// The end of the printable run of units from `from` on, at most `limit`; eight bytes at a time
+// for 8-bit strings.
+template <typename Unit>
+std::size_t PrintableRunEnd(std::span<const Unit> units, std::size_t from, std::size_t limit) {
+  std::size_t i = from;
+  if constexpr (sizeof(Unit) == 1) {
+    for (std::uint64_t bytes; i + 8 <= limit; i += 8) {
+      std::memcpy(&bytes, units.data() + i, 8);
+      if (AnyUnprintable(bytes)) break;
+    }
+  }
+  while (i < limit && Printable(units[i])) ++i;
+  return i;
+}
+
+// "#0" to "#255", the codes of 8-bit characters; Length first.
+constexpr auto kByteCodes = [] {
+  std::array<std::array<char, 5>, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    int n = 0;
+    char digits[3];
+    for (int v = b; n == 0 || v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+    t[b][0] = static_cast<char>(n + 1);
+    t[b][1] = '#';
+    for (int i = 0; i < n; ++i) t[b][2 + i] = digits[n - 1 - i];
+  }
+  return t;
+}();
+
+constexpr auto kHexPairs = [] {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> t{};
+  for (int b = 0; b < 256; ++b) t[b] = {kHex[b >> 4], kHex[b & 15]};
+  return t;
+}();
+
+// A property name whose first part would read as end, object, inherited or inline.
+bool IsReservedPropertyWord(std::string_view name) {
+  const auto first = [&](std::size_t length) {
+    return name.size() == length || (name.size() > length && name[length] == '.');
+  };
+  return (first(3) && SameText(name.substr(0, 3), "end")) || (first(6) && IsObjectKeyword(name.substr(0, 6))) ||
+         (first(9) && IsObjectKeyword(name.substr(0, 9)));
+}
+
+// Writes the text form from the component stream reader's events (see binary_stream_reader.h),
+// straight from the stream or from a tree.  What the text cannot carry is refused rather than
+// written as text that reads back as something else or not at all; in a stream it is most
+// often the sign of damage.  The refusal is raised at the end, so that damage the reader finds
+// further on is reported first, as when a whole tree is read before its text is written.
+class TFormTextWriter {
+ public:
+  TFormTextWriter(std::string_view fileName, std::size_t sizeHint) : fileName_(fileName), out_(sizeHint) {
+    open_.reserve(2 * kMaxFormNesting + 4);
   }
 
-  void WriteObject(const TStreamObject& obj) {
-    Require(IsIdentifier(obj.ClassName), "class name", obj.ClassName, obj.Offset);
-    Require(obj.Name.empty() || IsIdentifier(obj.Name), "object name", obj.Name, obj.Offset);
-    Indent();
-    if (obj.Flags & ffInherited)
-      out_ += "inherited ";
-    else if (obj.Flags & ffInline)
-      out_ += "inline ";
-    else
-      out_ += "object ";
-    if (!obj.Name.empty()) {
-      out_ += obj.Name;
-      out_ += ": ";
+  std::string Take() {
+    if (refused_) throw *refused_;
+    return out_.Take();
+  }
+
+  void BeginObject(const TStreamObjectHeader& h) {
+    Require(IsIdentifier(h.ClassName), "class name", h.ClassName, h.Offset);
+    Require(h.Name.empty() || IsIdentifier(h.Name), "object name", h.Name, h.Offset);
+    char* p = out_.Room(2 * level_ + 16 + h.ClassName.size() + h.Name.size() + kMaxIntText);
+    p = Indent(p);
+    p = Put(p, h.Flags & ffInherited ? "inherited " : h.Flags & ffInline ? "inline " : "object ");
+    if (!h.Name.empty()) {
+      p = Put(p, h.Name);
+      p = Put(p, ": ");
     }
-    out_ += obj.ClassName;
-    if (obj.Flags & ffChildPos) {
-      out_ += " [";
-      AppendInt(out_, obj.ChildPos.Int);
-      out_ += ']';
-    }
-    out_ += kLineBreak;
-    ++level_;
-    for (const auto& p : obj.Properties) WriteProperty(p);
-    for (const auto& child : obj.Children) WriteObject(child);
+    EndHeader(Put(p, h.ClassName), h.Flags & ffChildPos, h.ChildPos.Value);
+  }
+
+  void EndObject() {
     --level_;
-    Indent();
-    out_ += "end";
-    out_ += kLineBreak;
+    End(kLineBreak);
   }
 
-  void WriteProperty(const TStreamProperty& p) {
-    const std::string_view first = std::string_view(p.Name).substr(0, p.Name.find('.'));
-    Require(IsDottedIdentifier(p.Name, false) && !SameText(first, "end") && !IsObjectKeyword(first), "property name",
-            p.Name, p.Offset);
-    property_ = &p;
-    Indent();
-    out_ += p.Name;
-    out_ += " = ";
-    WriteValue(p.Value);
-    out_ += kLineBreak;
+  void Property(std::int64_t offset, std::string_view name) {
+    Require(IsDottedIdentifier(name, false) && !IsReservedPropertyWord(name), "property name", name, offset);
+    property_ = name;
+    char* p = Indent(out_.Room(2 * level_ + name.size() + 3));
+    p = Put(p, name);
+    out_.Done(Put(p, " = "));
   }
 
-  void WriteValue(const TStreamValue& v) {
+  void EndProperty() { out_.Done(Put(out_.Room(2), kLineBreak)); }
+
+  void Scalar(const TStreamScalar& v) {
+    ValueStart();
     switch (v.Type) {
-      case TValueType::vaList:
-        out_ += '(';
-        ++level_;
-        for (const auto& item : v.Items) {
-          NewLine();
-          WriteValue(item);
-        }
-        --level_;
-        out_ += ')';
-        break;
       case TValueType::vaInt8:
       case TValueType::vaInt16:
       case TValueType::vaInt32:
       case TValueType::vaInt64:
-        AppendInt(out_, v.Int);
+        out_.Done(PutInt(out_.Room(kMaxIntText), v.Int));
         break;
-      case TValueType::vaExtended: RequireNumber(AppendExtendedText(out_, v.Data), v); break;
-      case TValueType::vaDouble: RequireNumber(AppendDoubleText(out_, v.Data), v); break;
-      case TValueType::vaSingle:
-        RequireNumber(AppendSingleText(out_, v.Data), v);
-        out_ += 's';
+      case TValueType::vaExtended: Number(AppendExtendedText(number_, v.Data), v, ""); break;
+      case TValueType::vaDouble: Number(AppendDoubleText(number_, v.Data), v, ""); break;
+      case TValueType::vaSingle: Number(AppendSingleText(number_, v.Data), v, "s"); break;
+      case TValueType::vaDate: Number(AppendDateText(number_, v.Data), v, "d"); break;
+      case TValueType::vaCurrency: {
+        char* p = PutInt(out_.Room(kMaxIntText + 1), v.Int);
+        *p++ = 'c';
+        out_.Done(p);
         break;
-      case TValueType::vaCurrency:
-        AppendInt(out_, v.Int);
-        out_ += 'c';
-        break;
-      case TValueType::vaDate:
-        RequireNumber(AppendDateText(out_, v.Data), v);
-        out_ += 'd';
-        break;
+      }
       case TValueType::vaString:
       case TValueType::vaLString:
-        units_.assign(v.Data.begin(), v.Data.end());
-        for (auto& u : units_) u = static_cast<char16_t>(static_cast<unsigned char>(u));
-        WriteString();
+        WriteString(std::span(reinterpret_cast<const unsigned char*>(v.Data.data()), v.Data.size()));
         break;
       case TValueType::vaWString:
         units_.resize(v.Data.size() / 2);
         for (std::size_t i = 0; i < units_.size(); ++i)
           units_[i] = static_cast<char16_t>(static_cast<unsigned char>(v.Data[2 * i]) |
                                             static_cast<unsigned char>(v.Data[2 * i + 1]) << 8);
-        WriteString();
+        WriteString(std::span<const char16_t>(units_));
         break;
       case TValueType::vaUTF8String:
         DecodeUtf8(v.Data, units_);
-        WriteString();
+        WriteString(std::span<const char16_t>(units_));
         break;
       case TValueType::vaIdent:
         Require(IsDottedIdentifier(v.Data, true), "identifier", v.Data, v.Offset);
-        out_ += v.Data;
+        out_.Done(Put(out_.Room(v.Data.size()), v.Data));
         break;
-      case TValueType::vaFalse: out_ += "False"; break;
-      case TValueType::vaTrue: out_ += "True"; break;
-      case TValueType::vaNil: out_ += "nil"; break;
-      case TValueType::vaNull: out_ += "Null"; break;
+      case TValueType::vaFalse: Word("False"); break;
+      case TValueType::vaTrue: Word("True"); break;
+      case TValueType::vaNil: Word("nil"); break;
+      case TValueType::vaNull: Word("Null"); break;
       case TValueType::vaBinary: WriteBinary(v.Data); break;
-      case TValueType::vaSet:
-        out_ += '[';
-        for (std::size_t i = 0; i < v.Names.size(); ++i) {
-          Require(IsIdentifier(v.Names[i]), "set element", v.Names[i], v.Offset);
-          if (i > 0) out_ += ", ";
-          out_ += v.Names[i];
-        }
-        out_ += ']';
-        break;
-      case TValueType::vaCollection:
-        out_ += '<';
-        ++level_;
-        for (const auto& item : v.CollectionItems) {
-          NewLine();
-          out_ += "item";
-          if (item.HasOrder) {
-            out_ += " [";
-            AppendInt(out_, item.Order.Int);
-            out_ += ']';
-          }
-          out_ += kLineBreak;
-          ++level_;
-          for (const auto& p : item.Properties) WriteProperty(p);
-          --level_;
-          Indent();
-          out_ += "end";
-        }
-        --level_;
-        out_ += '>';
-        break;
+      default: break;  // the reader hands on the other types with their parts
     }
   }
 
-  void RequireNumber(bool written, const TStreamValue& v) const {
-    Require(written, "infinite or undefined number of property", property_->Name, v.Offset);
+  void BeginList(std::int64_t) { Open('(', kListOpen); }
+  void EndList() { Close(')'); }
+
+  void BeginSet(std::int64_t offset) {
+    ValueStart();
+    Word("[");
+    setOffset_ = offset;
+    firstElement_ = true;
+  }
+  void SetElement(std::string_view name) {
+    Require(IsIdentifier(name), "set element", name, setOffset_);
+    char* p = out_.Room(name.size() + 2);
+    if (!firstElement_) p = Put(p, ", ");
+    firstElement_ = false;
+    out_.Done(Put(p, name));
+  }
+  void EndSet() { Word("]"); }
+
+  void BeginCollection(std::int64_t) { Open('<', kCollectionOpen); }
+  void BeginItem(const TStreamItemOrder& item) {
+    char* p = Indent(Put(out_.Room(2 * level_ + 10 + kMaxIntText), kLineBreak));
+    EndHeader(Put(p, "item"), item.HasOrder, item.Order.Value);
+  }
+  void EndItem() {
+    --level_;
+    End("");
+  }
+  void EndCollection() { Close('>'); }
+
+ private:
+  static constexpr char kListOpen = 'L';
+  static constexpr char kCollectionOpen = 'C';
+
+  void Require(bool ok, const char* what, std::string_view value, std::int64_t offset) {
+    if (!ok && !refused_)
+      refused_.emplace(std::string(what) + " '" + std::string(value.substr(0, 40)) + "' cannot be written as text",
+                       std::string(fileName_), offset);
   }
 
-  static bool Printable(char16_t u) { return u >= ' ' && u != '\'' && u <= 127; }
+  // Usual depths in one fixed-size copy, which needs no call.
+  char* Indent(char* p) const {
+    static constexpr char kBlanks[TTextBuffer::kSlack + 1] = "                                                                ";
+    if (2 * level_ <= TTextBuffer::kSlack)
+      std::memcpy(p, kBlanks, TTextBuffer::kSlack);
+    else
+      std::memset(p, ' ', 2 * level_);
+    return p + 2 * level_;
+  }
 
-  // The IDE's string layout over units_: quoted runs of printable characters, #NNN codes for
-  // the rest, a new piece on a continuation line after every 64 characters.
-  void WriteString() {
-    const std::size_t length = units_.size();
+  void Word(std::string_view word) { out_.Done(Put(out_.Room(word.size()), word)); }
+
+  // The end of an object's or an item's first line, with its position or order in brackets;
+  // what follows belongs to it.
+  void EndHeader(char* p, bool indexed, std::int64_t index) {
+    if (indexed) {
+      p = Put(p, " [");
+      p = PutInt(p, index);
+      *p++ = ']';
+    }
+    out_.Done(Put(p, kLineBreak));
+    ++level_;
+  }
+
+  // "end" on its own line, followed by `after`.
+  void End(std::string_view after) {
+    char* p = Indent(out_.Room(2 * level_ + 5));
+    p = Put(p, "end");
+    out_.Done(Put(p, after));
+  }
+
+  // An item of a list starts on a line of its own.
+  void ValueStart() {
+    if (!open_.empty() && open_.back() == kListOpen) out_.Done(Indent(Put(out_.Room(2 * level_ + 2), kLineBreak)));
+  }
+
+  void Open(char bracket, char kind) {
+    ValueStart();
+    out_.Done(Put(out_.Room(1), std::string_view(&bracket, 1)));
+    open_.push_back(kind);
+    ++level_;
+  }
+
+  void Close(char bracket) {
+    --level_;
+    open_.pop_back();
+    out_.Done(Put(out_.Room(1), std::string_view(&bracket, 1)));
+  }
+
+  void Number(bool written, const TStreamScalar& v, std::string_view suffix) {
+    Require(written, "infinite or undefined number of property", property_, v.Offset);
+    char* p = Put(out_.Room(number_.size() + suffix.size()), number_);
+    out_.Done(Put(p, suffix));
+    number_.clear();
+  }
+
+  // The IDE's string layout: quoted runs of printable characters, #NNN codes for the rest, a
+  // new piece on a continuation line after every 64 characters.
+  template <typename Unit>
+  void WriteString(std::span<const Unit> units) {
+    const std::size_t length = units.size();
     if (length == 0) {
-      out_ += "''";
+      Word("''");
       return;
     }
     ++level_;
-    if (length > kLineLength) NewLine();
+    // Six characters at most per unit ("#65535"), and a line break per piece.
+    const std::size_t lineBreak = 2 * level_ + 4;
+    char* p = out_.Room(6 * length + (length / kLineLength + 2) * lineBreak);
+    if (length > kLineLength) p = Indent(Put(p, kLineBreak));
     std::size_t i = 0;
     std::size_t lineStart = 0;
     while (i < length) {
-      if (Printable(units_[i])) {
+      if (Printable(units[i])) {
         const std::size_t runStart = i;
-        do ++i;
-        while (i < length && Printable(units_[i]) && i - lineStart < kLineLength);
-        out_ += '\'';
-        for (std::size_t j = runStart; j < i; ++j) out_ += static_cast<char>(units_[j]);
-        out_ += '\'';
+        i = PrintableRunEnd(units, i + 1, std::min(length, lineStart + kLineLength));
+        *p++ = '\'';
+        if constexpr (sizeof(Unit) == 1) {
+          std::memcpy(p, units.data() + runStart, i - runStart);
+          p += i - runStart;
+        } else {
+          for (std::size_t j = runStart; j < i; ++j) *p++ = static_cast<char>(units[j]);
+        }
+        *p++ = '\'';
       } else {
-        out_ += '#';
-        AppendInt(out_, units_[i]);
+        const unsigned code = units[i];
+        if (code < 256) {
+          std::memcpy(p, kByteCodes[code].data() + 1, 4);
+          p += kByteCodes[code][0];
+        } else {
+          *p++ = '#';
+          p = std::to_chars(p, p + 5, code).ptr;
+        }
         ++i;
       }
       if (i - lineStart >= kLineLength && i < length) {
-        out_ += " +";
-        NewLine();
+        p = Indent(Put(Put(p, " +"), kLineBreak));
         lineStart = i;
       }
     }
+    out_.Done(p);
     --level_;
   }
 
-  // One resize for all lines of the data, then the lines filled in place.
+  // Lines of 32 bytes in hex, each on a line of its own.
   void WriteBinary(std::string_view data) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out_ += '{';
     const std::size_t indent = 2 * (level_ + 1);
     const std::size_t lines = (data.size() + kBytesPerLine - 1) / kBytesPerLine;
-    std::size_t at = out_.size();
-    out_.resize(at + lines * (kLineBreak.size() + indent) + 2 * data.size());
-    char* p = out_.data() + at;
+    char* p = out_.Room(2 + lines * (kLineBreak.size() + indent) + 2 * data.size());
+    *p++ = '{';
     for (std::size_t from = 0; from < data.size(); from += kBytesPerLine) {
-      p = std::copy(kLineBreak.begin(), kLineBreak.end(), p);
+      p = Put(p, kLineBreak);
       p = std::fill_n(p, indent, ' ');
-      for (unsigned char b : data.substr(from, kBytesPerLine)) {
-        *p++ = kHex[b >> 4];
-        *p++ = kHex[b & 15];
+      const std::size_t count = std::min(kBytesPerLine, data.size() - from);
+      const auto* bytes = reinterpret_cast<const unsigned char*>(data.data() + from);
+      if (count == kBytesPerLine) {  // a fixed count, which the compiler unrolls
+        for (std::size_t k = 0; k < kBytesPerLine; ++k) std::memcpy(p + 2 * k, kHexPairs[bytes[k]].data(), 2);
+      } else {
+        for (std::size_t k = 0; k < count; ++k) std::memcpy(p + 2 * k, kHexPairs[bytes[k]].data(), 2);
       }
+      p += 2 * count;
     }
-    out_ += '}';
+    *p++ = '}';
+    out_.Done(p);
   }
 
   std::string_view fileName_;
-  std::string out_;
+  TTextBuffer out_;
   std::size_t level_ = 0;
-  const TStreamProperty* property_ = nullptr;  // the property being written
-  std::u16string units_;  // the string being written, reused so that strings cost no allocation
+  std::string open_;               // the lists and collections being written, innermost last
+  std::string_view property_;      // the property being written
+  std::int64_t setOffset_ = -1;    // of the set being written
+  bool firstElement_ = false;      // no element of the set written yet
+  std::optional<EFormDataError> refused_;  // the first thing the text cannot carry
+  std::string number_;             // the number being written, reused
+  std::u16string units_;           // the string being written, reused so that strings cost no allocation
 };
 
 class TFormTextParser {
@@ -790,7 +959,17 @@ class TFormTextParser {
 }  // namespace
 
 std::string WriteFormText(const TStreamObject& root, std::size_t sizeHint, std::string_view fileName) {
-  return TFormTextWriter(fileName).Write(root, sizeHint);
+  TFormTextWriter writer(fileName, sizeHint);
+  TComponentTreeReplay(writer).Object(root);
+  return writer.Take();
+}
+
+std::string StreamToFormText(std::string_view binary, std::string_view fileName, std::int64_t offsetBase) {
+  // The text runs to about one and a half times the stream, to two and a quarter for binary
+  // data: room for that is cheaper than growing once.
+  TFormTextWriter writer(fileName, binary.size() * 5 / 2);
+  TComponentStreamReader(binary, fileName, offsetBase, writer).ReadRoot();
+  return writer.Take();
 }
 
 TStreamObject ParseFormText(std::string_view text, std::string_view fileName) {

@@ -2,6 +2,7 @@
 // and a fast reader of the whole text form language back into a tree.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ namespace vex {
 // text cannot carry: names and identifiers that are none, property names that read as a
 // keyword (end, object, inherited, inline), infinite and undefined numbers.
 std::string WriteFormText(const TStreamObject& root, std::size_t sizeHint = 0, std::string_view fileName = {});
+
+// WriteFormText(ReadComponentStream(binary, fileName, offsetBase)) in one pass: the text is
+// written while the stream is read, without a tree.  Same text, same errors.
+std::string StreamToFormText(std::string_view binary, std::string_view fileName = {}, std::int64_t offsetBase = 0);
 
 // Reads a text form (UTF-8; non-ASCII characters may stand inside strings) into a tree with
 // the value types the IDE's form writer stores:

@@ -1,43 +1,19 @@
-// The desktop a wizard runs on: the windowing toolkit's application object and the dialog
-// services that show their boxes on it.  The Qt desktop is a library of its own
-// (libvexdesktop.so) that only the wizard command loads, so that a batch run of the program
-// never maps the toolkit's libraries.
+// The desktop side of `vexmigrate wizard`: the Qt application, its dialogs, the IDE services
+// and the plug-in, all in a library of their own (libvexdesktop.so) that only the wizard
+// command loads, so that a batch run of the program never maps the toolkit.  Only C crosses
+// between the program and this library: the program may carry its own copy of the C++ runtime.
 #pragma once
-
-#include <memory>
-#include <string>
-
-#include "host/plugin_loader.h"
 
 namespace vex {
 
-class IDialogServices;
-
-class IDesktop {
- public:
-  virtual ~IDesktop() = default;
-  virtual IDialogServices& Dialogs() = 0;
-};
-
-// The one function a desktop library exports, under the name kDesktopEntryName: a new
-// desktop, owned by the caller.  One desktop at a time per process.
-using TDesktopOpenProc = IDesktop* (*)();
-inline constexpr const char* kDesktopEntryName = "VexOpenDesktop";
-
-// The desktop library beside this program: libvexdesktop.so.
-std::string DefaultDesktopFileName();
-
-class TDesktopLibrary {
- public:
-  // Loads the library and opens its desktop.  Throws EFileError naming the library when it
-  // cannot be loaded or lacks the entry.
-  explicit TDesktopLibrary(const std::string& fileName = DefaultDesktopFileName());
-
-  IDialogServices& Dialogs() { return FDesktop->Dialogs(); }
-
- private:
-  TSharedLibrary FLibrary;
-  std::unique_ptr<IDesktop> FDesktop;  // closed before the library
-};
+// Takes the text of the failure that ended the wizard session.
+using TDesktopFailureProc = void (*)(void* context, const char* message);
+// The one function the desktop library exports, under the name kDesktopWizardEntryName.  It
+// opens the project (when projectFileName is not null) in the host's IDE services, loads the
+// plug-in and clicks its menu item "&Migration Wizard".  False when the session failed, after
+// `fail` was called once with the failure's text.
+using TDesktopWizardProc = bool (*)(const char* projectFileName, TDesktopFailureProc fail, void* context) noexcept;
+inline constexpr const char* kDesktopWizardEntryName = "VexRunDesktopWizard";
+inline constexpr const char* kDesktopLibraryName = "libvexdesktop.so";
 
 }  // namespace vex

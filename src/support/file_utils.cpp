@@ -76,6 +76,18 @@ fs::path ReplacementTarget(std::string_view path) {
   return dest;
 }
 
+// Why the file at `dest` (a link already followed) may not be replaced, as an errno value; 0
+// when it may.  `st`: its status, null when it is missing.
+int ReplaceRefusal(const fs::path& dest, const struct stat* st) {
+  if (st) {
+    // No write permission for anyone reads as "read-only", for a privileged user too.
+    if ((st->st_mode & 0222) == 0) return EACCES;
+    if (::access(dest.c_str(), W_OK) != 0) return errno;
+  }
+  const fs::path folder = dest.parent_path().empty() ? fs::path(".") : dest.parent_path();
+  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 // May a file replace `dest` (CanReplaceFile)?  Sets `mode` to the permissions the replacement
 // gets: those of an existing target, else `newFileMode`; `old` to the target's status.
 bool MayReplace(const fs::path& dest, mode_t newFileMode, mode_t& mode, struct stat& old, bool& replacing) {
@@ -86,12 +98,75 @@ bool MayReplace(const fs::path& dest, mode_t newFileMode, mode_t& mode, struct s
   return true;
 }
 
-// Gives the open replacement the target's owner and permissions.
-bool TakeOverAttributes(int fd, bool replacing, const struct stat& old, mode_t mode) {
-  if (replacing && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+// Gives the open replacement the owner of the file it replaces (`old`, null for a new file) and
+// the permissions `mode`.
+bool TakeOverAttributes(int fd, const struct stat* old, mode_t mode) {
+  if (old && ::fchown(fd, old->st_uid, old->st_gid) != 0) {
     // Only a privileged process may give a file away; a file of our own needs no change.
   }
   return ::fchmod(fd, mode) == 0;
+}
+
+// Whether a failed link asks for a copy instead: the file system keeps no second names, or
+// not across the two folders.
+bool LinkRefused(int error) {
+  return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// A file descriptor closed at the end of its scope (keeping errno), with the status read by
+// ReadOpenFile.
+class TOpenFile {
+ public:
+  TOpenFile(std::string_view path, int flags, mode_t mode = 0) { Open(path, flags, mode); }
+  ~TOpenFile() { Discard(); }
+  TOpenFile(const TOpenFile&) = delete;
+  TOpenFile& operator=(const TOpenFile&) = delete;
+  bool Open(std::string_view path, int flags, mode_t mode = 0) {
+    Discard();
+    fd = ::open(std::string(path).c_str(), flags | O_CLOEXEC, mode);
+    return fd >= 0;
+  }
+  // Closes it now; whether the close succeeded (a write can fail only there).
+  bool Close() {
+    const int f = fd;
+    fd = -1;
+    return ::close(f) == 0;
+  }
+  int fd = -1;
+  struct stat status {};
+
+ private:
+  void Discard() {
+    if (fd < 0) return;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    fd = -1;
+  }
+};
+
+// Reads the whole open file into `data`: sized by its status, so that it takes one read.
+bool ReadOpenFile(TOpenFile& file, std::string& data) {
+  if (::fstat(file.fd, &file.status) != 0) return false;
+  if (S_ISDIR(file.status.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  // One byte more than the size: the read that finds the end needs no second buffer.
+  data.resize(file.status.st_size > 0 ? static_cast<std::size_t>(file.status.st_size) + 1 : 65536);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == data.size()) data.resize(data.size() * 2);
+    const ssize_t n = ::read(file.fd, data.data() + got, data.size() - got);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  data.resize(got);
+  return true;
 }
 
 // Writes the bytes to a sibling temporary file, flushes them to the disk (TFlush::Now) and
@@ -111,7 +186,7 @@ bool ReplaceFileContents(const fs::path& dest, std::string_view bytes, mode_t ne
   if (!FileOperationAllowed("write", tmpPath.string()) || !WriteAll(tmp.fd, bytes) ||
       (flush == TFlush::Now && ::fsync(tmp.fd) != 0))
     return false;
-  if (!TakeOverAttributes(tmp.fd, replacing, old, mode)) return false;
+  if (!TakeOverAttributes(tmp.fd, replacing ? &old : nullptr, mode)) return false;
   if (::close(tmp.fd) != 0) {
     tmp.fd = -1;
     return false;
@@ -192,38 +267,20 @@ bool CopyFileOver(std::string_view source, std::string_view target, TFlush flush
   return ReplaceFileContents(ReplacementTarget(target), *bytes, mode, flush);
 }
 
-bool MoveFileOver(std::string_view source, std::string_view target) {
-  const std::string from(source);
-  const fs::path dest = ReplacementTarget(target);
-  struct stat src {};
-  struct stat destFolder {};
-  if (::stat(from.c_str(), &src) != 0) return false;
-  const fs::path folder = dest.has_parent_path() ? dest.parent_path() : fs::path(".");
-  if (::stat(folder.c_str(), &destFolder) != 0 || destFolder.st_dev != src.st_dev)
-    return CopyFileOver(source, target, TFlush::Now);
-  mode_t mode;
-  struct stat old {};
-  bool replacing;
-  if (!MayReplace(dest, src.st_mode & 07777, mode, old, replacing)) return false;
-  if (!FileOperationAllowed("rename", dest.string())) return false;
-  const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool attributes = TakeOverAttributes(fd, replacing, old, mode);
-  ::close(fd);
-  return attributes && ::rename(from.c_str(), dest.c_str()) == 0;
-}
-
 bool BackUpFile(std::string_view source, std::string_view target, TFlush flush) {
   const std::string from(source);
+  const std::string to(target);
+  // Most backups go to a free name: the link made right there is the whole backup.
+  if (!FileOperationAllowed("create", to)) return false;
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno != EEXIST) return LinkRefused(errno) && CopyFileOver(source, target, flush);
+  // An older backup is there: replaced by a rename, so that it is whole until the new one is.
   const fs::path dest = ReplacementTarget(target);
   if (!CanReplaceFile(dest.string())) return false;
   const fs::path tmpPath = SiblingTempName(dest);
   if (!FileOperationAllowed("create", tmpPath.string())) return false;
-  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, tmpPath.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-    if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != ENOTSUP && errno != EOPNOTSUPP)
-      return false;
-    return CopyFileOver(source, target, flush);
-  }
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, tmpPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return LinkRefused(errno) && CopyFileOver(source, target, flush);
   TTempFileGuard tmp(tmpPath);
   if (!FileOperationAllowed("rename", dest.string()) || ::rename(tmpPath.c_str(), dest.c_str()) != 0) return false;
   tmp.Release();
@@ -242,20 +299,20 @@ bool FlushFileSystem(std::string_view path) {
 }
 
 bool CanReplaceFile(std::string_view path) {
-  fs::path dest = ReplacementTarget(path);
-  fs::path folder = dest.parent_path().empty() ? fs::path(".") : dest.parent_path();
+  const fs::path dest = ReplacementTarget(path);
   struct stat st {};
-  if (::stat(dest.c_str(), &st) == 0) {
-    // No write permission for anyone reads as "read-only", for a privileged user too.
-    if ((st.st_mode & 0222) == 0) {
-      errno = EACCES;
-      return false;
-    }
-    if (::access(dest.c_str(), W_OK) != 0) return false;
-  } else if (errno != ENOENT) {
+  const bool exists = ::stat(dest.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return false;
+  if (const int refusal = ReplaceRefusal(dest, exists ? &st : nullptr)) {
+    errno = refusal;
     return false;
   }
-  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+  return true;
+}
+
+std::size_t FileSizeOrZero(std::string_view path) {
+  struct stat st {};
+  return ::stat(std::string(path).c_str(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
 }
 
 bool RemoveFile(std::string_view path) {
@@ -265,43 +322,45 @@ bool RemoveFile(std::string_view path) {
 
 std::optional<std::string> ReadWholeFile(std::string_view path) {
   if (!FileOperationAllowed("read", path)) return std::nullopt;
-  int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  TOpenFile file(path, O_RDONLY);
   std::string data;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
-    return std::nullopt;
-  }
-  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int saved = errno;
-      ::close(fd);
-      errno = saved;
-      return std::nullopt;
-    }
-    data.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
+  if (file.fd < 0 || !ReadOpenFile(file, data)) return std::nullopt;
   return data;
 }
 
-bool WriteScratchFile(std::string_view path, std::string_view bytes) {
-  const std::string name(path);
-  if (!FileOperationAllowed("create", name)) return false;
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool written = FileOperationAllowed("write", name) && WriteAll(fd, bytes);
-  const int saved = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!written) errno = saved;
-  return written && closed;
+std::optional<TOriginalFile> ReadOriginalFile(std::string_view path) {
+  TOriginalFile original;
+  // A symbolic link is seen by its open failing: the common case costs no extra call.
+  TOpenFile file(path, O_RDONLY | O_NOFOLLOW);
+  if (file.fd < 0 && errno == ELOOP) {
+    file.Open(path, O_RDONLY);
+    original.Target = ReplacementTarget(path).string();
+  } else {
+    original.Target = path;
+  }
+  if (file.fd < 0 || !ReadOpenFile(file, original.Bytes)) return std::nullopt;
+  original.Mode = file.status.st_mode & 07777;
+  original.Uid = file.status.st_uid;
+  original.Gid = file.status.st_gid;
+  original.Refusal = ReplaceRefusal(original.Target, &file.status);
+  return original;
+}
+
+bool WriteReplacement(std::string_view path, std::string_view bytes, const TOriginalFile& original) {
+  TOpenFile file(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (file.fd < 0) return false;
+  struct stat owner {};
+  owner.st_uid = original.Uid;
+  owner.st_gid = original.Gid;
+  return WriteAll(file.fd, bytes) && TakeOverAttributes(file.fd, &owner, original.Mode) && file.Close();
+}
+
+bool MoveReplacementOver(std::string_view replacement, std::string_view target) {
+  const std::string from(replacement);
+  const std::string to(target);
+  if (!FileOperationAllowed("rename", to)) return false;
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  return errno == EXDEV && CopyFileOver(replacement, target, TFlush::Now);
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush) {

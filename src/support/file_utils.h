@@ -3,6 +3,7 @@
 // here (or through FileOperationAllowed), so that the fault-injection hook sees all of them.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,32 +32,49 @@ enum class TFlush { Now, Later };
 // The target keeps its permissions; a target without write permission is refused (EACCES);
 // a symbolic link is followed.  Whether it succeeded.
 bool CopyFileOver(std::string_view source, std::string_view target, TFlush flush = TFlush::Now);
-// Moves a file over another: the same rules as CopyFileOver, but when both are on one file
-// system the source itself is renamed over the target (no copy); otherwise it is copied with
-// TFlush::Now.  The source's bytes must already be on the disk (FlushFileSystem).
-bool MoveFileOver(std::string_view source, std::string_view target);
 // Makes `target` a backup of `source`: a second name (hard link) of the source's file when both
 // are on one file system, so no byte is copied; the backup keeps the bytes when the source is
-// later replaced by a rename (CopyFileOver, MoveFileOver, WriteFileAtomic never write a file in
-// place).  Otherwise, or when the file system refuses links, CopyFileOver.  An existing target
-// is replaced atomically; a symbolic link source is followed.
+// later replaced by a rename (CopyFileOver, MoveReplacementOver, WriteFileAtomic never write a
+// file in place).  Otherwise, or when the file system refuses links, CopyFileOver.  An existing
+// target is replaced atomically; a symbolic link source is followed.
 bool BackUpFile(std::string_view source, std::string_view target, TFlush flush);
 // Flushes every written byte and name of the file system that holds `path` to the disk.
 bool FlushFileSystem(std::string_view path);
 // Whether CopyFileOver and WriteFileAtomic may replace the file: it has write permission (or
 // is missing) and its folder takes new files.  Lets a run refuse before it replaces anything.
 bool CanReplaceFile(std::string_view path);
+// The size of a file in bytes; 0 when it has none or cannot be reached.
+std::size_t FileSizeOrZero(std::string_view path);
 // Deletes a file; whether it succeeded.
 bool RemoveFile(std::string_view path);
 
 // Whole-file reads and writes.  ReadWholeFile returns nullopt when the file cannot be read.
 std::optional<std::string> ReadWholeFile(std::string_view path);
+
+// An original as a replace run reads it: its bytes, and what its replacement needs to know.
+struct TOriginalFile {
+  std::string Bytes;
+  std::string Target;  // the file a replacement goes to: the one a symbolic link names, else the path
+  unsigned Mode = 0;   // permission bits, taken over by the replacement with the owner
+  unsigned Uid = 0, Gid = 0;
+  int Refusal = 0;     // why CanReplaceFile refuses the file (an errno value); 0 when it may be replaced
+};
+// Reads an original on any thread.  Asks no FileOperationAllowed: the run asks for "read" itself,
+// on its own thread and in list order, before it hands the file to a reader, so that the count
+// of file operations does not depend on threads.
+std::optional<TOriginalFile> ReadOriginalFile(std::string_view path);
+// Writes the replacement of an original into a run's staging folder, with the original's owner
+// and permissions, so that MoveReplacementOver is a rename.  Scratch: created or truncated in
+// place, without a temporary name and without a flush; a crash can leave it half-written, which
+// does no harm, as nothing uses the staged copies of a run that did not finish.  Asks no
+// FileOperationAllowed either: the run asks for "create" and "write" when it takes the file back.
+bool WriteReplacement(std::string_view path, std::string_view bytes, const TOriginalFile& original);
+// Moves a replacement (WriteReplacement) over its original's Target: a rename, or when the two
+// lie on different file systems a copy (CopyFileOver, flushed).  The replacement's bytes must
+// already be on the disk (FlushFileSystem), and the original must have been found replaceable.
+bool MoveReplacementOver(std::string_view replacement, std::string_view target);
 // Writes the bytes beside the target, flushes them and renames them over it, so the target is
 // either its old content or the new one, never half-written; the same rules as CopyFileOver.
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush = TFlush::Now);
-// Writes a scratch file, such as a copy in a run's staging folder: created or truncated in
-// place, without a temporary name and without a flush.  A crash can leave it half-written,
-// which does no harm: nothing uses the scratch files of a run that did not finish.
-bool WriteScratchFile(std::string_view path, std::string_view bytes);
 
 }  // namespace vex

@@ -115,4 +115,11 @@ void TQtDialogServices::SetWaitCursor(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
+TQtDesktop::TQtDesktop(std::string applicationName)
+    : FName(std::move(applicationName)),
+      FArgv{FName.data(), nullptr},
+      FApp(std::make_unique<QApplication>(FArgc, FArgv)) {}
+
+TQtDesktop::~TQtDesktop() = default;
+
 }  // namespace vex

@@ -4,9 +4,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "host/dialog_services.h"
+
+class QApplication;
 
 namespace vex {
 
@@ -19,6 +23,26 @@ class TQtDialogServices : public IDialogServices {
   TSaveWarnAnswer SaveWarnDialog(const TSaveWarnRequest& request) override;
   bool ShellOpen(std::string_view fileName) override;
   void SetWaitCursor(bool busy) override;
+};
+
+// A desktop session of this process: its Qt application (one at a time per process) and the
+// dialog services on it.
+class TQtDesktop {
+ public:
+  explicit TQtDesktop(std::string applicationName);
+  ~TQtDesktop();
+  TQtDesktop(const TQtDesktop&) = delete;
+  TQtDesktop& operator=(const TQtDesktop&) = delete;
+
+  IDialogServices& Dialogs() { return FDialogs; }
+
+ private:
+  // QApplication keeps the argument count and vector it was given for its whole life.
+  std::string FName;
+  int FArgc = 1;
+  char* FArgv[2];
+  std::unique_ptr<QApplication> FApp;
+  TQtDialogServices FDialogs;
 };
 
 // The name filters of a file dialog for a filter written as "Text|patterns|Text|patterns"

@@ -77,6 +77,45 @@ TEST_F(FormCommand, DamagedOrWrongInputFailsNamingTheFileAndLeavesNoOutput) {
   EXPECT_FALSE(fs::exists(Path("x.dfm")));
 }
 
+TEST_F(FormCommand, ToTextWithAnOutputFolderConvertsEveryFormAndReportsTheBadOnesByName) {
+  std::string out;
+  ASSERT_EQ(Vexmigrate("form tobinary " + Quoted(fixture_) + " " + Quoted(Path("Main.dfm")), &out), 0) << out;
+  const std::string binary = test::ReadFile(Path("Main.dfm"));
+  fs::create_directories(Path("sub"));
+  test::WriteFile(Path("sub") / "Bare.dfm", binary.substr(24));
+  test::WriteFile(Path("Short.dfm"), binary.substr(0, binary.size() - 10));
+  const std::string inputs = Quoted(Path("Main.dfm")) + " " + Quoted(Path("Short.dfm")) + " " +
+                             Quoted(Path("missing.dfm")) + " " + Quoted(Path("sub") / "Bare.dfm");
+
+  // The run goes on after a bad form, names each one, and fails; the good ones are written.
+  EXPECT_EQ(Vexmigrate("form totext " + inputs + " --out-dir " + Quoted(Path("text/new")), &out), 1);
+  EXPECT_NE(out.find("Short.dfm"), std::string::npos) << out;
+  EXPECT_NE(out.find("offset"), std::string::npos) << out;
+  EXPECT_NE(out.find("missing.dfm"), std::string::npos) << out;
+  EXPECT_NE(out.find("2 of 4 forms not converted"), std::string::npos) << out;
+  EXPECT_EQ(test::ReadFile(Path("text/new") / "Main.dfm"), test::ReadFile(fixture_));
+  EXPECT_EQ(test::ReadFile(Path("text/new") / "Bare.dfm"), test::ReadFile(fixture_));
+  EXPECT_FALSE(fs::exists(Path("text/new") / "Short.dfm"));
+  EXPECT_FALSE(fs::exists(Path("text/new") / "missing.dfm"));
+
+  // Refused before anything is written: two inputs of one name, an output over its input.
+  test::WriteFile(Path("sub") / "Main.dfm", binary);
+  const struct {
+    const char* What;
+    std::string Args;
+  } refused[] = {
+      {"same name twice", Quoted(Path("Main.dfm")) + " " + Quoted(Path("sub") / "Main.dfm") + " --out-dir " +
+                              Quoted(Path("dup"))},
+      {"output over input", Quoted(Path("sub") / "Bare.dfm") + " --out-dir " + Quoted(Path("sub"))},
+  };
+  for (const auto& row : refused) {
+    SCOPED_TRACE(row.What);
+    EXPECT_EQ(Vexmigrate("form totext " + row.Args, &out), 2) << out;
+  }
+  EXPECT_FALSE(fs::exists(Path("dup")));
+  EXPECT_EQ(test::ReadFile(Path("sub") / "Bare.dfm"), binary.substr(24));
+}
+
 TEST_F(FormCommand, BadUsageExitsWithTwo) {
   EXPECT_EQ(Vexmigrate("form totext " + Quoted(fixture_)), 2);
   EXPECT_EQ(Vexmigrate("form"), 2);

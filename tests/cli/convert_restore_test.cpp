@@ -138,6 +138,14 @@ TEST_F(Scratch, ExitCodesTellSuccessFailureAndBadUsage) {
   EXPECT_FALSE(fs::exists(app / "Wiz_Log.txt"));
 }
 
+// Only the subcommand a run names is set up; the help, asked without one, still lists them all.
+TEST_F(Scratch, TheHelpListsEverySubcommand) {
+  std::string out;
+  ASSERT_EQ(RunCommand(Vexmigrate("--help"), &out), 0) << out;
+  for (const char* name : {"convert", "restore", "kinds", "form", "wizard"})
+    EXPECT_NE(out.find(std::string("\n  ") + name + " "), std::string::npos) << name << "\n" << out;
+}
+
 TEST_F(Scratch, KindsListsTheTenKindsWithTheirPairs) {
   std::string out;
   ASSERT_EQ(RunCommand(Vexmigrate("kinds"), &out), 0);
@@ -147,15 +155,22 @@ TEST_F(Scratch, KindsListsTheTenKindsWithTheirPairs) {
     EXPECT_NE(out.find(text), std::string::npos) << text;
 }
 
+// A dry run reads the files and nothing else: it does not even stage the converted copies.
 TEST_F(Scratch, ADryRunReportsAndTouchesNothing) {
   WriteTree(app, ReadTree(FixturesDir() / "e2e" / "mixed" / "input"));
   const TTree before = ReadTree(tmp.path());
+  const TempDir traceDir;
+  const fs::path trace = traceDir.path() / "trace.txt";
   std::string out;
-  ASSERT_EQ(RunCommand(Convert("0", "--subdirs --dry-run"), &out), 0) << out;
+  ASSERT_EQ(RunCommand("VEX_FAULT_TRACE=" + Quote(trace) + " " + Convert("0", "--subdirs --dry-run"), &out), 0) << out;
   EXPECT_NE(out.find("would change: " + (app / "Main.pas").string() + " (8 change(s))\n"), std::string::npos) << out;
   EXPECT_NE(out.find("6 file(s) would change\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("Plain.pas"), std::string::npos) << out;
   ExpectSameTree(ReadTree(tmp.path()), before, "after the dry run");
+  const std::string operations = ReadFile(trace);
+  EXPECT_FALSE(operations.empty());
+  for (const std::string& line : SplitLines(operations))
+    EXPECT_NE(line.find("\tread\t"), std::string::npos) << "a dry run did more than read: " << line;
 }
 
 // A copy-back that fails (here the rename onto Main.dfm, made to fail through the file layer's

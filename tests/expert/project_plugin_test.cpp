@@ -91,13 +91,9 @@ TEST(Plugin, TheMenuItemShowsTheWizardDialog) {
   test::TempDir tmp;
   test::ScopedConfigHome config((tmp.path() / "config").string());
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int argc = 1;
-  char name[] = "test_expert";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  TQtDialogServices dialogs;
+  TQtDesktop desktop("test_expert");
   THostIDEServices ide;
-  ide.SetDialogServices(&dialogs);
+  ide.SetDialogServices(&desktop.Dialogs());
   TPluginLibrary plugin(ide, PluginFile());
   TMenuItem* item = ide.MainMenu().Find(
       "RExpertItemBDE_IBX_ADO_Pelmora_Quessa_Rovandi_Sarvik_Tolvern_Ulvara_AnyDAC_FireDACVexabase");

@@ -66,32 +66,42 @@ TEST(SafeReplace, MissingSourceOrFolderFailsWithItsCause) {
   EXPECT_TRUE(Names(dir.path()).empty());
 }
 
-// The copy-back moves each staged copy over its original: the original's permissions and the
-// link to it stay, the staged copy is gone, a read-only original is refused untouched.
-TEST(SafeReplace, MoveOverKeepsTheTargetsPermissionsAndLinks) {
+// What a run does to one original: reads it, stages its replacement and moves that over it.
+bool ReplaceAsARunDoes(const fs::path& original, const fs::path& staged, std::string_view bytes) {
+  const std::optional<TOriginalFile> file = ReadOriginalFile(original.string());
+  fs::create_directories(staged.parent_path());
+  return file && file->Refusal == 0 && WriteReplacement(staged.string(), bytes, *file) &&
+         FlushFileSystem(staged.string()) && MoveReplacementOver(staged.string(), file->Target);
+}
+
+// The copy-back renames each staged copy over its original: the copy was written with the
+// original's permissions, a link to the original stays a link to the replaced file, the staged
+// copy is gone; a read-only original is refused when it is read, before anything is replaced.
+TEST(SafeReplace, AReplacementKeepsTheOriginalsPermissionsAndLinks) {
   TempDir dir;
-  WriteFile(dir.path() / "staged" / "tool.pas", "new");
   WriteFile(dir.path() / "tool.pas", "old");
   fs::permissions(dir.path() / "tool.pas", fs::perms(0750));
-  ASSERT_TRUE(FlushFileSystem(dir.path().string()));
-  ASSERT_TRUE(MoveFileOver((dir.path() / "staged" / "tool.pas").string(), (dir.path() / "tool.pas").string()));
+  ASSERT_TRUE(ReplaceAsARunDoes(dir.path() / "tool.pas", dir.path() / "staged" / "tool.pas", "new"));
   EXPECT_EQ(ReadFile(dir.path() / "tool.pas"), "new");
   EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
   EXPECT_TRUE(Names(dir.path() / "staged").empty());
 
-  WriteFile(dir.path() / "staged" / "Unit1.pas", "converted");
   WriteFile(dir.path() / "real" / "Unit1.pas", "old");
   fs::create_symlink(dir.path() / "real" / "Unit1.pas", dir.path() / "link.pas");
-  ASSERT_TRUE(MoveFileOver((dir.path() / "staged" / "Unit1.pas").string(), (dir.path() / "link.pas").string()));
+  const std::optional<TOriginalFile> linked = ReadOriginalFile((dir.path() / "link.pas").string());
+  ASSERT_TRUE(linked);
+  EXPECT_EQ(linked->Bytes, "old");
+  EXPECT_EQ(linked->Target, fs::canonical(dir.path() / "real" / "Unit1.pas").string());
+  ASSERT_TRUE(ReplaceAsARunDoes(dir.path() / "link.pas", dir.path() / "staged" / "Unit1.pas", "converted"));
   EXPECT_TRUE(fs::is_symlink(dir.path() / "link.pas"));
   EXPECT_EQ(ReadFile(dir.path() / "real" / "Unit1.pas"), "converted");
 
-  WriteFile(dir.path() / "staged" / "ro.pas", "lost?");
   WriteFile(dir.path() / "ro.pas", "keep me");
   fs::permissions(dir.path() / "ro.pas", fs::perms(0444));
-  errno = 0;
-  EXPECT_FALSE(MoveFileOver((dir.path() / "staged" / "ro.pas").string(), (dir.path() / "ro.pas").string()));
-  EXPECT_EQ(errno, EACCES);
+  const std::optional<TOriginalFile> readOnly = ReadOriginalFile((dir.path() / "ro.pas").string());
+  ASSERT_TRUE(readOnly);
+  EXPECT_EQ(readOnly->Refusal, EACCES);
+  EXPECT_FALSE(ReplaceAsARunDoes(dir.path() / "ro.pas", dir.path() / "staged" / "ro.pas", "lost?"));
   EXPECT_EQ(ReadFile(dir.path() / "ro.pas"), "keep me");
 }
 
@@ -111,8 +121,7 @@ TEST(SafeReplace, BackupKeepsTheOldBytesWhenTheOriginalIsReplaced) {
   fs::create_symlink(dir.path() / "real" / "Main.pas", dir.path() / "Main.pas");
   ASSERT_TRUE(BackUpFile((dir.path() / "Main.pas").string(), (dir.path() / "backup" / "Main.~pas").string(),
                          TFlush::Later));
-  WriteFile(dir.path() / "staged.pas", "linked new");
-  ASSERT_TRUE(MoveFileOver((dir.path() / "staged.pas").string(), (dir.path() / "Main.pas").string()));
+  ASSERT_TRUE(ReplaceAsARunDoes(dir.path() / "Main.pas", dir.path() / "staged" / "Main.pas", "linked new"));
   EXPECT_FALSE(fs::is_symlink(dir.path() / "backup" / "Main.~pas"));
   EXPECT_EQ(ReadFile(dir.path() / "backup" / "Main.~pas"), "linked old");
   EXPECT_EQ(ReadFile(dir.path() / "real" / "Main.pas"), "linked new");
