@@ -58,7 +58,8 @@ void ScanFolder(const std::string& Folder, bool IncludeSubDirs, std::vector<std:
     const std::string name = entry.path().filename().string();
     const std::string path = CombinePath(Folder, name);
     if (entry.is_directory(ec)) {
-      if (IncludeSubDirs) ScanFolder(path, IncludeSubDirs, Files);
+      // What a killed run left in its staging folder is no part of the project.
+      if (IncludeSubDirs && !IsHiddenStagingFolderName(res::sTempFolderPrefix, name)) ScanFolder(path, IncludeSubDirs, Files);
     } else if (IsUnitFile(name)) {
       Files.push_back(path);
     }
@@ -386,13 +387,13 @@ bool TComponentReplacer::PerformReplace() {
   if (projectMode && !FProjectModules) throw EVexError(std::string(res::sNoProject));
   // One run at a time per folder: a second one would truncate the first one's log, read files
   // while they are replaced and overwrite its backups.  A dry run changes nothing and takes no lock.
+  const std::string runFolder = projectMode ? ExtractFilePath(FProjectModules->GetProjectName()) : options.Directory;
   std::optional<TFolderLock> lock;
-  if (!options.DryRun) lock.emplace(projectMode ? ExtractFilePath(FProjectModules->GetProjectName()) : options.Directory);
+  if (!options.DryRun) lock.emplace(runFolder);
 
   std::string logFileName;
   if (options.WriteLog && !options.DryRun) {
-    const std::string folder = projectMode ? ExtractFilePath(FProjectModules->GetProjectName()) : options.Directory;
-    logFileName = CombinePath(folder, res::sLogFileName);
+    logFileName = CombinePath(runFolder, res::sLogFileName);
     FLog.CodePage = options.CodePage;
     FLog.OpenLogFile(logFileName);
   }
@@ -413,7 +414,7 @@ bool TComponentReplacer::PerformReplace() {
       // A dry run only reports what would change: it stages nothing.
       std::string staging;
       if (!options.DryRun) {
-        staging = AllocateTempFolder(res::sTempFolderPrefix, 1);
+        staging = AllocateStagingFolder(res::sTempFolderPrefix, runFolder);
         if (staging.empty()) {
           std::error_code ec;
           throw EFileError(WithCause(res::sNoTempFolder), std::filesystem::temp_directory_path(ec).string());
