@@ -5,22 +5,45 @@
 
 #include <exception>
 #include <iostream>
+#include <string_view>
 
 namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+
+struct TSubcommand {
+  std::string_view Name;
+  void (*Register)(CLI::App& app);
+};
+
+// In the order the help lists them.
+constexpr TSubcommand kSubcommands[] = {
+    {"convert", vex::RegisterConvertCommand},
+    {"restore", vex::RegisterRestoreCommand},
+    {"kinds", vex::RegisterKindsCommand},
+    {"form", vex::RegisterFormCommand},
+    {"wizard", vex::RegisterWizardCommand},
+};
+
+bool IsSubcommand(std::string_view word) {
+  for (const TSubcommand& subcommand : kSubcommands)
+    if (subcommand.Name == word) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Converts Delphi units and forms to the Vexabase components, and restores them.",
                "vexmigrate"};
   app.require_subcommand(1);
-  vex::RegisterConvertCommand(app);
-  vex::RegisterRestoreCommand(app);
-  vex::RegisterKindsCommand(app);
-  vex::RegisterFormCommand(app);
-  vex::RegisterWizardCommand(app);
+  // A run is often one short process per file: only the subcommand it names is set up (its
+  // options cost more than the conversion of a small form).  Anything else (help, a mistyped
+  // name) sees them all.
+  const bool named = argc > 1 && IsSubcommand(argv[1]);
+  for (const TSubcommand& subcommand : kSubcommands)
+    if (!named || subcommand.Name == argv[1]) subcommand.Register(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -138,6 +138,14 @@ TEST_F(Scratch, ExitCodesTellSuccessFailureAndBadUsage) {
   EXPECT_FALSE(fs::exists(app / "Wiz_Log.txt"));
 }
 
+// Only the subcommand a run names is set up; the help, asked without one, still lists them all.
+TEST_F(Scratch, TheHelpListsEverySubcommand) {
+  std::string out;
+  ASSERT_EQ(RunCommand(Vexmigrate("--help"), &out), 0) << out;
+  for (const char* name : {"convert", "restore", "kinds", "form", "wizard"})
+    EXPECT_NE(out.find(std::string("\n  ") + name + " "), std::string::npos) << name << "\n" << out;
+}
+
 TEST_F(Scratch, KindsListsTheTenKindsWithTheirPairs) {
   std::string out;
   ASSERT_EQ(RunCommand(Vexmigrate("kinds"), &out), 0);
