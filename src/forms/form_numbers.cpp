@@ -1,5 +1,6 @@
 #include "forms/form_numbers.h"
 
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -44,10 +45,60 @@ struct TDecimalDigits {
   int Exp10 = 0;
 };
 
+__extension__ typedef unsigned __int128 TUInt128;  // a compiler extension, hence the marker
+
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> t{};
+  t[0] = 1;
+  for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+  return t;
+}();
+
+// The digits to_chars gives (correctly rounded, ties to even), computed in 128-bit integers
+// where the value and the precision allow it, as for most values of forms: magnitude =
+// m / 2^k with a 64-bit m, and digits = round(m * 10^s / 2^k).  False elsewhere.
+bool DecomposeExactly(long double magnitude, int precision, TDecimalDigits& d) {
+  if (precision > 19 || !(magnitude > 0)) return false;
+  int binaryExponent = 0;
+  const long double fraction = std::frexp(magnitude, &binaryExponent);
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));  // all 64 bits of the value
+  const int k = 64 - binaryExponent;
+  if (k < 1 || k > 127) return false;
+  // A first guess of the decimal exponent, corrected by the digits' count.
+  int exp10 = static_cast<int>(std::floor(std::log10(static_cast<double>(magnitude))));
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const int s = precision - 1 - exp10;
+    if (s < 0 || s >= static_cast<int>(kPowersOfTen.size())) return false;
+    const TUInt128 scaled = static_cast<TUInt128>(m) * kPowersOfTen[static_cast<std::size_t>(s)];
+    TUInt128 n = scaled >> k;
+    if (n < kPowersOfTen[static_cast<std::size_t>(precision - 1)]) {
+      --exp10;
+      continue;
+    }
+    if (n >= kPowersOfTen[static_cast<std::size_t>(precision)]) {
+      ++exp10;
+      continue;
+    }
+    const TUInt128 rest = scaled - (n << k);
+    const TUInt128 half = static_cast<TUInt128>(1) << (k - 1);
+    if (rest > half || (rest == half && (n & 1))) ++n;
+    if (n == kPowersOfTen[static_cast<std::size_t>(precision)]) {  // rounded up to the next power
+      n = kPowersOfTen[static_cast<std::size_t>(precision - 1)];
+      ++exp10;
+    }
+    d.Count = static_cast<int>(std::to_chars(d.Digits, d.Digits + sizeof d.Digits, static_cast<std::uint64_t>(n)).ptr -
+                               d.Digits);
+    d.Exp10 = exp10;
+    return true;
+  }
+  return false;
+}
+
 TDecimalDigits Decompose(long double magnitude, int precision) {
+  TDecimalDigits d;
+  if (DecomposeExactly(magnitude, precision, d)) return d;
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, precision - 1);
-  TDecimalDigits d;
   const char* p = buf;
   for (; p < r.ptr && *p != 'e'; ++p)
     if (*p != '.') d.Digits[d.Count++] = *p;
