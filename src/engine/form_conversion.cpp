@@ -1,6 +1,7 @@
 // Form conversion: every object whose class is an old class of the kind is rebuilt by the form
-// parser with the new class; the rest of the form is copied as it stands.  One pass over one
-// text: after a rebuilt object the scan resumes at the offset where the parse ended.
+// parser with the new class; the rest of the form is copied as it stands, in one piece up to
+// each change.  One pass over one text: after a rebuilt object the scan resumes at the offset
+// where the parse ended.
 #include "engine/replacer.h"
 
 #include "forms/form_parser.h"
@@ -20,14 +21,17 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
   TFormObject object;
   int level = -1;          // the form's own object is at 0, its components at 1
   std::size_t pos = 0;     // offset of the last "object" keyword
-  std::size_t mark = 0;    // output length at that keyword
+  std::size_t copied = 0;  // the text before this offset is in the output
+  auto copyUpTo = [&](std::size_t offset) {
+    out.append(Text.substr(copied, offset - copied));
+    copied = offset;
+  };
   std::string_view lexeme;
   for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     switch (code) {
       case LexKeywordObject:
         object.ReadingName = true;
         pos = lexer.PrevPos();
-        mark = out.size();
         ++level;
         break;
       case LexKeywordInherited:
@@ -52,25 +56,27 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
             Parser.NewClassName = *newName;
             int parsePos = static_cast<int>(pos) + 1;
             if (Parser.ParseString(Text, "<object>", parsePos)) {
-              // The rebuilt object replaces the keyword, name and colon already written; its
-              // nested objects came with it, so the scan goes on behind its "end".
-              out.resize(mark);
+              // The rebuilt object replaces the text from its keyword on; its nested objects
+              // came with it, so the scan goes on behind its "end".
+              copyUpTo(pos);
               out += Parser.MakeObject(level);
-              lexer.Restart(static_cast<std::size_t>(parsePos - 1));
+              copied = static_cast<std::size_t>(parsePos - 1);
+              lexer.Restart(copied);
               --level;
             } else {
               // Text the grammar does not accept keeps its properties; only the class changes.
+              copyUpTo(lexer.PrevPos());
               out += *newName;
+              copied = lexer.Pos();
             }
-            continue;
           }
         }
         break;
       default:
         break;
     }
-    out += lexeme;
   }
+  copyUpTo(Text.size());
   return result;
 }
 

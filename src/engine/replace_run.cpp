@@ -58,10 +58,26 @@ void ScanFolder(const std::string& Folder, bool IncludeSubDirs, std::vector<std:
     const std::string name = entry.path().filename().string();
     const std::string path = CombinePath(Folder, name);
     if (entry.is_directory(ec)) {
-      if (IncludeSubDirs) ScanFolder(path, IncludeSubDirs, Files);
+      // What a killed run left in its staging folder is no part of the project.
+      if (IncludeSubDirs && !IsHiddenStagingFolderName(res::sTempFolderPrefix, name)) ScanFolder(path, IncludeSubDirs, Files);
     } else if (IsUnitFile(name)) {
       Files.push_back(path);
     }
+  }
+}
+
+// Whether lexical normalisation leaves the path as it is: no "." or ".." part and no empty one
+// (but for the root's and a trailing separator).
+bool IsPlainPath(std::string_view Path) {
+  if (Path.starts_with('/')) Path.remove_prefix(1);
+  if (Path.ends_with('/')) Path.remove_suffix(1);
+  if (Path.empty()) return false;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(Path.find('/', start), Path.size());
+    const std::string_view part = Path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == Path.size()) return true;
+    start = end + 1;
   }
 }
 
@@ -138,6 +154,10 @@ class TComponentReplacer::TReplaceRun {
   // The path below the folder in folder mode; nullopt in project mode and for files outside.
   std::optional<std::string> InsideRelativePath(const std::string& FileName) const {
     if (!FFolderMode) return std::nullopt;
+    // The scan's names are the folder's name and plain names below it: their relative path is
+    // what follows the folder, without the cost of a lexical path comparison for every file.
+    if (FBaseIsPlain && FileName.starts_with(FBase) && IsPlainPath(std::string_view(FileName).substr(FBase.size())))
+      return FileName.substr(FBase.size());
     std::string rel = RelativePath(FileName, FBase);
     if (rel.empty() || rel == FileName || rel == ".." || rel.starts_with("../") || rel.starts_with('/'))
       return std::nullopt;
@@ -147,6 +167,7 @@ class TComponentReplacer::TReplaceRun {
   const TReplaceOptions& FOptions;
   bool FFolderMode;
   std::string FBase;     // the folder with a trailing separator
+  bool FBaseIsPlain = IsPlainPath(FBase);
   std::string FStaging;
   std::map<std::string, std::string> FBackupOwners;  // backup file -> the original it holds
   std::unordered_set<std::string> FMadeFolders;       // folders of backups and staged copies
@@ -386,13 +407,13 @@ bool TComponentReplacer::PerformReplace() {
   if (projectMode && !FProjectModules) throw EVexError(std::string(res::sNoProject));
   // One run at a time per folder: a second one would truncate the first one's log, read files
   // while they are replaced and overwrite its backups.  A dry run changes nothing and takes no lock.
+  const std::string runFolder = projectMode ? ExtractFilePath(FProjectModules->GetProjectName()) : options.Directory;
   std::optional<TFolderLock> lock;
-  if (!options.DryRun) lock.emplace(projectMode ? ExtractFilePath(FProjectModules->GetProjectName()) : options.Directory);
+  if (!options.DryRun) lock.emplace(runFolder);
 
   std::string logFileName;
   if (options.WriteLog && !options.DryRun) {
-    const std::string folder = projectMode ? ExtractFilePath(FProjectModules->GetProjectName()) : options.Directory;
-    logFileName = CombinePath(folder, res::sLogFileName);
+    logFileName = CombinePath(runFolder, res::sLogFileName);
     FLog.CodePage = options.CodePage;
     FLog.OpenLogFile(logFileName);
   }
@@ -413,7 +434,7 @@ bool TComponentReplacer::PerformReplace() {
       // A dry run only reports what would change: it stages nothing.
       std::string staging;
       if (!options.DryRun) {
-        staging = AllocateTempFolder(res::sTempFolderPrefix, 1);
+        staging = AllocateStagingFolder(res::sTempFolderPrefix, runFolder);
         if (staging.empty()) {
           std::error_code ec;
           throw EFileError(WithCause(res::sNoTempFolder), std::filesystem::temp_directory_path(ec).string());

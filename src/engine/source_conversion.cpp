@@ -55,9 +55,10 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
   TPasParser lexer(Text);
   bool inUses = false;
   std::string replaced;  // the text written for the current lexeme when it changes
+  std::size_t copied = 0;  // the text before this offset is in the output
   std::string_view lexeme;
   for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
-    std::string_view written = lexeme;
+    bool changed = false;
     switch (code) {
       case LexComment:
         if (StartsWithText(lexeme, "{$R ") || StartsWithText(lexeme, "{$RESOURCE ")) {
@@ -68,8 +69,7 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
           }
         } else {
           TPasParser inner(lexeme.substr(1));
-          replaced.assign(lexeme.substr(0, 1));
-          bool changed = false;
+          replaced.assign(1, lexeme.front());
           std::string_view part;
           for (int innerCode; (innerCode = inner.GetNext(part)) != LexEnd;) {
             if (innerCode == LexIdentifier)
@@ -81,18 +81,17 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
               }
             replaced += part;
           }
-          if (changed) written = replaced;
         }
         break;
       case LexIdentifier:
         if (inUses && SameText(lexeme, FOldUsesUnit)) {
           replaced.assign(lexeme);
           replaced += FNewUsesList;
-          written = replaced;
+          changed = true;
           ++result.Changes;
         } else if (const auto newName = FindNewName(lexeme)) {
           replaced = GetNewName(lexeme, *newName);
-          written = replaced;
+          changed = true;
           ++result.Changes;
         }
         break;
@@ -105,9 +104,15 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
       default:
         break;
     }
-    if (written != lexeme) result.Unchanged = false;
-    out += written;
+    // Unchanged text is copied in one piece up to the next change.
+    if (changed && replaced != lexeme) {
+      result.Unchanged = false;
+      out.append(Text.substr(copied, lexer.PrevPos() - copied));
+      out += replaced;
+      copied = lexer.Pos();
+    }
   }
+  out.append(Text.substr(copied));
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstring>
 #include <stdexcept>
 
 #include "support/string_utils.h"
@@ -125,8 +126,16 @@ struct TLL1Parser::TRule {
   int Tag = 0;
   bool Pure = true;      // no observed rule and no unknown reference reachable
   bool Nullable = false;
+  bool Leaf = false;     // every alternative made of literals and terminals only
   TCharSet First;        // characters a non-empty match can start with
   std::uint32_t FirstTable = 0;  // First in FTables
+};
+
+// How a terminal class of one or more characters is scanned: a class that takes in all but at
+// most two characters (such as the characters of a string) is scanned by searching for those.
+struct TLL1Parser::TScan {
+  int StopCount = -1;  // -1: by the lookup table
+  std::array<char, 2> Stops{};
 };
 
 struct TLL1Parser::TFrame {
@@ -245,6 +254,7 @@ void TLL1Parser::ClearRules() {
   FLiterals.clear();
   FSets.clear();
   FTables.clear();
+  FScans.clear();
   FAltMasks.clear();
   FShared.clear();
   FUnknown.clear();
@@ -401,9 +411,21 @@ void TLL1Parser::Compile() {
     FSets.push_back(Rule.First);
   }
   for (const TCharSet& Set : FSets) {
+    TScan& Scan = FScans.emplace_back();
+    if (Set.count() >= 254) {
+      Scan.StopCount = 0;
+      for (int C = 0; C < 256; ++C)
+        if (!Set.test(static_cast<std::size_t>(C))) Scan.Stops[static_cast<std::size_t>(Scan.StopCount++)] = static_cast<char>(C);
+    }
     std::array<bool, 257>& Table = FTables.emplace_back();
     for (int C = 0; C < 256; ++C) Table[static_cast<std::size_t>(C)] = Set.test(static_cast<std::size_t>(C));
     Table[kNoChar] = false;
+  }
+  for (TRule& Rule : FRules) {
+    Rule.Leaf = Rule.AltCount > 0;
+    for (std::uint32_t A = Rule.FirstAlt; A < Rule.FirstAlt + Rule.AltCount; ++A)
+      for (std::uint32_t I = FAlts[A].FirstItem; I < FAlts[A].FirstItem + FAlts[A].ItemCount; ++I)
+        if (FItems[I].Kind != TItem::kLiteral && FItems[I].Kind != TItem::kTerminal) Rule.Leaf = false;
   }
   FAltMasks.assign(FRules.size() * 257, 0);
   for (std::size_t R = 0; R < FRules.size(); ++R) {
@@ -517,6 +539,57 @@ bool TLL1Parser::Run(std::uint32_t StartRule) {
     return FShared[Rule.SharedOffset + (I - Rule.FirstAlt) * Rule.AltCount + (J - Rule.FirstAlt)];
   };
 
+  // Matches a literal or terminal item at Pos and moves Pos behind it; false when it fails.
+  auto matchTerminal = [&](const TItem& It) {
+    const auto Start = static_cast<std::size_t>(Pos - 1);
+    if (Start >= InputSize) return false;
+    if (It.Kind == TItem::kLiteral) {
+      if (InputSize - Start < It.B) return false;
+      const char* In = FInput.data() + Start;
+      const char* Lit = FLiterals.data() + It.A;
+      for (std::uint32_t I = 0; I < It.B; ++I)
+        if (LowerAscii(In[I]) != Lit[I]) return false;
+      Pos += static_cast<int>(It.B);
+      return true;
+    }
+    const std::array<bool, 257>& Set = FTables[It.A];
+    if (!Set[static_cast<unsigned char>(FInput[Start])]) return false;
+    std::size_t I = Start + 1;
+    if (!It.Single) {
+      const TScan& Scan = FScans[It.A];
+      if (Scan.StopCount < 0) {
+        while (I < InputSize && Set[static_cast<unsigned char>(FInput[I])]) ++I;
+      } else {
+        // In blocks of growing size: a stop that does not occur must not cost a search to
+        // the end of the input on every scan.
+        for (std::size_t Block = 64; I < InputSize; Block *= 2) {
+          std::size_t End = std::min(InputSize, I + Block);
+          const std::size_t BlockEnd = End;
+          for (int K = 0; K < Scan.StopCount; ++K)
+            if (const void* Stop = std::memchr(FInput.data() + I, Scan.Stops[static_cast<std::size_t>(K)], End - I))
+              End = static_cast<std::size_t>(static_cast<const char*>(Stop) - FInput.data());
+          I = End;
+          if (End < BlockEnd) break;
+        }
+      }
+    }
+    Pos += static_cast<int>(I - Start);
+    return true;
+  };
+  // A rule of literals and terminals only, matched without a frame: its alternatives in order,
+  // the first that matches wins (what the frames would find, without their bookkeeping).
+  auto matchLeaf = [&](const TRule& Rule) {
+    const int Entry = Pos;
+    for (std::uint32_t J = Rule.FirstAlt; J < Rule.FirstAlt + Rule.AltCount; ++J) {
+      const TAlt& Alt = FAlts[J];
+      std::uint32_t I = Alt.FirstItem;
+      while (I < Alt.FirstItem + Alt.ItemCount && matchTerminal(FItems[I])) ++I;
+      if (I == Alt.FirstItem + Alt.ItemCount) return true;
+      Pos = Entry;
+    }
+    return false;
+  };
+
   auto startAt = [&](TFrame& F, std::uint32_t J, std::uint32_t Start) {
     F.Alt = J;
     F.Item = FAlts[J].FirstItem + Start;
@@ -591,6 +664,17 @@ bool TLL1Parser::Run(std::uint32_t StartRule) {
       throw EGrammarError("Text nested too deeply to parse (at position " + std::to_string(Pos) +
                           ").");
     if (Rule.Tag) BeforeRule(Rule.Tag);
+    if (Rule.Leaf && !FPlain) {
+      const std::uint64_t Key = memoKey(R);
+      const bool Matched = matchLeaf(Rule);
+      if (Rule.Tag) AfterRule(Rule.Tag, Matched);
+      if (!Matched) {
+        FMemo->Store(Key, TMemo::kFailed);
+        return TCall::kFailed;
+      }
+      if (Rule.Pure) FMemo->Store(Key, Pos);
+      return TCall::kMatched;
+    }
     if (!Rule.Pure) SaveState(FStack.size());
     FStack.push_back({R, 0, 0, 0, Pos});
     if (nextAlternative(FStack.back(), 0, 0, true)) return TCall::kPushed;
@@ -613,32 +697,11 @@ bool TLL1Parser::Run(std::uint32_t StartRule) {
     bool Failed = false, Pushed = false;
     while (F->Item != F->End) {
       const TItem& It = FItems[F->Item];
-      if (It.Kind == TItem::kLiteral) {
-        const auto Start = static_cast<std::size_t>(Pos - 1);
-        if (Start >= InputSize || InputSize - Start < It.B) {
+      if (It.Kind == TItem::kLiteral || It.Kind == TItem::kTerminal) {
+        if (!matchTerminal(It)) {
           Failed = true;
           break;
         }
-        const char* In = FInput.data() + Start;
-        const char* Lit = FLiterals.data() + It.A;
-        std::uint32_t I = 0;
-        while (I < It.B && LowerAscii(In[I]) == Lit[I]) ++I;
-        if (I < It.B) {
-          Failed = true;
-          break;
-        }
-        Pos += static_cast<int>(It.B);
-      } else if (It.Kind == TItem::kTerminal) {
-        const std::array<bool, 257>& Set = FTables[It.A];
-        auto I = static_cast<std::size_t>(Pos - 1);
-        const std::size_t Limit = It.Single ? std::min(InputSize, I + 1) : InputSize;
-        const std::size_t From = I;
-        while (I < Limit && Set[static_cast<unsigned char>(FInput[I])]) ++I;
-        if (I == From || From >= InputSize) {
-          Failed = true;
-          break;
-        }
-        Pos += static_cast<int>(I - From);
       } else if (It.Kind == TItem::kRule) {
         const TCall Result = call(It.A);
         F = &FStack.back();  // the call may have grown the stack

@@ -124,6 +124,7 @@ class TLL1Parser {
   struct TItem;
   struct TAlt;
   struct TRule;
+  struct TScan;
   struct TFrame;
   class TMemo;
 
@@ -147,6 +148,7 @@ class TLL1Parser {
   std::string FLiterals;          // pool of literal runs
   std::vector<TCharSet> FSets;    // terminal classes and first sets
   std::vector<std::array<bool, 257>> FTables;  // FSets as lookup tables; entry 256 (no character) false
+  std::vector<TScan> FScans;                    // per entry of FSets
   std::vector<std::uint64_t> FAltMasks;  // per rule of up to 64 alternatives and next character
                                          // (256: none): the alternatives that can start there
   std::vector<std::uint16_t> FShared;  // per rule: n x n shared item prefixes of its alternatives

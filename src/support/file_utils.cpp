@@ -24,12 +24,19 @@ bool Fail(const std::error_code& ec) {
   return false;
 }
 
+// The name with a leading dot: hidden in a folder listing.
+std::string HiddenName(std::string_view name) {
+  std::string hidden(1, '.');
+  hidden += name;
+  return hidden;
+}
+
 // A hidden name beside `path` for the bytes that will replace it: in the target's own folder,
 // so that the final rename never crosses a file system.
 fs::path SiblingTempName(const fs::path& path) {
   static std::atomic<unsigned> serial{0};
   return path.parent_path() /
-         ("." + path.filename().string() + ".vextmp" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+         (HiddenName(path.filename().string()) + ".vextmp" + std::to_string(getpid()) + "_" + std::to_string(++serial));
 }
 
 // Closes the descriptor and removes the half-made temporary file unless released.
@@ -209,23 +216,49 @@ bool ForceFolders(std::string_view path) {
   return true;
 }
 
-std::string AllocateTempFolder(std::string_view prefix, unsigned counter) {
+namespace {
+// Creates a new empty folder "<parent>/<name><hex counter>", counting up while the name is taken.
+std::string AllocateNumberedFolder(const fs::path& parent, const std::string& name, unsigned counter) {
   std::error_code ec;
-  fs::path tmp = fs::temp_directory_path(ec);
-  if (ec || tmp.empty()) return {};
-  std::string pre(prefix.substr(0, 3));
   // The counter runs through the 16-bit unique numbers, as the temporary-name scheme does.
   for (unsigned tries = 0; tries < 0x10000; ++tries, ++counter) {
     if ((counter & 0xFFFF) == 0) counter = 1;
     char hex[8];
     std::snprintf(hex, sizeof hex, "%X", counter & 0xFFFF);
-    fs::path candidate = tmp / (pre + hex);
+    fs::path candidate = parent / (name + hex);
     if (fs::exists(candidate, ec)) continue;
     if (!FileOperationAllowed("mkdir", candidate.string())) return {};
     if (fs::create_directory(candidate, ec) && !ec) return candidate.string();
     if (!fs::exists(candidate, ec)) return {};
   }
   return {};
+}
+
+std::string TempFolderName(std::string_view prefix) { return std::string(prefix.substr(0, 3)); }
+}  // namespace
+
+std::string AllocateTempFolder(std::string_view prefix, unsigned counter) {
+  std::error_code ec;
+  fs::path tmp = fs::temp_directory_path(ec);
+  if (ec || tmp.empty()) return {};
+  return AllocateNumberedFolder(tmp, TempFolderName(prefix), counter);
+}
+
+std::string AllocateStagingFolder(std::string_view prefix, std::string_view nearFolder) {
+  std::error_code ec;
+  const fs::path tmp = fs::temp_directory_path(ec);
+  if (ec || tmp.empty()) return {};
+  struct stat temp {}, near {};
+  if (::stat(tmp.c_str(), &temp) == 0 && ::stat(std::string(nearFolder).c_str(), &near) == 0 &&
+      temp.st_dev != near.st_dev)
+    return AllocateNumberedFolder(fs::path(nearFolder), HiddenName(TempFolderName(prefix)), 1);
+  return AllocateTempFolder(prefix, 1);
+}
+
+bool IsHiddenStagingFolderName(std::string_view prefix, std::string_view name) {
+  const std::string start = HiddenName(TempFolderName(prefix));
+  return name.size() > start.size() && name.starts_with(start) &&
+         name.find_first_not_of("0123456789ABCDEF", start.size()) == std::string_view::npos;
 }
 
 void ClearFolder(std::string_view folder) {

@@ -15,6 +15,14 @@ bool ForceFolders(std::string_view path);
 // Creates a new empty folder "<tmp>/<prefix><hex counter>" in the system's temporary folder,
 // counting up while the name is taken; returns its path, or empty on failure.
 std::string AllocateTempFolder(std::string_view prefix, unsigned counter);
+// Creates the staging folder of a run on the files below `nearFolder`: a temporary folder
+// (AllocateTempFolder) when the system's temporary folder lies on nearFolder's file system, so
+// that every staged copy is renamed over its original; otherwise a new hidden folder
+// "<nearFolder>/.<prefix><hex counter>" on that file system, rather than a copy and a flush per
+// file at the end.  Empty when the system has no temporary folder or none could be made.
+std::string AllocateStagingFolder(std::string_view prefix, std::string_view nearFolder);
+// Whether a folder's name is one that AllocateStagingFolder gives a hidden staging folder.
+bool IsHiddenStagingFolderName(std::string_view prefix, std::string_view name);
 // Deletes every file and subfolder of the folder; failures are ignored.
 void ClearFolder(std::string_view folder);
 // ClearFolder, then removes the folder; whether that removal succeeded.

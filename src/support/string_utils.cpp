@@ -1,5 +1,7 @@
 #include "support/string_utils.h"
 
+#include <cstring>
+
 namespace vex {
 
 std::string UpperCase(std::string_view s) {
@@ -35,10 +37,34 @@ bool StartsWithText(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && SameText(s.substr(0, prefix.size()), prefix);
 }
 
+// Eight bytes at a time: each A-Z byte of the word gains 0x20 (the others stay), then the word
+// is mixed in.  Long texts (whole nested objects) are hashed, so the bytes are not taken singly.
 std::uint64_t FoldedHash(std::string_view s) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  std::uint64_t h = 1469598103934665603ull ^ s.size();
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    const std::uint64_t low7 = w & ~kHigh;
+    const std::uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;  // high bit: low7 >= 'A'
+    const std::uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // high bit: low7 > 'Z'
+    const std::uint64_t upper = atLeastA & ~aboveZ & ~w & kHigh;  // ASCII A-Z
+    w |= upper >> 2;
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(AsciiLower(s[i]))) * 1099511628211ull;
   return h;
+}
+
+std::string Enclosed(char Open, std::string_view Text, char Close) {
+  std::string r;
+  r.reserve(Text.size() + 2);
+  r += Open;
+  r.append(Text);
+  r += Close;
+  return r;
 }
 
 std::string_view Trim(std::string_view s) {

@@ -32,6 +32,8 @@ struct TSameText {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
 };
+// Text between two characters, such as a value in parentheses.
+std::string Enclosed(char Open, std::string_view Text, char Close);
 // Removes characters with codes 0..32 at both ends (Delphi's Trim).
 std::string_view Trim(std::string_view s);
 // Splits at each CR LF pair, lone CR or lone LF; a break at the very end adds no empty line.

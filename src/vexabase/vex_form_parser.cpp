@@ -19,8 +19,7 @@ using rules::TRuleRow;
 
 constexpr std::string_view kOptionList = "SpecificOptions.Strings";
 
-bool GroupApplies(const TRuleGroup& group, std::string_view typeName, std::string_view propName) {
-  if (!group.Property.empty() && propName != group.Property) return false;
+bool GroupTakesClass(const TRuleGroup& group, std::string_view typeName) {
   if (group.Classes.empty()) return true;
   return group.ClassMatch == TMatch::AnyCase ? MatchesAny(typeName, group.Classes)
                                              : IsOneOf(typeName, group.Classes);
@@ -76,8 +75,9 @@ void TVexFormParser::ProcessProperty(std::string_view PropName, std::string_view
 
 bool TVexFormParser::ApplyRules(std::string_view PropName, std::string_view PropValue) {
   const std::string_view typeName = TypeName();
-  for (const TRuleGroup& group : rules::RuleGroups()) {
-    if (!GroupApplies(group, typeName, PropName)) continue;
+  for (const TRuleGroup* groupOfType : GroupsOfType(typeName)) {
+    const TRuleGroup& group = *groupOfType;
+    if (!group.Property.empty() && PropName != group.Property) continue;
     // Every property of a connection, whatever becomes of it, first makes sure the provider
     // leads the converted object.
     if (group.ProviderFirst && Props().empty())
@@ -90,6 +90,16 @@ bool TVexFormParser::ApplyRules(std::string_view PropName, std::string_view Prop
     }
   }
   return false;
+}
+
+const std::vector<const TRuleGroup*>& TVexFormParser::GroupsOfType(std::string_view TypeName) {
+  if (FGroupsKnown && TypeName == FGroupsType) return FGroupsOfType;
+  FGroupsType.assign(TypeName);
+  FGroupsKnown = true;
+  FGroupsOfType.clear();
+  for (const TRuleGroup& group : rules::RuleGroups())
+    if (GroupTakesClass(group, TypeName)) FGroupsOfType.push_back(&group);
+  return FGroupsOfType;
 }
 
 void TVexFormParser::ApplyRow(const TRuleGroup& Group, const TRuleRow& Row,
@@ -111,7 +121,7 @@ void TVexFormParser::ApplyRow(const TRuleGroup& Group, const TRuleRow& Row,
       AddProperty(Row.Target, FormStringOf(PropValue));
       break;
     case TEmit::InList:
-      AddProperty(Row.Target, "(" + std::string(PropValue) + ")");
+      AddProperty(Row.Target, Enclosed('(', PropValue, ')'));
       break;
     case TEmit::Mapped:
       if (const auto to = LookUp(Row.Map, PropValue)) AddProperty(Row.Target, *to);
@@ -142,7 +152,7 @@ void TVexFormParser::ApplyRow(const TRuleGroup& Group, const TRuleRow& Row,
       AddProperty(Row.Target, WithoutFirstDataTypeLine(PropValue));
       break;
     case TEmit::ScriptSql:
-      AddProperty(Row.Target, "(" + CollectScriptSql(PropValue) + ")");
+      AddProperty(Row.Target, Enclosed('(', CollectScriptSql(PropValue), ')'));
       break;
   }
 }

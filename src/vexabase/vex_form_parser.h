@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/form_parser.h"
 
@@ -47,6 +48,13 @@ class TVexFormParser : public TFormParser {
   // The parameters of a named connection definition: its section of the definition file,
   // then of the driver configuration file.
   std::vector<std::string> LoadConnectionDefinition(std::string_view Name) const;
+  // The rule groups whose classes take in the class name of the object being parsed; every
+  // property of an object would otherwise match the class lists of every group again.
+  const std::vector<const rules::TRuleGroup*>& GroupsOfType(std::string_view TypeName);
+
+  std::string FGroupsType;
+  bool FGroupsKnown = false;
+  std::vector<const rules::TRuleGroup*> FGroupsOfType;
 };
 
 }  // namespace vex

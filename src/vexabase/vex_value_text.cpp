@@ -126,7 +126,7 @@ std::string UndoubleQuotes(std::string_view Text) {
   return single;
 }
 
-std::string QuoteFormString(std::string_view Text) { return "'" + DoubleQuotes(Text) + "'"; }
+std::string QuoteFormString(std::string_view Text) { return Enclosed('\'', DoubleQuotes(Text), '\''); }
 
 std::string FormStringOf(std::string_view ValueText) {
   const std::string_view value = Trim(ValueText);

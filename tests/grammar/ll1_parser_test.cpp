@@ -145,6 +145,25 @@ TEST(LL1ParserMatching, Cases) {
   }
 }
 
+// A run of symbols ends at the first apostrophe or NUL byte, or at the end of the input, far
+// from the start too; the fast engine and plain backtracking agree on where.
+TEST(LL1ParserMatching, LongSymbolRunsEndAtTheFirstStop) {
+  for (bool Plain : {false, true}) {
+    TLL1Parser P;
+    WithRules(P, {"<s>-'<*symbols><rest>", "<rest>-'|"});
+    P.SetPlainBacktracking(Plain);
+    for (std::size_t Length : {1u, 62u, 63u, 64u, 65u, 191u, 192u, 193u, 1000u}) {
+      const std::string Run = "'" + std::string(Length, 'x');
+      for (const std::string& Stop : {std::string("'"), std::string(1, '\0'), std::string()}) {
+        SCOPED_TRACE(testing::Message() << "plain " << Plain << ", length " << Length << ", stop " << Stop.size());
+        const std::string Input = Run + Stop + "'tail'";
+        const int End = static_cast<int>(Run.size()) + (Stop == "'" ? 2 : 1);
+        EXPECT_EQ(ParseEnd(P, Stop.empty() ? std::string_view(Run) : std::string_view(Input), "<s>"), End);
+      }
+    }
+  }
+}
+
 TEST(LL1ParserMatching, PositionsAndErrorPos) {
   TLL1Parser P;
   WithRules(P, {"<d>-<*digits>"});

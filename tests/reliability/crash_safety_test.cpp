@@ -85,8 +85,8 @@ TReference WholeRun(const fs::path& work, const fs::path& project, TArgsFor args
   return ref;
 }
 
-// With `stagingElsewhere` the staging folder lives on a file system of its own (when mounting
-// one is permitted), so the originals are replaced by copies made beside them.
+// With `stagingElsewhere` the temporary folder lives on a file system of its own (when mounting
+// one is permitted), so the run stages in a hidden folder beside the files.
 void SweepEveryFileOperation(TArgsFor argsFor, std::string mode, bool stagingElsewhere) {
   TempDir work;
   const fs::path project = FixturesDir() / "reliability" / "project";
@@ -116,6 +116,7 @@ void SweepEveryFileOperation(TArgsFor argsFor, std::string mode, bool stagingEls
         }
         if (op.Kind != "remove") {
           EXPECT_TRUE(fs::is_empty(run.Tmp)) << "staging folder left behind";
+          EXPECT_FALSE(HasStagingFolder(run.Dir)) << "staging folder left behind in the project";
         }
       } else {
         EXPECT_EQ(r.Status, -1) << r.Output;

@@ -6,6 +6,7 @@
 #include "common/test_env.h"
 #include "run_checks.h"
 #include "support/folder_lock.h"
+#include "support/string_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -89,21 +90,38 @@ TEST(Faults, UnwritableBackupFolderIsRefusedUntouched) {
   ExpectRefusedUntouched(r, backup.path().string(), work.path() / "app", Snapshot(Project()));
 }
 
+// A temporary folder on another file system than the files (a memory file system, say) would
+// turn every replacement into a copy and a flush: the run stages beside the files instead.  What
+// a killed run left in such a staging folder is no part of the project for the next run.
 TEST(Faults, StagingOnAnotherFileSystemStillReplacesAtomically) {
   TempDir work;
   const TReference ref = Converted(work.path());
   CopyTree(Project(), work.path() / "app");
+  const fs::path leftover = work.path() / "app" / ".$DS1" / "tree" / "Unit1.pas";
+  WriteFile(leftover, ReadFile(Project() / "Unit1.pas"));
   TTmpfs staging(work.path() / "staging");
   MOUNT_OR_SKIP(staging, 4096);
   struct stat a {}, b {};
   ASSERT_EQ(::stat((work.path() / "app").c_str(), &a), 0);
   ASSERT_EQ(::stat(staging.path().c_str(), &b), 0);
   ASSERT_NE(a.st_dev, b.st_dev);
-  TRunResult r = RunVexmigrate(ConvertArgs(work.path() / "app"), {"TMPDIR=" + staging.path().string()});
+  const fs::path trace = work.path() / "trace.tsv";
+  TRunResult r = RunVexmigrate(ConvertArgs(work.path() / "app"),
+                               {"TMPDIR=" + staging.path().string(), "VEX_FAULT_TRACE=" + trace.string()});
   EXPECT_EQ(r.Status, 0) << r.Output;
   EXPECT_TRUE(AllConverted(work.path() / "app", ref.Before, ref.Converted));
-  EXPECT_EQ(ExpectNothingLost(work.path() / "app", ref.Before, ref.Converted), 0);
+  EXPECT_EQ(ExpectNothingLost(work.path() / "app", ref.Before, ref.Converted), 1);  // the leftover
   EXPECT_TRUE(fs::is_empty(staging.path()));
+  EXPECT_EQ(ReadFile(leftover), ReadFile(Project() / "Unit1.pas"));
+  fs::remove_all(leftover.parent_path().parent_path());
+  EXPECT_FALSE(HasStagingFolder(work.path() / "app"));
+  // Each original was replaced by a rename of its staged copy, none by a copy of it.
+  const std::string operations = ReadFile(trace);
+  EXPECT_NE(operations.find("\tmkdir\t" + (work.path() / "app" / ".$DS2").string()), std::string::npos) << operations;
+  for (const std::string& line : SplitLines(operations))
+    EXPECT_FALSE(line.find("\tcreate\t") != std::string::npos && line.find(".vextmp") != std::string::npos &&
+                 line.find("RExpert.reu") == std::string::npos)
+        << "an original replaced by a copy: " << line;
 }
 
 // The disk fills up where the originals, the backups or the staging folder live: the run is
@@ -119,7 +137,9 @@ TEST(Faults, DiskFullAnywhereLosesNothing) {
                                                                                  : "staging folder"));
     TTmpfs small(work.path() / "small");
     MOUNT_OR_SKIP(small, 4096);
-    const fs::path app = place == TPlace::Originals ? small.path() / "app" : work.path() / "app";
+    // A full staging folder: the temporary folder on the small disk with the files (with the
+    // temporary folder elsewhere the run stages beside the files, on the small disk too).
+    const fs::path app = place == TPlace::Backups ? work.path() / "app" : small.path() / "app";
     int refused = 0, noSpace = 0;
     bool converted = false;
     for (std::size_t kib = 4; kib <= 400 && !converted; kib += 4) {

@@ -148,6 +148,12 @@ std::map<std::string, std::string> ReadUndoFile(const fs::path& undo) {
 
 }  // namespace
 
+bool HasStagingFolder(const fs::path& dir) {
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.is_directory() && e.path().filename().string().starts_with(".$DS")) return true;
+  return false;
+}
+
 bool AllConverted(const fs::path& dir, const TTree& before, const TTree& converted) {
   for (const auto& [rel, bytes] : before) {
     std::error_code ec;
@@ -164,6 +170,13 @@ int ExpectNothingLost(const fs::path& dir, const TTree& before, const TTree& con
     return name.starts_with('.') && mark != std::string::npos && mark > 1 &&
            name.find_first_not_of("0123456789_", mark + 7) == std::string::npos;
   };
+  // The hidden staging folder a run makes beside the files when the temporary folder is on
+  // another file system: ".$DS<hex>".
+  const auto inStagingFolder = [](const std::string& rel) {
+    const std::string first = rel.substr(0, rel.find('/'));
+    return first.size() > 4 && first.starts_with(".$DS") &&
+           first.find_first_not_of("0123456789ABCDEF", 4) == std::string::npos;
+  };
   int leftovers = 0;
   std::vector<std::string> changed;
   for (const auto& [rel, old] : before) {
@@ -173,7 +186,7 @@ int ExpectNothingLost(const fs::path& dir, const TTree& before, const TTree& con
   }
   for (const auto& [rel, bytes] : Snapshot(dir)) {
     if (before.contains(rel) || rel.starts_with("RBackup/") || rel == "Wiz_Log.txt" || rel == ".vexmigrate.lock") continue;
-    if (isTemporaryName(fs::path(rel).filename().string())) {
+    if (isTemporaryName(fs::path(rel).filename().string()) || inStagingFolder(rel)) {
       ++leftovers;
       continue;
     }

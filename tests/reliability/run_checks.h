@@ -76,11 +76,16 @@ std::vector<std::string> ConvertArgs(const std::filesystem::path& dir);
 // `converted` the tree a whole run makes: every original is its old bytes or its converted
 // bytes, never anything in between; where one changed, the undo file lists it with a backup
 // of its old bytes, and a restore brings every original back byte for byte; nothing else
-// appeared but the backup folder, the log and, after a kill, the lock file and hidden
-// temporary files of an unfinished replace.  Returns how many such temporary files were left.
+// appeared but the backup folder, the log and, after a kill, the lock file, hidden temporary
+// files of an unfinished replace and a hidden staging folder's files.  Returns how many such
+// temporary files were left.
 // The backup folder is RBackup in the tree unless given.
 int ExpectNothingLost(const std::filesystem::path& dir, const TTree& before, const TTree& converted,
                       std::filesystem::path backupDir = {});
+
+// Whether a folder holds a hidden staging folder (made when the temporary folder is on another
+// file system than the files).
+bool HasStagingFolder(const std::filesystem::path& dir);
 
 // Whether the tree holds the converted bytes for every original.
 bool AllConverted(const std::filesystem::path& dir, const TTree& before, const TTree& converted);

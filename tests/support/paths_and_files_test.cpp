@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace vex {
 namespace {
@@ -94,6 +95,28 @@ TEST(FileUtils, TempFoldersCountUpAndWritesAreAtomic) {
   int entries = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 3);  // $DS1, $DS2, f.pas: no temporary leftovers
+}
+
+// The staging folder goes where a rename reaches the files: the temporary folder when it is on
+// their file system, else a hidden folder beside them.
+TEST(FileUtils, TheStagingFolderIsOnTheFileSystemOfTheFiles) {
+  TempDir dir;
+  const fs::path project = dir.path() / "project";
+  fs::create_directories(project);
+  setenv("TMPDIR", dir.path().c_str(), 1);
+  EXPECT_EQ(AllocateStagingFolder("$DS", project.string()), (dir.path() / "$DS1").string());
+  const fs::path memory = "/dev/shm";
+  struct stat a {}, b {};
+  if (::stat(memory.c_str(), &a) == 0 && ::stat(dir.path().c_str(), &b) == 0 && a.st_dev != b.st_dev) {
+    setenv("TMPDIR", memory.c_str(), 1);
+    const TempDir elsewhere;
+    setenv("TMPDIR", elsewhere.path().c_str(), 1);
+    EXPECT_EQ(AllocateStagingFolder("$DS", project.string()), (project / ".$DS1").string());
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+  }
+  unsetenv("TMPDIR");
+  EXPECT_TRUE(IsHiddenStagingFolderName("$DS", ".$DS1F"));
+  for (const char* name : {"$DS1", ".$DS", ".$DS1x", ".git"}) EXPECT_FALSE(IsHiddenStagingFolderName("$DS", name)) << name;
 }
 
 }  // namespace

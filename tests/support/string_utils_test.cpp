@@ -1,0 +1,32 @@
+#include "support/string_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <unordered_map>
+
+namespace vex {
+namespace {
+
+// The hash folds case in blocks of eight bytes and singly in the tail: texts that differ only in
+// case hash alike at every length and offset; other bytes (@ [ ` { and non-ASCII) are not folded.
+TEST(FoldedHash, AgreesWithSameText) {
+  const std::string mixed = "TQuery_Object@[`{\xC3\xA9zZaA09 TDatabaseParams";
+  for (std::size_t len = 0; len <= mixed.size(); ++len) {
+    SCOPED_TRACE(len);
+    const std::string_view text = std::string_view(mixed).substr(0, len);
+    EXPECT_EQ(FoldedHash(text), FoldedHash(UpperCase(text)));
+    EXPECT_EQ(FoldedHash(text), FoldedHash(LowerCase(text)));
+  }
+  for (const auto& [a, b] : {std::pair{"ABCDEFGH@", "abcdefgh`"}, {"ABCDEFGH[", "abcdefgh{"}, {"Z", "z\xC3"}})
+    EXPECT_NE(FoldedHash(a), FoldedHash(b)) << a;
+}
+
+TEST(FoldedHash, KeysAMapWithoutRegardToCase) {
+  std::unordered_map<std::string, int, TTextHash, TSameText> map{{"TStoredProc", 1}, {"TDatabase", 2}};
+  EXPECT_EQ(map.find(std::string_view("tstoredproc"))->second, 1);
+  EXPECT_EQ(map.find(std::string_view("TDATABASE"))->second, 2);
+  EXPECT_EQ(map.find(std::string_view("TDatabase1")), map.end());
+}
+
+}  // namespace
+}  // namespace vex
