@@ -66,6 +66,21 @@ void ScanFolder(const std::string& Folder, bool IncludeSubDirs, std::vector<std:
   }
 }
 
+// Whether lexical normalisation leaves the path as it is: no "." or ".." part and no empty one
+// (but for the root's and a trailing separator).
+bool IsPlainPath(std::string_view Path) {
+  if (Path.starts_with('/')) Path.remove_prefix(1);
+  if (Path.ends_with('/')) Path.remove_suffix(1);
+  if (Path.empty()) return false;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(Path.find('/', start), Path.size());
+    const std::string_view part = Path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == Path.size()) return true;
+    start = end + 1;
+  }
+}
+
 // The undo file's bytes: one "file=backup" line each, in the ANSI code page; UTF-8 with its
 // mark when a path has characters the code page cannot hold (the reader tells them apart).
 std::string UndoFileBytes(const TNameValueList& Undo, int CodePage) {
@@ -139,6 +154,10 @@ class TComponentReplacer::TReplaceRun {
   // The path below the folder in folder mode; nullopt in project mode and for files outside.
   std::optional<std::string> InsideRelativePath(const std::string& FileName) const {
     if (!FFolderMode) return std::nullopt;
+    // The scan's names are the folder's name and plain names below it: their relative path is
+    // what follows the folder, without the cost of a lexical path comparison for every file.
+    if (FBaseIsPlain && FileName.starts_with(FBase) && IsPlainPath(std::string_view(FileName).substr(FBase.size())))
+      return FileName.substr(FBase.size());
     std::string rel = RelativePath(FileName, FBase);
     if (rel.empty() || rel == FileName || rel == ".." || rel.starts_with("../") || rel.starts_with('/'))
       return std::nullopt;
@@ -148,6 +167,7 @@ class TComponentReplacer::TReplaceRun {
   const TReplaceOptions& FOptions;
   bool FFolderMode;
   std::string FBase;     // the folder with a trailing separator
+  bool FBaseIsPlain = IsPlainPath(FBase);
   std::string FStaging;
   std::map<std::string, std::string> FBackupOwners;  // backup file -> the original it holds
   std::unordered_set<std::string> FMadeFolders;       // folders of backups and staged copies

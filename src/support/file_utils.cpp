@@ -24,12 +24,19 @@ bool Fail(const std::error_code& ec) {
   return false;
 }
 
+// The name with a leading dot: hidden in a folder listing.
+std::string HiddenName(std::string_view name) {
+  std::string hidden(1, '.');
+  hidden += name;
+  return hidden;
+}
+
 // A hidden name beside `path` for the bytes that will replace it: in the target's own folder,
 // so that the final rename never crosses a file system.
 fs::path SiblingTempName(const fs::path& path) {
   static std::atomic<unsigned> serial{0};
   return path.parent_path() /
-         ("." + path.filename().string() + ".vextmp" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+         (HiddenName(path.filename().string()) + ".vextmp" + std::to_string(getpid()) + "_" + std::to_string(++serial));
 }
 
 // Closes the descriptor and removes the half-made temporary file unless released.
@@ -244,12 +251,12 @@ std::string AllocateStagingFolder(std::string_view prefix, std::string_view near
   struct stat temp {}, near {};
   if (::stat(tmp.c_str(), &temp) == 0 && ::stat(std::string(nearFolder).c_str(), &near) == 0 &&
       temp.st_dev != near.st_dev)
-    return AllocateNumberedFolder(fs::path(nearFolder), "." + TempFolderName(prefix), 1);
+    return AllocateNumberedFolder(fs::path(nearFolder), HiddenName(TempFolderName(prefix)), 1);
   return AllocateTempFolder(prefix, 1);
 }
 
 bool IsHiddenStagingFolderName(std::string_view prefix, std::string_view name) {
-  const std::string start = "." + TempFolderName(prefix);
+  const std::string start = HiddenName(TempFolderName(prefix));
   return name.size() > start.size() && name.starts_with(start) &&
          name.find_first_not_of("0123456789ABCDEF", start.size()) == std::string_view::npos;
 }
