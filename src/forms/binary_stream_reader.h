@@ -70,9 +70,15 @@ class TComponentStreamReader {
   [[noreturn]] void Fail(const std::string& message, std::size_t at) const {
     throw EFormDataError(message, std::string(fileName_), Offset(at));
   }
+  // Out of line, so that the checks on every read stay small enough to inline.
+  [[noreturn, gnu::noinline]] void FailTruncated() const { Fail("unexpected end of the binary form data", data_.size()); }
+  [[noreturn, gnu::noinline]] void FailLength(std::uint64_t count, std::size_t lengthAt) const {
+    Fail("length " + std::to_string(count) + " runs past the end of the data", lengthAt);
+  }
 
   void Need(std::size_t count) const {
-    if (count > data_.size() - pos_) Fail("unexpected end of the binary form data", data_.size());
+    if (count > data_.size() - pos_) [[unlikely]]
+      FailTruncated();
   }
 
   std::uint8_t Byte() {
@@ -95,8 +101,8 @@ class TComponentStreamReader {
 
   // `count` bytes; a count beyond the data is damage at the length field `lengthAt`.
   std::string_view Bytes(std::uint64_t count, std::size_t lengthAt) {
-    if (count > data_.size() - pos_)
-      Fail("length " + std::to_string(count) + " runs past the end of the data", lengthAt);
+    if (count > data_.size() - pos_) [[unlikely]]
+      FailLength(count, lengthAt);
     std::string_view s = data_.substr(pos_, static_cast<std::size_t>(count));
     pos_ += static_cast<std::size_t>(count);
     return s;

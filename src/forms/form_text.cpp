@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -51,11 +52,29 @@ unsigned char CharClass(char c) { return kCharClass[static_cast<unsigned char>(c
 bool IdentStart(char c) { return CharClass(c) & kStartsIdent; }
 bool IdentChar(char c) { return CharClass(c) & kInIdent; }
 
-// The classes of the characters after the first, or-ed together: no branch per character,
-// as names are checked for every property written.
+// Whether all eight bytes continue an identifier (letters, digits, '_', bytes above 127):
+// each range test sets a byte's high bit without carrying into the next byte.
+bool IdentChars8(const char* eight) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = kOnes * 0x80;
+  std::uint64_t bytes;
+  std::memcpy(&bytes, eight, 8);
+  const std::uint64_t low7 = bytes & ~kHighBits;
+  const auto inRange = [](std::uint64_t v, unsigned first, unsigned last) {
+    return (v + kOnes * (0x80 - first)) & ~(v + kOnes * (0x7F - last));
+  };
+  const std::uint64_t ok = bytes | inRange(low7 | kOnes * 0x20, 'a', 'z') | inRange(low7, '0', '9') |
+                           inRange(low7, '_', '_');
+  return (ok & kHighBits) == kHighBits;
+}
+
+// The classes of the characters after the first, or-ed together; eight at a time while they
+// continue the identifier, as names are checked for every property written.
 unsigned char RestClasses(std::string_view s) {
+  std::size_t i = 1;
+  while (i + 8 <= s.size() && IdentChars8(s.data() + i)) i += 8;
   unsigned char any = 0;
-  for (const char c : s.substr(1)) any |= CharClass(c);
+  for (; i < s.size(); ++i) any |= CharClass(s[i]);
   return any;
 }
 
@@ -76,8 +95,17 @@ bool IsDottedIdentifier(std::string_view s, bool allowLeadingDot) {
   return true;
 }
 
+// s is the word in any letter case; the word is lower-case letters, so that `| 0x20` folds
+// exactly the characters that can match it.
+bool IsWord(std::string_view s, std::string_view lowerWord) {
+  if (s.size() != lowerWord.size()) return false;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if ((s[i] | 0x20) != lowerWord[i]) return false;
+  return true;
+}
+
 bool IsObjectKeyword(std::string_view word) {
-  return SameText(word, "object") || SameText(word, "inherited") || SameText(word, "inline");
+  return IsWord(word, "object") || IsWord(word, "inherited") || IsWord(word, "inline");
 }
 
 // Length (1 to 4) of the UTF-8 sequence at p with its code point, or 0 when none starts
@@ -189,9 +217,21 @@ class TTextBuffer {
   char* at_ = nullptr;
 };
 
+// Short pieces (names, most values) in two overlapping fixed-size copies, which need no call.
 char* Put(char* p, std::string_view s) {
-  std::memcpy(p, s.data(), s.size());
-  return p + s.size();
+  const std::size_t n = s.size();
+  if (n >= 8 && n <= 16) {
+    std::memcpy(p, s.data(), 8);
+    std::memcpy(p + n - 8, s.data() + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(p, s.data(), 4);
+    std::memcpy(p + n - 4, s.data() + n - 4, 4);
+  } else if (n > 16) {
+    std::memcpy(p, s.data(), n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) p[i] = s[i];
+  }
+  return p + n;
 }
 
 constexpr std::size_t kMaxIntText = 20;  // "-9223372036854775808"
@@ -210,11 +250,14 @@ bool Printable(Unit u) {
   return u <= 127 && kPrintable[u];
 }
 
-// Some byte of the eight is below a blank, above 127 or an apostrophe.  (A byte below the
-// bound borrows from its neighbour, which only matters when the answer is yes anyway.)
-bool AnyUnprintable(std::uint64_t bytes) {
+// The high bit of each byte of eight (little-endian) that is below a blank, above 127 or an
+// apostrophe.  A byte below the bound borrows from the next, which may mark that one too;
+// the lowest mark is always right.
+std::uint64_t UnprintableMarks(const unsigned char* eight) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::uint64_t bytes;
+  std::memcpy(&bytes, eight, 8);
   const std::uint64_t noQuote = bytes ^ (kOnes * '\'');
   return (((bytes - kOnes * ' ') & ~bytes) | ((noQuote - kOnes) & ~noQuote) | bytes) & kHighBits;
 }
@@ -225,9 +268,13 @@ template <typename Unit>
 std::size_t PrintableRunEnd(std::span<const Unit> units, std::size_t from, std::size_t limit) {
   std::size_t i = from;
   if constexpr (sizeof(Unit) == 1) {
-    for (std::uint64_t bytes; i + 8 <= limit; i += 8) {
-      std::memcpy(&bytes, units.data() + i, 8);
-      if (AnyUnprintable(bytes)) break;
+    static_assert(std::endian::native == std::endian::little);
+    for (; i + 8 <= limit; i += 8)
+      if (const std::uint64_t marks = UnprintableMarks(units.data() + i)) return i + std::countr_zero(marks) / 8;
+    // The last bytes within the eight that end at the limit, when there are eight.
+    if (i < limit && limit - from >= 8) {
+      const std::uint64_t marks = UnprintableMarks(units.data() + limit - 8) >> (8 * (i - (limit - 8)));
+      return marks ? i + std::countr_zero(marks) / 8 : limit;
     }
   }
   while (i < limit && Printable(units[i])) ++i;
@@ -260,7 +307,7 @@ bool IsReservedPropertyWord(std::string_view name) {
   const auto first = [&](std::size_t length) {
     return name.size() == length || (name.size() > length && name[length] == '.');
   };
-  return (first(3) && SameText(name.substr(0, 3), "end")) || (first(6) && IsObjectKeyword(name.substr(0, 6))) ||
+  return (first(3) && IsWord(name.substr(0, 3), "end")) || (first(6) && IsObjectKeyword(name.substr(0, 6))) ||
          (first(9) && IsObjectKeyword(name.substr(0, 9)));
 }
 
@@ -389,7 +436,11 @@ class TFormTextWriter {
   static constexpr char kCollectionOpen = 'C';
 
   void Require(bool ok, const char* what, std::string_view value, std::int64_t offset) {
-    if (!ok && !refused_)
+    if (!ok) [[unlikely]]
+      Refuse(what, value, offset);
+  }
+  void Refuse(const char* what, std::string_view value, std::int64_t offset) {
+    if (!refused_)
       refused_.emplace(std::string(what) + " '" + std::string(value.substr(0, 40)) + "' cannot be written as text",
                        std::string(fileName_), offset);
   }
