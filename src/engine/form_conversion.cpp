@@ -59,7 +59,7 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
               // The rebuilt object replaces the text from its keyword on; its nested objects
               // came with it, so the scan goes on behind its "end".
               copyUpTo(pos);
-              out += Parser.MakeObject(level);
+              Parser.AppendObject(level, out);
               copied = static_cast<std::size_t>(parsePos - 1);
               lexer.Restart(copied);
               --level;

@@ -47,13 +47,13 @@ TFormFile ReadFormFile(std::string_view Bytes, int CodePage, std::string_view Fi
 }
 
 std::string TextFileBytes(std::string_view Text, const TTextEncoding& Encoding, std::string_view FileName) {
-  std::string bytes(ByteOrderMark(Encoding.Kind));
   try {
-    bytes += Encode(Text, Encoding);
+    std::string bytes = Encode(Text, Encoding);
+    if (const std::string_view mark = ByteOrderMark(Encoding.Kind); !mark.empty()) bytes.insert(0, mark);
+    return bytes;
   } catch (const EEncodingError& e) {
     throw EFileError(e.what(), std::string(FileName));
   }
-  return bytes;
 }
 
 std::string FormFileBytes(std::string_view Text, const TFormFile& Format, std::string_view FileName) {

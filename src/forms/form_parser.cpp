@@ -300,10 +300,15 @@ void TFormParser::ProcessProperty(std::string_view PropName, std::string_view Pr
 // Rebuilding the object
 
 std::string TFormParser::MakeObject(int Level) {
-  if (FFormState.ObjKeyWord.Length == 0 || FFormState.Name.Length == 0) return {};
+  std::string Out;
+  AppendObject(Level, Out);
+  return Out;
+}
+
+void TFormParser::AppendObject(int Level, std::string& Out) {
+  if (FFormState.ObjKeyWord.Length == 0 || FFormState.Name.Length == 0) return;
   const std::string I0(Level > 0 ? 2 * static_cast<std::size_t>(Level) : 0, ' ');
   const std::string I1 = I0 + "  ";
-  std::string Out;
   auto line = [&Out](std::string_view A, std::string_view B = {}, std::string_view C = {},
                      std::string_view D = {}) {
     Out.append(A).append(B).append(C).append(D).append("\r\n");
@@ -320,7 +325,6 @@ std::string TFormParser::MakeObject(int Level) {
   }
   for (TTextSpan S : FNestedObjects) line(Span(S));
   line(I0, "end");
-  return Out;
 }
 
 }  // namespace vex

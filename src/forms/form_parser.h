@@ -60,8 +60,9 @@ class TFormParser : public TLL1Parser {
   using TLL1Parser::ParseString;
 
   // The rebuilt text of the last parsed object, indented by 2 x Level blanks, CR LF line ends;
-  // empty when the last parse failed.
-  virtual std::string MakeObject(int Level);
+  // empty when the last parse failed.  AppendObject adds it to Out (no copy of its own).
+  std::string MakeObject(int Level);
+  virtual void AppendObject(int Level, std::string& Out);
 
   // Class name MakeObject writes; empty keeps the parsed class name.  Set before each parse.
   std::string NewClassName;

@@ -385,7 +385,11 @@ bool WriteReplacement(std::string_view path, std::string_view bytes, const TOrig
   struct stat owner {};
   owner.st_uid = original.Uid;
   owner.st_gid = original.Gid;
-  return WriteAll(file.fd, bytes) && TakeOverAttributes(file.fd, &owner, original.Mode) && file.Close();
+  if (!WriteAll(file.fd, bytes) || !TakeOverAttributes(file.fd, &owner, original.Mode)) return false;
+  // Starts writing it out now, while the run converts on: the flush before the first original
+  // is replaced then finds little left to write.  (Only a hint; the flush is what counts.)
+  ::sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  return file.Close();
 }
 
 bool MoveReplacementOver(std::string_view replacement, std::string_view target) {
