@@ -346,7 +346,15 @@ class TFormTextWriter {
   }
 
   void Property(std::int64_t offset, std::string_view name) {
-    Require(IsDottedIdentifier(name, false) && !IsReservedPropertyWord(name), "property name", name, offset);
+    // Most names repeat from object to object: one that was checked is looked up instead (an
+    // empty one, never writable, matches the table's empty slots and is always checked).
+    const std::size_t key = name.empty() ? 0 : name.size() * 31 + static_cast<unsigned char>(name.back());
+    std::string_view& checked = checkedNames_[key % checkedNames_.size()];
+    if (name.empty() || checked != name) {
+      const bool ok = IsDottedIdentifier(name, false) && !IsReservedPropertyWord(name);
+      Require(ok, "property name", name, offset);
+      if (ok) checked = name;
+    }
     property_ = name;
     char* p = Indent(out_.Room(2 * level_ + name.size() + 3));
     p = Put(p, name);
@@ -576,6 +584,7 @@ class TFormTextWriter {
   std::size_t level_ = 0;
   std::string open_;               // the lists and collections being written, innermost last
   std::string_view property_;      // the property being written
+  std::array<std::string_view, 64> checkedNames_{};  // property names found writable, as a hash table
   std::int64_t setOffset_ = -1;    // of the set being written
   bool firstElement_ = false;      // no element of the set written yet
   std::optional<EFormDataError> refused_;  // the first thing the text cannot carry
