@@ -162,7 +162,7 @@ void RegisterConvertCommand(CLI::App& app) {
   cmd->add_option("--driver-config", args->DriverConfFileName, "AnyDAC driver configuration file")
       ->check(CLI::ExistingFile);
   AddCodePageOption(*cmd, args->CodePage);
-  cmd->add_flag("--dry-run", args->DryRun, "Convert into the staging folder only and report what would change");
+  cmd->add_flag("--dry-run", args->DryRun, "Convert in memory only and report what would change; nothing is written");
   cmd->add_flag("--quiet", args->Quiet, "No progress and no success message");
   cmd->add_option("--jobs", args->Jobs,
                   "Threads converting files (default: one per core, up to 8); the results are the same")

@@ -44,7 +44,8 @@ class TReplaceOptions {
   std::string DriverConfFileName;     // AnyDAC driver configuration, for the form parser
   // The ANSI code page of unmarked files, the log and the undo file (there is no system one).
   int CodePage = kDefaultCodePage;
-  // Convert into the staging folder only: no original, backup, undo file or log is touched.
+  // Convert in memory only and report what would change: nothing is written, no original,
+  // staging folder, backup, undo file or log is touched.
   bool DryRun = false;
   // Threads that convert files: 0 one per core (up to eight), 1 none besides the run's own.
   // The outputs, the log and the undo file are the same whatever the number.
