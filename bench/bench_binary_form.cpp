@@ -44,8 +44,8 @@ void RegisterNamedForms() {
     const std::string path(rest.substr(0, colon));
     rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
     if (path.empty()) continue;
-    benchmark::RegisterBenchmark(("BM_NamedBinaryToText/" + path.substr(path.rfind('/') + 1)).c_str(),
-                                 NamedBinaryToText, path)
+    vex::bench::Repeated(benchmark::RegisterBenchmark(
+        ("BM_NamedBinaryToText/" + path.substr(path.rfind('/') + 1)).c_str(), NamedBinaryToText, path))
         ->Unit(benchmark::kMillisecond);
   }
 }

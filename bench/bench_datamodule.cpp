@@ -27,15 +27,13 @@ void BM_ConvertDataModule(benchmark::State& state) {
   state.counters["objects"] = benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
                                                  benchmark::Counter::kIsRate);
 }
-// Medians of repetitions: the ratio of two sizes is what matters, and a busy machine's noise
-// should not decide it.
+// Repeated: the ratio of two sizes is what matters, and a busy machine's noise should not decide it.
 BENCHMARK(BM_ConvertDataModule)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->Apply([](benchmark::internal::Benchmark* b) { vex::bench::Repeated(b); });
 
 }  // namespace
 

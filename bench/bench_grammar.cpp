@@ -48,8 +48,7 @@ BENCHMARK(BM_ParseNested)
     ->Arg(10)
     ->Arg(20)
     ->Arg(50)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->Apply([](benchmark::internal::Benchmark* b) { vex::bench::Repeated(b); });
 
 }  // namespace
 

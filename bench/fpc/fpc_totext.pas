@@ -4,7 +4,7 @@
                                     if missing); a form that fails is reported and the rest go on
   fpc_totext --tobinary IN OUT ...  text form -> bare binary stream (a syntax check of the text)
   fpc_totext --time N IN            N timed batches of conversions of IN in memory; prints the
-                                    median time of one conversion in ms }
+                                    time of one conversion in ms in the fastest batch }
 program fpc_totext;
 
 {$mode objfpc}{$H+}
@@ -105,18 +105,12 @@ begin
     Output.Free;
     Input.Free;
   end;
+  { The fastest batch: disturbances on a shared machine only ever add time. }
+  T := Times[0];
   for I := 1 to Batches - 1 do
-  begin
-    T := Times[I];
-    J := I - 1;
-    while (J >= 0) and (Times[J] > T) do
-    begin
-      Times[J + 1] := Times[J];
-      Dec(J);
-    end;
-    Times[J + 1] := T;
-  end;
-  WriteLn(Times[Batches div 2]:0:3);
+    if Times[I] < T then
+      T := Times[I];
+  WriteLn(T:0:3);
 end;
 
 { Each form's text into the folder under the form's name; exit status 1 when one failed. }

@@ -21,7 +21,7 @@ class ECommandFailed : public std::runtime_error {
 void RegisterConvertCommand(CLI::App& app);  // convert --from KIND --dir DIR ...
 void RegisterRestoreCommand(CLI::App& app);  // restore UNDO_FILE
 void RegisterKindsCommand(CLI::App& app);    // kinds
-void RegisterFormCommand(CLI::App& app);     // form totext|tobinary IN OUT
+void RegisterFormCommand(CLI::App& app);     // form totext|tobinary IN OUT; form totext IN... --out-dir DIR
 void RegisterWizardCommand(CLI::App& app);   // wizard [--project FILE]
 
 }  // namespace vex
