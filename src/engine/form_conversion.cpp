@@ -4,6 +4,8 @@
 // where the parse ended.
 #include "engine/replacer.h"
 
+#include "engine/text_splicer.h"
+
 #include "forms/form_parser.h"
 #include "pascal/pas_parser.h"
 
@@ -21,11 +23,7 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
   TFormObject object;
   int level = -1;          // the form's own object is at 0, its components at 1
   std::size_t pos = 0;     // offset of the last "object" keyword
-  std::size_t copied = 0;  // the text before this offset is in the output
-  auto copyUpTo = [&](std::size_t offset) {
-    out.append(Text.substr(copied, offset - copied));
-    copied = offset;
-  };
+  TTextSplicer splice(Text, out);
   std::string_view lexeme;
   for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     switch (code) {
@@ -58,16 +56,13 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
             if (Parser.ParseString(Text, "<object>", parsePos)) {
               // The rebuilt object replaces the text from its keyword on; its nested objects
               // came with it, so the scan goes on behind its "end".
-              copyUpTo(pos);
-              Parser.AppendObject(level, out);
-              copied = static_cast<std::size_t>(parsePos - 1);
-              lexer.Restart(copied);
+              const auto end = static_cast<std::size_t>(parsePos - 1);
+              Parser.AppendObject(level, splice.Replace(pos, end));
+              lexer.Restart(end);
               --level;
             } else {
               // Text the grammar does not accept keeps its properties; only the class changes.
-              copyUpTo(lexer.PrevPos());
-              out += *newName;
-              copied = lexer.Pos();
+              splice.Replace(lexer.PrevPos(), lexer.Pos()) += *newName;
             }
           }
         }
@@ -76,7 +71,7 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
         break;
     }
   }
-  copyUpTo(Text.size());
+  splice.Finish();
   return result;
 }
 

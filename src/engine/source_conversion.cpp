@@ -3,6 +3,7 @@
 // resource directives name join the run.  Also the alias collector of the form scanner.
 #include "engine/replacer.h"
 
+#include "engine/text_splicer.h"
 #include "pascal/pas_parser.h"
 #include "support/path_utils.h"
 
@@ -55,7 +56,7 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
   TPasParser lexer(Text);
   bool inUses = false;
   std::string replaced;  // the text written for the current lexeme when it changes
-  std::size_t copied = 0;  // the text before this offset is in the output
+  TTextSplicer splice(Text, out);
   std::string_view lexeme;
   for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     bool changed = false;
@@ -107,12 +108,10 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
     // Unchanged text is copied in one piece up to the next change.
     if (changed && replaced != lexeme) {
       result.Unchanged = false;
-      out.append(Text.substr(copied, lexer.PrevPos() - copied));
-      out += replaced;
-      copied = lexer.Pos();
+      splice.Replace(lexer.PrevPos(), lexer.Pos()) += replaced;
     }
   }
-  out.append(Text.substr(copied));
+  splice.Finish();
   return result;
 }
 
