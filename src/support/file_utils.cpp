@@ -1,10 +1,12 @@
 #include "support/file_utils.h"
 
+#include "support/content_hash.h"
 #include "support/fault_injection.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -151,6 +153,18 @@ class TOpenFile {
     fd = -1;
   }
 };
+
+TFileStamp StampOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+std::int64_t NowNs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 // Reads the whole open file into `data`: sized by its status, so that it takes one read.
 bool ReadOpenFile(TOpenFile& file, std::string& data) {
@@ -363,6 +377,7 @@ std::optional<std::string> ReadWholeFile(std::string_view path) {
 
 std::optional<TOriginalFile> ReadOriginalFile(std::string_view path) {
   TOriginalFile original;
+  const std::int64_t readAt = NowNs();
   // A symbolic link is seen by its open failing: the common case costs no extra call.
   TOpenFile file(path, O_RDONLY | O_NOFOLLOW);
   if (file.fd < 0 && errno == ELOOP) {
@@ -376,7 +391,26 @@ std::optional<TOriginalFile> ReadOriginalFile(std::string_view path) {
   original.Uid = file.status.st_uid;
   original.Gid = file.status.st_gid;
   original.Refusal = ReplaceRefusal(original.Target, &file.status);
+  original.Stamp = StampOf(file.status);
+  original.ReadAtNs = readAt;
   return original;
+}
+
+TSinceRead CheckSinceRead(std::string_view path, const TOriginalFile& original, std::uint64_t hash) {
+  if (!FileOperationAllowed("check", path)) return TSinceRead::CheckFailed;
+  struct stat st {};
+  if (::stat(std::string(path).c_str(), &st) != 0) return errno == ENOENT ? TSinceRead::Changed : TSinceRead::CheckFailed;
+  if (StampOf(st) != original.Stamp) return TSinceRead::Changed;
+  // A write moves a file's time on by at least one tick of the file system's clock, so a time
+  // more than a tick older than the read proves that nothing wrote the file since.  A tick is a
+  // few milliseconds where times carry nanoseconds, up to two seconds (FAT) where they are
+  // whole seconds; a time in the future (another machine's clock) proves nothing either.
+  const std::int64_t modified = original.Stamp.ModifiedNs;
+  const std::int64_t tick = modified % 1'000'000'000 == 0 ? 2'000'000'000 : 50'000'000;
+  if (modified + tick < original.ReadAtNs) return TSinceRead::Unchanged;
+  const std::optional<std::string> now = ReadWholeFile(path);
+  if (!now) return TSinceRead::CheckFailed;
+  return ContentHash(*now) == hash ? TSinceRead::Unchanged : TSinceRead::Changed;
 }
 
 bool WriteReplacement(std::string_view path, std::string_view bytes, const TOriginalFile& original) {
