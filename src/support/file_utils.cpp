@@ -1,11 +1,13 @@
 #include "support/file_utils.h"
 
+#include "support/content_hash.h"
 #include "support/fault_injection.h"
 
 #include "support/native_files.h"
 #include "support/platform.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -82,6 +84,15 @@ bool MayReplace(const fs::path& dest, const native::TFileAttributes& newFile, na
   TFileStatus old;
   attributes = native::StatusOf(dest.string(), old) ? old.Attributes : newFile;
   return true;
+}
+
+TFileStamp StampOf(const TFileStatus& status) {
+  return {status.Device, status.FileId, status.Size, status.ModifiedNs};
+}
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 // Reads the whole open file into `data`: sized by its status, so that it takes one read.
@@ -278,6 +289,7 @@ std::optional<std::string> ReadWholeFile(std::string_view path) {
 
 std::optional<TOriginalFile> ReadOriginalFile(std::string_view path) {
   TOriginalFile original;
+  const std::int64_t readAt = NowNs();
   // A symbolic link is seen by its open failing: the common case costs no extra call.
   TNativeFile file(path, TOpenMode::ReadNoFollow);
   if (!file.IsOpen() && errno == ELOOP) {
@@ -290,7 +302,26 @@ std::optional<TOriginalFile> ReadOriginalFile(std::string_view path) {
   if (!file.IsOpen() || !ReadOpenFile(file, status, original.Bytes)) return std::nullopt;
   original.Attributes = status.Attributes;
   original.Refusal = native::ReplaceRefusal(original.Target, &status);
+  original.Stamp = StampOf(status);
+  original.ReadAtNs = readAt;
   return original;
+}
+
+TSinceRead CheckSinceRead(std::string_view path, const TOriginalFile& original, std::uint64_t hash) {
+  if (!FileOperationAllowed("check", path)) return TSinceRead::CheckFailed;
+  TFileStatus status;
+  if (!native::StatusOf(path, status)) return errno == ENOENT ? TSinceRead::Changed : TSinceRead::CheckFailed;
+  if (StampOf(status) != original.Stamp) return TSinceRead::Changed;
+  // A write moves a file's time on by at least one tick of the file system's clock, so a time
+  // more than a tick older than the read proves that nothing wrote the file since.  A tick is a
+  // few milliseconds where times carry nanoseconds, up to two seconds (FAT) where they are
+  // whole seconds; a time in the future (another machine's clock) proves nothing either.
+  const std::int64_t modified = original.Stamp.ModifiedNs;
+  const std::int64_t tick = modified % 1'000'000'000 == 0 ? 2'000'000'000 : 50'000'000;
+  if (modified + tick < original.ReadAtNs) return TSinceRead::Unchanged;
+  const std::optional<std::string> now = ReadWholeFile(path);
+  if (!now) return TSinceRead::CheckFailed;
+  return ContentHash(*now) == hash ? TSinceRead::Unchanged : TSinceRead::Changed;
 }
 
 bool WriteReplacement(std::string_view path, std::string_view bytes, const TOriginalFile& original) {

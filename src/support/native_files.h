@@ -23,6 +23,9 @@ struct TFileStatus {
   bool Directory = false;
   std::uint64_t Size = 0;
   TFileAttributes Attributes;
+  // Which file it is: device and inode; volume serial number and file index on Windows.
+  std::uint64_t Device = 0, FileId = 0;
+  std::int64_t ModifiedNs = 0;  // the last write, nanoseconds since 1970 UTC
 };
 
 enum class TOpenMode {

@@ -26,6 +26,9 @@ void FromStat(const struct stat& st, TFileStatus& status) {
   status.Directory = S_ISDIR(st.st_mode);
   status.Size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   status.Attributes = {.Mode = static_cast<unsigned>(st.st_mode & 07777), .Uid = st.st_uid, .Gid = st.st_gid};
+  status.Device = static_cast<std::uint64_t>(st.st_dev);
+  status.FileId = static_cast<std::uint64_t>(st.st_ino);
+  status.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
