@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
   CLI::App app{"Converts Delphi units and forms to the Vexabase components, and restores them.",
                "vexmigrate"};
   app.require_subcommand(1);
+  // CLI11 reads "/name" as an option on Windows; there it is a path from the drive's root.
+  app.allow_windows_style_options(false);
   // A run is often one short process per file: only the subcommand it names is set up (its
   // options cost more than the conversion of a small form).  Anything else (help, a mistyped
   // name) sees them all.

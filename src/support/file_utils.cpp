@@ -127,9 +127,8 @@ bool ReplaceFileContents(const fs::path& dest, std::string_view bytes, const nat
   if (!FileOperationAllowed("create", tmpPath.string())) return false;
   TTempFileGuard tmp(tmpPath);
   if (!tmp.file.Open(tmpPath.string(), TOpenMode::CreateNew)) return false;
-  if (!FileOperationAllowed("write", tmpPath.string()) || !tmp.file.WriteAll(bytes) ||
-      (flush == TFlush::Now && !tmp.file.Flush()))
-    return false;
+  if (!FileOperationAllowed("write", tmpPath.string()) || !tmp.file.WriteAll(bytes)) return false;
+  if (!(flush == TFlush::Now ? tmp.file.Flush() : tmp.file.FlushLater())) return false;
   if (!tmp.file.TakeOverAttributes(attributes) || !tmp.file.Close()) return false;
   if (!FileOperationAllowed("rename", dest.string()) || !native::RenameOver(tmpPath.string(), dest.string()))
     return false;
@@ -329,9 +328,8 @@ bool WriteReplacement(std::string_view path, std::string_view bytes, const TOrig
   if (!file.IsOpen()) return false;
   if (!file.WriteAll(bytes) || !file.TakeOverAttributes(original.Attributes)) return false;
   // Starts writing it out now, while the run converts on: the flush before the first original
-  // is replaced then finds little left to write.  (Only a hint; the flush is what counts.)
-  file.StartWriteBack();
-  return file.Close();
+  // is replaced then finds little left to write.
+  return file.FlushLater() && file.Close();
 }
 
 bool MoveReplacementOver(std::string_view replacement, std::string_view target) {

@@ -52,8 +52,10 @@ class TNativeFile {
   bool WriteAll(std::string_view bytes);
   // Its bytes on the disk.
   bool Flush();
-  // Starts writing its bytes out, without waiting (only a hint).
-  void StartWriteBack();
+  // What a file whose flush comes later (FlushVolume) needs now.  POSIX: a hint to start
+  // writing it out, without waiting.  Windows, where only an administrator may flush a whole
+  // volume: its own flush, as FlushVolume cannot be relied on to reach it.
+  bool FlushLater();
   // Gives it the attributes of the file it will replace.
   bool TakeOverAttributes(const TFileAttributes& attributes);
   // Closes it now; whether the close succeeded (a write can fail only there).

@@ -10,7 +10,9 @@ namespace fs = std::filesystem;
 namespace vex {
 
 namespace {
-size_t LastDelim(std::string_view path) { return path.find_last_of(kPathDelim); }
+bool IsDelim(char c) { return kPathDelims.find(c) != std::string_view::npos; }
+
+size_t LastDelim(std::string_view path) { return path.find_last_of(kPathDelims); }
 
 // Position of the extension's dot in the last component, or npos.
 size_t ExtDot(std::string_view path) {
@@ -23,8 +25,8 @@ size_t ExtDot(std::string_view path) {
 
 std::string CombinePath(std::string_view folder, std::string_view name) {
   std::string r(folder);
-  if (!r.empty() && r.back() != kPathDelim) r += kPathDelim;
-  if (name.size() >= 2 && name.front() == kPathDelim) name.remove_prefix(1);
+  if (!r.empty() && !IsDelim(r.back())) r += kPathDelim;
+  if (name.size() >= 2 && IsDelim(name.front())) name.remove_prefix(1);
   r += name;
   return r;
 }
@@ -32,7 +34,7 @@ std::string CombinePath(std::string_view folder, std::string_view name) {
 std::string ToNativePath(std::string_view path) {
   std::string r(path);
   for (char& c : r)
-    if (c == '\\') c = kPathDelim;
+    if (c == '\\' || c == '/') c = kPathDelim;
   return r;
 }
 

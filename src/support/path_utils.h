@@ -1,6 +1,7 @@
-// Path helpers.  Paths use the native separator ('/'); paths read from Delphi files may use
-// '\', which ToNativePath turns into '/'.  File names follow the Delphi rules (the extension
-// is the part from the last '.' of the last path component).
+// Path helpers.  Paths use the native separator ('/'; '\' on Windows, where '/' separates
+// too); paths read from Delphi files may use '\', which ToNativePath turns into the native
+// one.  File names follow the Delphi rules (the extension is the part from the last '.' of the
+// last path component).
 #pragma once
 
 #include <string>
@@ -8,13 +9,19 @@
 
 namespace vex {
 
+#ifdef _WIN32
+inline constexpr char kPathDelim = '\\';
+inline constexpr std::string_view kPathDelims = "\\/";
+#else
 inline constexpr char kPathDelim = '/';
+inline constexpr std::string_view kPathDelims = "/";
+#endif
 
 // Joins a folder and a name with exactly one separator: the folder, a separator unless the
 // folder is empty or already ends in one, then the name without its first character when the
 // name is at least two characters long and starts with a separator.
 std::string CombinePath(std::string_view folder, std::string_view name);
-std::string ToNativePath(std::string_view path);             // '\' -> '/'
+std::string ToNativePath(std::string_view path);             // '\' and '/' -> kPathDelim
 std::string ExtractFileName(std::string_view path);          // after the last separator
 std::string ExtractFilePath(std::string_view path);          // up to and with the last separator
 std::string ExtractFileExt(std::string_view path);           // ".pas", or empty

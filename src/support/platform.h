@@ -2,6 +2,7 @@
 // platform, in posix/ and windows/.  Texts are UTF-8.
 #pragma once
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ bool StandardErrorIsTerminal();
 std::string ProgramFile();
 // The folder that holds the user's settings: $XDG_CONFIG_HOME, else ~/.config; %APPDATA%.
 std::string UserConfigFolder();
+// std::from_chars of a decimal number (chars_format::general) into the x87 extended type, to
+// its last bit: GCC's library on Linux does that itself; MinGW-w64's goes through double, so
+// there the number it accepted is read again by strtold.
+std::from_chars_result ParseExtended(const char* first, const char* last, long double& value);
+// strtold in the C locale, whatever locale the process runs in (the wizard's Qt sets the user's).
+long double ParseLongDoubleInCLocale(const char* text);
 // The value of an environment variable, empty when it is not set.
 std::string EnvironmentValue(const char* name);
 

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <locale.h>
 #include <unistd.h>
 
 namespace vex {
@@ -36,6 +37,15 @@ std::string UserConfigFolder() {
 std::string EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
+}
+
+std::from_chars_result ParseExtended(const char* first, const char* last, long double& value) {
+  return std::from_chars(first, last, value, std::chars_format::general);
+}
+
+long double ParseLongDoubleInCLocale(const char* text) {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return strtold_l(text, nullptr, c);
 }
 
 }  // namespace vex

@@ -1,0 +1,252 @@
+#include "support/native_files.h"
+
+#include "support/windows/wide_text.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace vex::native {
+
+namespace {
+
+// Every file is opened so that others may read, write, rename and delete it meanwhile, as a
+// POSIX file is: the run's own renames over a file another program holds open then work.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// The attributes a replacement takes over; others (compressed, encrypted...) are the folder's.
+constexpr DWORD kCarriedAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// FILETIME counts 100 ns from 1601; the stamps count nanoseconds from 1970.
+constexpr std::int64_t kFileTimeOf1970 = 116'444'736'000'000'000;
+
+HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+std::intptr_t Stored(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
+}
+
+HANDLE OpenHandle(std::string_view path, DWORD access, DWORD disposition, DWORD flags) {
+  return ::CreateFileW(Widen(path).c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+}
+
+bool StatusOfHandle(HANDLE handle, TFileStatus& status) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) return FailWithLastError();
+  status.Directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  status.Size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  status.Attributes = {.Mode = info.dwFileAttributes & kCarriedAttributes};
+  status.Device = info.dwVolumeSerialNumber;
+  status.FileId = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  const std::int64_t written = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime);
+  status.ModifiedNs = (written - kFileTimeOf1970) * 100;
+  return true;
+}
+
+// Whether the open handle (opened on the reparse point itself) is a symbolic link or a
+// junction; other reparse points (placeholders of cloud files, deduplicated files) are files.
+bool IsLink(HANDLE handle) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  return ::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) &&
+         (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+         (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+// A link named by `path` is followed: the file it names is the one linked or replaced.
+std::wstring Followed(std::string_view path) {
+  const std::filesystem::path p(Widen(path));
+  std::error_code ec;
+  if (std::filesystem::is_symlink(p, ec)) {
+    std::filesystem::path real = std::filesystem::canonical(p, ec);
+    if (!ec) return real.wstring();
+  }
+  return p.wstring();
+}
+
+bool FileExistsHere(std::string_view path) {
+  return ::GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+bool TNativeFile::Open(std::string_view path, TOpenMode mode) {
+  Discard();
+  // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, so that reading one fails as EISDIR.
+  switch (mode) {
+    case TOpenMode::Read:
+      FHandle = Stored(OpenHandle(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+      break;
+    case TOpenMode::ReadNoFollow: {
+      HANDLE h = OpenHandle(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+      if (h != INVALID_HANDLE_VALUE && IsLink(h)) {
+        ::CloseHandle(h);
+        errno = ELOOP;
+        return false;
+      }
+      FHandle = Stored(h);
+      break;
+    }
+    case TOpenMode::CreateNew:
+      FHandle = Stored(OpenHandle(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
+      break;
+    case TOpenMode::CreateOrTruncate:
+      FHandle = Stored(OpenHandle(path, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
+      break;
+  }
+  return IsOpen() || FailWithLastError();
+}
+
+void TNativeFile::Discard() {
+  if (!IsOpen()) return;
+  const int saved = errno;
+  ::CloseHandle(Handle(FHandle));
+  errno = saved;
+  FHandle = kClosed;
+}
+
+bool TNativeFile::Status(TFileStatus& status) const { return StatusOfHandle(Handle(FHandle), status); }
+
+std::ptrdiff_t TNativeFile::Read(char* data, std::size_t size) {
+  DWORD got = 0;
+  const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+  if (!::ReadFile(Handle(FHandle), data, chunk, &got, nullptr)) {
+    FailWithLastError();
+    return -1;
+  }
+  return static_cast<std::ptrdiff_t>(got);
+}
+
+bool TNativeFile::WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    if (!::WriteFile(Handle(FHandle), bytes.data(), chunk, &written, nullptr)) return FailWithLastError();
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+bool TNativeFile::Flush() { return ::FlushFileBuffers(Handle(FHandle)) || FailWithLastError(); }
+
+bool TNativeFile::FlushLater() { return Flush(); }
+
+bool TNativeFile::TakeOverAttributes(const TFileAttributes& attributes) {
+  // 0: the attributes the system gave the new file stay.
+  if (attributes.Mode == 0) return true;
+  FILE_BASIC_INFO info{};
+  info.FileAttributes = attributes.Mode;
+  return ::SetFileInformationByHandle(Handle(FHandle), FileBasicInfo, &info, sizeof info) || FailWithLastError();
+}
+
+bool TNativeFile::Close() {
+  const HANDLE h = Handle(FHandle);
+  FHandle = kClosed;
+  return ::CloseHandle(h) || FailWithLastError();
+}
+
+bool StatusOf(std::string_view path, TFileStatus& status) {
+  const HANDLE h = OpenHandle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+  const bool found = StatusOfHandle(h, status);
+  const int saved = errno;
+  ::CloseHandle(h);
+  errno = saved;
+  return found;
+}
+
+int ReplaceRefusal(std::string_view path, const TFileStatus* status) {
+  // A read-only file is refused, as Windows would refuse to write it.  Whether the folder's
+  // access list lets this user create files shows only when the run creates one there.
+  if (status && (status->Attributes.Mode & FILE_ATTRIBUTE_READONLY)) return EACCES;
+  std::filesystem::path folder = std::filesystem::path(Widen(path)).parent_path();
+  if (folder.empty()) folder = L".";
+  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOf(::GetLastError());
+  return attributes & FILE_ATTRIBUTE_DIRECTORY ? 0 : ENOTDIR;
+}
+
+TFileAttributes NewFileAttributes() { return {}; }
+
+bool RenameOver(std::string_view from, std::string_view to) {
+  // Write-through: the rename itself is on the disk when the call returns.
+  return ::MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+         FailWithLastError();
+}
+
+bool HardLink(std::string_view existing, std::string_view link) {
+  return ::CreateHardLinkW(Widen(link).c_str(), Followed(existing).c_str(), nullptr) || FailWithLastError();
+}
+
+bool LinkRefused(int error) { return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP; }
+
+bool DeleteFileName(std::string_view path) { return ::DeleteFileW(Widen(path).c_str()) || FailWithLastError(); }
+
+bool FlushVolume(std::string_view path) {
+  // Flushing a volume takes an administrator; for anyone else every file written for a later
+  // flush was flushed on its own (FlushLater), and renames are written through.
+  wchar_t root[MAX_PATH + 1];
+  if (!::GetVolumePathNameW(Widen(path).c_str(), root, MAX_PATH + 1)) return FailWithLastError();
+  std::wstring device = L"\\\\.\\" + std::wstring(root);
+  if (!device.empty() && device.back() == L'\\') device.pop_back();
+  const HANDLE volume =
+      ::CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (volume == INVALID_HANDLE_VALUE) return true;
+  const bool flushed = ::FlushFileBuffers(volume) || FailWithLastError();
+  const int saved = errno;
+  ::CloseHandle(volume);
+  errno = saved;
+  return flushed;
+}
+
+bool OnOtherVolumes(std::string_view a, std::string_view b) {
+  TFileStatus first, second;
+  return StatusOf(a, first) && StatusOf(b, second) && first.Device != second.Device;
+}
+
+bool AppendToFile(std::string_view path, std::string_view text) {
+  const HANDLE h = OpenHandle(path, FILE_APPEND_DATA, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+  if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+  DWORD written = 0;
+  const bool whole = ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                     written == text.size();
+  ::CloseHandle(h);
+  return whole;
+}
+
+TLockResult LockFile(std::string_view path, std::intptr_t& handle) {
+  // The holder deletes the file when it lets go (ReleaseLockFile): all open it sharing deletion.
+  const HANDLE h = OpenHandle(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+  if (h == INVALID_HANDLE_VALUE) {
+    // A lock file that is there but cannot be opened is one its holder is deleting right now.
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ACCESS_DENIED && FileExistsHere(path)) return TLockResult::HeldByOther;
+    errno = ErrnoOf(error);
+    return TLockResult::Failed;
+  }
+  OVERLAPPED whole{};
+  if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+    ::CloseHandle(h);
+    return TLockResult::HeldByOther;
+  }
+  handle = Stored(h);
+  return TLockResult::Taken;
+}
+
+void WriteLockOwner(std::intptr_t handle, std::string_view owner) {
+  const HANDLE h = Handle(handle);
+  DWORD written = 0;
+  if (::SetFilePointer(h, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER && ::SetEndOfFile(h))
+    ::WriteFile(h, owner.data(), static_cast<DWORD>(owner.size()), &written, nullptr);
+}
+
+void ReleaseLockFile(std::intptr_t handle, std::string_view) {
+  if (handle == kNoLock) return;
+  // Deleted through the holder's own handle, so that it is the locked file that goes.
+  FILE_DISPOSITION_INFO dispose{};
+  dispose.DeleteFile = TRUE;
+  ::SetFileInformationByHandle(Handle(handle), FileDispositionInfo, &dispose, sizeof dispose);
+  ::CloseHandle(Handle(handle));
+}
+
+}  // namespace vex::native

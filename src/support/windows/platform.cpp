@@ -1,0 +1,71 @@
+#include "support/platform.h"
+
+#include "support/windows/wide_text.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+
+namespace vex {
+
+const char* const kPlatformName = "Windows";
+
+int CurrentProcessId() { return static_cast<int>(::GetCurrentProcessId()); }
+
+void KillCurrentProcess() {
+  // Ends every thread at once, as a kill does; 137 is what a shell reports for kill -9.
+  ::TerminateProcess(::GetCurrentProcess(), 137);
+  std::_Exit(137);
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  // argv holds the arguments in the ANSI code page, which loses characters; the UTF-16
+  // command line keeps them all.
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (!wide) return {argv, argv + argc};
+  std::vector<std::string> args;
+  args.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) args.push_back(native::Narrow(wide[i]));
+  ::LocalFree(wide);
+  return args;
+}
+
+bool StandardErrorIsTerminal() {
+  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(err, &mode)) return false;
+  // The progress line redraws itself with escape sequences, which a console shows only when asked.
+  ::SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  return true;
+}
+
+std::string ProgramFile() {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (n == 0) return {};
+    if (n < name.size()) return native::Narrow(std::wstring_view(name.data(), n));
+    name.resize(name.size() * 2);
+  }
+}
+
+std::string UserConfigFolder() { return EnvironmentValue("APPDATA"); }
+
+std::string EnvironmentValue(const char* name) {
+  const wchar_t* value = ::_wgetenv(native::Widen(name).c_str());
+  return value ? native::Narrow(value) : std::string();
+}
+
+std::from_chars_result ParseExtended(const char* first, const char* last, long double& value) {
+  const std::from_chars_result r = std::from_chars(first, last, value, std::chars_format::general);
+  if (r.ec == std::errc()) value = ParseLongDoubleInCLocale(std::string(first, r.ptr).c_str());
+  return r;
+}
+
+// The program never leaves the C locale on Windows (no wizard there), so strtold reads in it;
+// MinGW-w64's own strtold keeps the 64-bit mantissa of the x87 extended type.
+long double ParseLongDoubleInCLocale(const char* text) { return std::strtold(text, nullptr); }
+
+}  // namespace vex
