@@ -13,6 +13,14 @@ std::filesystem::path SharedDir();
 // The vexmigrate program built with the tests.
 std::filesystem::path VexmigrateExe();
 
+// Whether files carry POSIX permission bits (not on Windows: there read-only is an attribute,
+// which std::filesystem::permissions sets for a mode without write bits).
+#ifdef _WIN32
+inline constexpr bool kPermissionBits = false;
+#else
+inline constexpr bool kPermissionBits = true;
+#endif
+
 // A fresh folder removed again when the object goes away.
 class TempDir {
  public:
@@ -29,8 +37,17 @@ class TempDir {
 std::string ReadFile(const std::filesystem::path& p);
 void WriteFile(const std::filesystem::path& p, std::string_view bytes);
 
-// Runs a shell command line, returns its exit status; its standard output and error go to
-// `out` (merged) when given.
+// Runs a shell command line (sh; cmd.exe on Windows), returns its exit status; its standard
+// output and error go to `out` (merged) when given.
 int RunCommand(const std::string& commandLine, std::string* out = nullptr);
+// A path quoted for that shell.
+std::string ShellQuote(const std::filesystem::path& path);
+
+// The variables that name the system's temporary folder (TMPDIR; TMP on Windows) and the
+// folder of the user's settings (XDG_CONFIG_HOME; APPDATA on Windows).
+extern const char* const kTempDirVariable;
+extern const char* const kConfigHomeVariable;
+void SetEnv(const char* name, const std::string& value);
+void UnsetEnv(const char* name);
 
 }  // namespace vex::test

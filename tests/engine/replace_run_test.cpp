@@ -2,7 +2,6 @@
 
 #include "support/errors.h"
 
-#include <sys/stat.h>
 
 namespace vex {
 namespace {
@@ -137,7 +136,7 @@ TEST_F(ReplaceRun, AFailedBackupCopyStopsTheRunWithEveryOriginalIntact) {
 TEST_F(ReplaceRun, AReadOnlyOriginalStopsTheRunBeforeAnyOriginalIsReplaced) {
   Write("Main.pas", kMainPas);
   Write("Main.dfm", kMainDfm);
-  ::chmod(AppFile("Main.dfm").c_str(), 0444);
+  std::filesystem::permissions(AppFile("Main.dfm"), std::filesystem::perms(0444));
   try {
     bde->PerformReplace();
     FAIL() << "no error";
@@ -148,12 +147,12 @@ TEST_F(ReplaceRun, AReadOnlyOriginalStopsTheRunBeforeAnyOriginalIsReplaced) {
   EXPECT_EQ(Read("Main.dfm"), kMainDfm);
   EXPECT_FALSE(std::filesystem::exists(Backup() / "RExpert.reu"));
   EXPECT_FALSE(StagingFoldersLeft());
-  ::chmod(AppFile("Main.dfm").c_str(), 0644);
+  std::filesystem::permissions(AppFile("Main.dfm"), std::filesystem::perms(0644));
 }
 
 TEST_F(ReplaceRun, NoTemporaryFolderStopsTheRunBeforeAnyFileIsConverted) {
   Write("Main.pas", kMainPas);
-  setenv("TMPDIR", (Root() / "missing").c_str(), 1);
+  test::SetEnv(test::kTempDirVariable, (Root() / "missing").string());
   EXPECT_THROW(bde->PerformReplace(), EFileError);
   EXPECT_EQ(Read("Main.pas"), kMainPas);
   const Strings log = LogLines(App() / "Wiz_Log.txt");

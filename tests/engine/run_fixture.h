@@ -18,18 +18,18 @@ namespace vex::test {
 class RunFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* old = std::getenv("TMPDIR")) FOldTmp = old;
+    if (const char* old = std::getenv(kTempDirVariable)) FOldTmp = old;
     std::filesystem::create_directories(Tmp());
-    setenv("TMPDIR", Tmp().c_str(), 1);
+    SetEnv(kTempDirVariable, Tmp().string());
     options.Dest = sdDirectory;
     options.Directory = App().string();
     options.BackupDir = Backup().string();
   }
   void TearDown() override {
     if (FOldTmp)
-      setenv("TMPDIR", FOldTmp->c_str(), 1);
+      SetEnv(kTempDirVariable, *FOldTmp);
     else
-      unsetenv("TMPDIR");
+      UnsetEnv(kTempDirVariable);
   }
 
   std::filesystem::path App() const { return FRoot.path() / "app"; }

@@ -81,10 +81,10 @@ TEST(FileUtils, FoldersAreCreatedCopiedAndDeleted) {
 
 TEST(FileUtils, TempFoldersCountUpAndWritesAreAtomic) {
   TempDir dir;
-  setenv("TMPDIR", dir.path().c_str(), 1);
+  test::SetEnv(test::kTempDirVariable, dir.path().string());
   EXPECT_EQ(AllocateTempFolder("$DSX", 1), (dir.path() / "$DS1").string());
   EXPECT_EQ(AllocateTempFolder("$DS", 1), (dir.path() / "$DS2").string());
-  unsetenv("TMPDIR");
+  test::UnsetEnv(test::kTempDirVariable);
 
   fs::path f = dir.path() / "f.pas";
   EXPECT_TRUE(WriteFileAtomic(f.string(), "one"));
@@ -103,18 +103,18 @@ TEST(FileUtils, TheStagingFolderIsOnTheFileSystemOfTheFiles) {
   TempDir dir;
   const fs::path project = dir.path() / "project";
   fs::create_directories(project);
-  setenv("TMPDIR", dir.path().c_str(), 1);
+  test::SetEnv(test::kTempDirVariable, dir.path().string());
   EXPECT_EQ(AllocateStagingFolder("$DS", project.string()), (dir.path() / "$DS1").string());
-  const fs::path memory = "/dev/shm";
+  const fs::path memory = "/dev/shm";  // none on Windows
   struct stat a {}, b {};
-  if (::stat(memory.c_str(), &a) == 0 && ::stat(dir.path().c_str(), &b) == 0 && a.st_dev != b.st_dev) {
-    setenv("TMPDIR", memory.c_str(), 1);
+  if (::stat(memory.string().c_str(), &a) == 0 && ::stat(dir.path().string().c_str(), &b) == 0 && a.st_dev != b.st_dev) {
+    test::SetEnv(test::kTempDirVariable, memory.string());
     const TempDir elsewhere;
-    setenv("TMPDIR", elsewhere.path().c_str(), 1);
+    test::SetEnv(test::kTempDirVariable, elsewhere.path().string());
     EXPECT_EQ(AllocateStagingFolder("$DS", project.string()), (project / ".$DS1").string());
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
   }
-  unsetenv("TMPDIR");
+  test::UnsetEnv(test::kTempDirVariable);
   EXPECT_TRUE(IsHiddenStagingFolderName("$DS", ".$DS1F"));
   for (const char* name : {"$DS1", ".$DS", ".$DS1x", ".git"}) EXPECT_FALSE(IsHiddenStagingFolderName("$DS", name)) << name;
 }

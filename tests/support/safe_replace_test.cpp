@@ -8,8 +8,10 @@
 
 #include <csignal>
 #include <filesystem>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace vex {
 namespace {
@@ -34,7 +36,7 @@ TEST(SafeReplace, KeepsPermissionsFollowsLinksAndLeavesNoTemporaryFile) {
   fs::permissions(dir.path() / "tool.pas", fs::perms(0750));
   ASSERT_TRUE(CopyFileOver((dir.path() / "new.pas").string(), (dir.path() / "tool.pas").string()));
   EXPECT_EQ(ReadFile(dir.path() / "tool.pas"), "new");
-  EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
+  if (test::kPermissionBits) EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
 
   WriteFile(dir.path() / "real" / "Unit1.pas", "old");
   fs::create_symlink(dir.path() / "real" / "Unit1.pas", dir.path() / "link.pas");
@@ -83,7 +85,7 @@ TEST(SafeReplace, AReplacementKeepsTheOriginalsPermissionsAndLinks) {
   fs::permissions(dir.path() / "tool.pas", fs::perms(0750));
   ASSERT_TRUE(ReplaceAsARunDoes(dir.path() / "tool.pas", dir.path() / "staged" / "tool.pas", "new"));
   EXPECT_EQ(ReadFile(dir.path() / "tool.pas"), "new");
-  EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
+  if (test::kPermissionBits) EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
   EXPECT_TRUE(Names(dir.path() / "staged").empty());
 
   WriteFile(dir.path() / "real" / "Unit1.pas", "old");
@@ -144,6 +146,8 @@ TEST(FolderLock, SecondRunIsRefusedAndTheFileGoesWithTheLock) {
   TFolderLock again(dir.path().string());
 }
 
+#ifndef _WIN32
+// (On Windows the crash-safety sweep kills runs that hold the lock.)
 TEST(FolderLock, ARunKilledWhileHoldingItLeavesTheFolderFree) {
   TempDir dir;
   pid_t child = fork();
@@ -158,6 +162,7 @@ TEST(FolderLock, ARunKilledWhileHoldingItLeavesTheFolderFree) {
   EXPECT_TRUE(fs::exists(dir.path() / kLockFileName));  // left behind, but no longer held
   TFolderLock next(dir.path().string());
 }
+#endif
 
 TEST(FolderLock, UncreatableLockFileNamesTheFile) {
   TempDir dir;

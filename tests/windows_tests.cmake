@@ -1,0 +1,37 @@
+# The tests of the Windows build (preset windows).  The layers' test programs are built for
+# Windows and run under Wine; the end-to-end and crash-safety programs are those of the Linux
+# build (build/dev, which scripts/test builds first), driving vexmigrate.exe under Wine: they
+# compare its files with the same expected bytes and interrupt it the same way.
+list(APPEND VEX_TEST_ENV "WINEPREFIX=${PROJECT_BINARY_DIR}/wine" "WINEDEBUG=-all")
+
+# Wine makes its prefix (a C: drive and a registry) on first use, in a few seconds; the tests
+# wait for it instead of racing to make it.
+add_test(NAME wine_prefix COMMAND wineboot --init)
+set_tests_properties(wine_prefix PROPERTIES ENVIRONMENT "${VEX_TEST_ENV}" FIXTURES_SETUP wine TIMEOUT 300)
+
+set(VEX_WINDOWS_LAYER_TESTS support pascal grammar forms host engine vexabase)
+vex_layer_tests(support  vex_support)
+vex_layer_tests(pascal   vex_pascal)
+vex_layer_tests(grammar  vex_grammar)
+vex_layer_tests(forms    vex_forms)
+vex_layer_tests(host     vex_host)
+vex_layer_tests(engine   vex_engine vex_vexabase)
+vex_layer_tests(vexabase vex_vexabase)
+add_dependencies(test_vexabase vexmigrate)
+foreach(layer IN LISTS VEX_WINDOWS_LAYER_TESTS)
+  set_tests_properties(${layer} PROPERTIES FIXTURES_REQUIRED wine)
+endforeach()
+
+# vexmigrate.exe as the Linux test programs run vexmigrate: a program file they can exec, whose
+# process (exec'd by Wine's loader) is the Windows process, so that a kill reaches it.
+set(VEX_HOST_TESTS_DIR ${PROJECT_SOURCE_DIR}/build/dev/tests CACHE PATH
+    "Folder of the Linux build's test programs that drive vexmigrate.exe")
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/vexmigrate-wine
+     CONTENT "#!/bin/sh\nexec '${VEX_WINE}' '$<TARGET_FILE:vexmigrate>' \"$@\"\n"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+foreach(layer cli reliability)
+  add_test(NAME ${layer} COMMAND ${VEX_HOST_TESTS_DIR}/test_${layer})
+  set_tests_properties(${layer} PROPERTIES
+    ENVIRONMENT "${VEX_TEST_ENV};VEXMIGRATE=${PROJECT_BINARY_DIR}/vexmigrate-wine"
+    FIXTURES_REQUIRED wine TIMEOUT 1200)
+endforeach()
