@@ -50,7 +50,7 @@ std::string WithCause(std::string_view message) {
 void ScanFolder(const std::string& Folder, bool IncludeSubDirs, std::vector<std::string>& Files) {
   std::error_code ec;
   std::vector<std::filesystem::directory_entry> entries;
-  for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec))
+  for (std::filesystem::directory_iterator it(Utf8Path(Folder), ec), end; !ec && it != end; it.increment(ec))
     entries.push_back(*it);
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });

@@ -4,6 +4,7 @@
 #include "support/fault_injection.h"
 
 #include "support/native_files.h"
+#include "support/path_utils.h"
 #include "support/platform.h"
 
 #include <atomic>
@@ -41,8 +42,8 @@ std::string HiddenName(std::string_view name) {
 // so that the final rename never crosses a file system.
 fs::path SiblingTempName(const fs::path& path) {
   static std::atomic<unsigned> serial{0};
-  return path.parent_path() / (HiddenName(path.filename().string()) + ".vextmp" +
-                               std::to_string(CurrentProcessId()) + "_" + std::to_string(++serial));
+  return path.parent_path() / Utf8Path(HiddenName(path.filename().string()) + ".vextmp" +
+                                       std::to_string(CurrentProcessId()) + "_" + std::to_string(++serial));
 }
 
 // Removes the half-made temporary file unless released.
@@ -68,7 +69,7 @@ class TTempFileGuard {
 
 // A link is followed, so that the file it names is replaced and the link stays a link.
 fs::path ReplacementTarget(std::string_view path) {
-  fs::path dest(path);
+  fs::path dest = Utf8Path(path);
   std::error_code ec;
   if (fs::is_symlink(dest, ec)) {
     fs::path real = fs::canonical(dest, ec);
@@ -142,9 +143,9 @@ bool ForceFolders(std::string_view path) {
   if (path.empty()) return false;
   if (!FileOperationAllowed("mkdir", path)) return false;
   std::error_code ec;
-  fs::create_directories(fs::path(path), ec);
+  fs::create_directories(Utf8Path(path), ec);
   if (ec) return Fail(ec);
-  if (!fs::is_directory(fs::path(path), ec)) return Fail(ec ? ec : std::make_error_code(std::errc::not_a_directory));
+  if (!fs::is_directory(Utf8Path(path), ec)) return Fail(ec ? ec : std::make_error_code(std::errc::not_a_directory));
   return true;
 }
 
@@ -157,7 +158,7 @@ std::string AllocateNumberedFolder(const fs::path& parent, const std::string& na
     if ((counter & 0xFFFF) == 0) counter = 1;
     char hex[8];
     std::snprintf(hex, sizeof hex, "%X", counter & 0xFFFF);
-    fs::path candidate = parent / (name + hex);
+    fs::path candidate = parent / Utf8Path(name + hex);
     if (fs::exists(candidate, ec)) continue;
     if (!FileOperationAllowed("mkdir", candidate.string())) return {};
     if (fs::create_directory(candidate, ec) && !ec) return candidate.string();
@@ -181,7 +182,7 @@ std::string AllocateStagingFolder(std::string_view prefix, std::string_view near
   const fs::path tmp = fs::temp_directory_path(ec);
   if (ec || tmp.empty()) return {};
   if (native::OnOtherVolumes(tmp.string(), nearFolder))
-    return AllocateNumberedFolder(fs::path(nearFolder), HiddenName(TempFolderName(prefix)), 1);
+    return AllocateNumberedFolder(Utf8Path(nearFolder), HiddenName(TempFolderName(prefix)), 1);
   return AllocateTempFolder(prefix, 1);
 }
 
@@ -194,7 +195,7 @@ bool IsHiddenStagingFolderName(std::string_view prefix, std::string_view name) {
 void ClearFolder(std::string_view folder) {
   if (!FileOperationAllowed("remove", folder)) return;
   std::error_code ec;
-  for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(Utf8Path(folder), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code ignored;
     fs::remove_all(it->path(), ignored);
   }
@@ -205,13 +206,13 @@ bool DeleteFolder(std::string_view folder) {
   ClearFolder(folder);
   if (!FileOperationAllowed("remove", folder)) return false;
   std::error_code ec;
-  return fs::remove(fs::path(folder), ec) && !ec;
+  return fs::remove(Utf8Path(folder), ec) && !ec;
 }
 
 bool CopyFolder(std::string_view source, std::string_view target) {
   std::error_code ec;
-  for (fs::directory_iterator it(fs::path(source), ec), end; !ec && it != end; it.increment(ec)) {
-    fs::path dest = fs::path(target) / it->path().filename();
+  for (fs::directory_iterator it(Utf8Path(source), ec), end; !ec && it != end; it.increment(ec)) {
+    fs::path dest = Utf8Path(target) / it->path().filename();
     if (it->is_directory(ec)) {
       if (!fs::is_directory(dest, ec) && !ForceFolders(dest.string())) return true;
       CopyFolder(it->path().string(), dest.string());

@@ -26,6 +26,7 @@ struct TFileStatus {
   // Which file it is: device and inode; volume serial number and file index on Windows.
   std::uint64_t Device = 0, FileId = 0;
   std::int64_t ModifiedNs = 0;  // the last write, nanoseconds since 1970 UTC
+  bool ReadOnly = false;        // Windows: the read-only attribute (POSIX: see the Mode)
 };
 
 enum class TOpenMode {
@@ -83,6 +84,14 @@ bool HardLink(std::string_view existing, std::string_view link);
 // not across the two folders.
 bool LinkRefused(int error);
 bool DeleteFileName(std::string_view path);
+// The path with each component spelled as on disk, found without regard to case (path_utils.h
+// ResolvePathCase).  POSIX: an exact match is taken as it is, else each component is looked for
+// in its folder.  Windows: the file system finds it, and says how it spells each component.
+// The input when nothing matches.
+std::string SpellingOnDisk(std::string_view path);
+// Whether the last component of an existing path is spelled as on disk: always on a
+// case-sensitive file system, where the path would not exist otherwise.
+bool LastNameSpelledAsOnDisk(std::string_view path);
 // Flushes every written byte and name of the file system that holds `path`.
 bool FlushVolume(std::string_view path);
 // Whether the two paths both exist and lie on different file systems (a rename between them

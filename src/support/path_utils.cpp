@@ -1,6 +1,6 @@
 #include "support/path_utils.h"
 
-#include "support/string_utils.h"
+#include "support/native_files.h"
 
 #include <filesystem>
 #include <system_error>
@@ -68,45 +68,23 @@ std::string MakeBackupFileName(std::string_view path) {
 
 std::string RelativePath(std::string_view path, std::string_view base) {
   std::error_code ec;
-  fs::path rel = fs::path(path).lexically_normal().lexically_relative(fs::path(base).lexically_normal());
+  fs::path rel = Utf8Path(path).lexically_normal().lexically_relative(Utf8Path(base).lexically_normal());
   if (rel.empty()) return std::string(path);
   return rel.generic_string();
 }
 
-std::string ResolvePathCase(std::string_view path) {
-  std::error_code ec;
-  fs::path p(path);
-  if (fs::exists(p, ec)) return std::string(path);
-  fs::path resolved = p.is_absolute() ? p.root_path() : fs::path();
-  for (const fs::path& part : p.relative_path()) {
-    fs::path exact = resolved / part;
-    if (part == "." || part == ".." || fs::exists(exact, ec)) {
-      resolved = exact;
-      continue;
-    }
-    fs::path folder = resolved.empty() ? fs::path(".") : resolved;
-    bool found = false;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      std::string name = it->path().filename().string();
-      if (SameText(name, part.string())) {
-        resolved /= name;
-        found = true;
-        break;
-      }
-    }
-    if (!found) return std::string(path);
-  }
-  return resolved.string();
-}
+std::string ResolvePathCase(std::string_view path) { return native::SpellingOnDisk(path); }
 
 bool FileExists(std::string_view path) {
   std::error_code ec;
-  return fs::is_regular_file(fs::path(path), ec);
+  return fs::is_regular_file(Utf8Path(path), ec);
 }
+
+bool FileExistsAsSpelled(std::string_view path) { return FileExists(path) && native::LastNameSpelledAsOnDisk(path); }
 
 bool DirectoryExists(std::string_view path) {
   std::error_code ec;
-  return fs::is_directory(fs::path(path), ec);
+  return fs::is_directory(Utf8Path(path), ec);
 }
 
 }  // namespace vex

@@ -68,7 +68,9 @@ const char* const kConfigHomeVariable = "APPDATA";
 
 int RunCommand(const std::string& commandLine, std::string* out) {
   // cmd.exe /c takes the line after its own quotes off: one more pair keeps the line's own.
-  const std::wstring cmd = std::filesystem::path("\"" + commandLine + " 2>&1\"").wstring();
+  std::string line(1, '"');
+  (line += commandLine) += " 2>&1\"";
+  const std::wstring cmd = std::filesystem::path(line).wstring();
   FILE* pipe = _wpopen(cmd.c_str(), L"rb");
   if (!pipe) return -1;
   std::array<char, 4096> buf{};
@@ -80,7 +82,11 @@ int RunCommand(const std::string& commandLine, std::string* out) {
   return status;
 }
 
-std::string ShellQuote(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+std::string ShellQuote(const std::filesystem::path& path) {
+  std::string quoted(1, '"');
+  (quoted += path.string()) += '"';
+  return quoted;
+}
 
 void SetEnv(const char* name, const std::string& value) {
   _wputenv_s(std::filesystem::path(name).wstring().c_str(), std::filesystem::path(value).wstring().c_str());

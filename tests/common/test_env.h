@@ -15,10 +15,17 @@ std::filesystem::path VexmigrateExe();
 
 // Whether files carry POSIX permission bits (not on Windows: there read-only is an attribute,
 // which std::filesystem::permissions sets for a mode without write bits).
+// Whether the tests can make symbolic links (not on Windows: MinGW's std::filesystem makes
+// none, and Windows lets only privileged users make them).  Whether RunCommand's shell is sh,
+// which runs the repository's scripts (on Windows it is cmd.exe).
 #ifdef _WIN32
 inline constexpr bool kPermissionBits = false;
+inline constexpr bool kSymbolicLinks = false;
+inline constexpr bool kPosixShell = false;
 #else
 inline constexpr bool kPermissionBits = true;
+inline constexpr bool kSymbolicLinks = true;
+inline constexpr bool kPosixShell = true;
 #endif
 
 // A fresh folder removed again when the object goes away.

@@ -1,6 +1,7 @@
 #include "run_fixture.h"
 
 #include "support/errors.h"
+#include "support/path_utils.h"
 
 namespace vex {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(RestoreRun, LinesOfTheSameNameInAnyCaseUseTheFirstBackup) {
   Write("A.pas", "converted A");
   const std::string first = BackupOf("first", "first backup");
   const std::string second = BackupOf("second", "second backup");
-  const std::string upper = App().string() + "/A.PAS";
+  const std::string upper = AppFile("A.PAS");
   EXPECT_TRUE(bde->PerformRestore(Undo(AppFile("A.pas") + "=" + first + "\r\n" + upper + "=" + second + "\r\n")));
   EXPECT_EQ(Read("A.pas"), "first backup");
   EXPECT_EQ(ReadFile(upper), "first backup");
@@ -74,7 +75,7 @@ TEST_F(RestoreRun, AnAnsiUndoFileIsReadInTheCodePage) {
   const std::string name = "\xC3\xA9t\xC3\xA9.pas";  // "été" in UTF-8 on disk, \xE9 t \xE9 in 1252
   Write(name, "converted");
   const std::string backup = BackupOf("b", "original");
-  EXPECT_TRUE(bde->PerformRestore(Undo(App().string() + "/\xE9t\xE9.pas=" + backup + "\r\n")));
+  EXPECT_TRUE(bde->PerformRestore(Undo(App().string() + kPathDelim + "\xE9t\xE9.pas=" + backup + "\r\n")));
   EXPECT_EQ(Read(name), "original");
 }
 

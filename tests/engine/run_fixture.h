@@ -5,6 +5,7 @@
 #include "engine_fixture.h"
 
 #include "common/test_env.h"
+#include "support/path_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +37,11 @@ class RunFixture : public ::testing::Test {
   std::filesystem::path Backup() const { return FRoot.path() / "backup"; }
   std::filesystem::path Tmp() const { return FRoot.path() / "tmp"; }
   std::filesystem::path Root() const { return FRoot.path(); }
-  std::string AppFile(const std::string& rel) const { return (App() / rel).string(); }
-  void Write(const std::string& rel, std::string_view text) { WriteFile(App() / rel, text); }
-  std::string Read(const std::string& rel) const { return ReadFile(App() / rel); }
+  // A file below the folder, `rel` written with '/' (the native separator in the result).
+  std::string AppFile(const std::string& rel) const { return (App() / Utf8Path(rel).make_preferred()).string(); }
+  std::string BackupFile(const std::string& rel) const { return (Backup() / Utf8Path(rel).make_preferred()).string(); }
+  void Write(const std::string& rel, std::string_view text) { WriteFile(App() / Utf8Path(rel), text); }
+  std::string Read(const std::string& rel) const { return ReadFile(App() / Utf8Path(rel)); }
   bool StagingFoldersLeft() const { return !std::filesystem::is_empty(Tmp()); }
 
   // The lines of the log after its header and creation-time lines, without the empty lines.

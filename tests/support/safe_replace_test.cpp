@@ -38,6 +38,7 @@ TEST(SafeReplace, KeepsPermissionsFollowsLinksAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ReadFile(dir.path() / "tool.pas"), "new");
   if (test::kPermissionBits) EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
 
+  if (!test::kSymbolicLinks) GTEST_SKIP() << "the rest needs symbolic links";
   WriteFile(dir.path() / "real" / "Unit1.pas", "old");
   fs::create_symlink(dir.path() / "real" / "Unit1.pas", dir.path() / "link.pas");
   ASSERT_TRUE(WriteFileAtomic((dir.path() / "link.pas").string(), "converted"));
@@ -88,6 +89,15 @@ TEST(SafeReplace, AReplacementKeepsTheOriginalsPermissionsAndLinks) {
   if (test::kPermissionBits) EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
   EXPECT_TRUE(Names(dir.path() / "staged").empty());
 
+  WriteFile(dir.path() / "ro.pas", "keep me");
+  fs::permissions(dir.path() / "ro.pas", fs::perms(0444));
+  const std::optional<TOriginalFile> readOnly = ReadOriginalFile((dir.path() / "ro.pas").string());
+  ASSERT_TRUE(readOnly);
+  EXPECT_EQ(readOnly->Refusal, EACCES);
+  EXPECT_FALSE(ReplaceAsARunDoes(dir.path() / "ro.pas", dir.path() / "staged" / "ro.pas", "lost?"));
+  EXPECT_EQ(ReadFile(dir.path() / "ro.pas"), "keep me");
+
+  if (!test::kSymbolicLinks) GTEST_SKIP() << "the rest needs symbolic links";
   WriteFile(dir.path() / "real" / "Unit1.pas", "old");
   fs::create_symlink(dir.path() / "real" / "Unit1.pas", dir.path() / "link.pas");
   const std::optional<TOriginalFile> linked = ReadOriginalFile((dir.path() / "link.pas").string());
@@ -98,13 +108,6 @@ TEST(SafeReplace, AReplacementKeepsTheOriginalsPermissionsAndLinks) {
   EXPECT_TRUE(fs::is_symlink(dir.path() / "link.pas"));
   EXPECT_EQ(ReadFile(dir.path() / "real" / "Unit1.pas"), "converted");
 
-  WriteFile(dir.path() / "ro.pas", "keep me");
-  fs::permissions(dir.path() / "ro.pas", fs::perms(0444));
-  const std::optional<TOriginalFile> readOnly = ReadOriginalFile((dir.path() / "ro.pas").string());
-  ASSERT_TRUE(readOnly);
-  EXPECT_EQ(readOnly->Refusal, EACCES);
-  EXPECT_FALSE(ReplaceAsARunDoes(dir.path() / "ro.pas", dir.path() / "staged" / "ro.pas", "lost?"));
-  EXPECT_EQ(ReadFile(dir.path() / "ro.pas"), "keep me");
 }
 
 // A backup is a second name of the original's file; replacing the original (always by a rename)
@@ -119,6 +122,8 @@ TEST(SafeReplace, BackupKeepsTheOldBytesWhenTheOriginalIsReplaced) {
   EXPECT_EQ(ReadFile(dir.path() / "backup" / "Unit1.~pas"), "old");
   EXPECT_EQ(Names(dir.path() / "backup"), (std::vector<std::string>{"Unit1.~pas"}));
 
+
+  if (!test::kSymbolicLinks) GTEST_SKIP() << "the rest needs symbolic links";
   WriteFile(dir.path() / "real" / "Main.pas", "linked old");
   fs::create_symlink(dir.path() / "real" / "Main.pas", dir.path() / "Main.pas");
   ASSERT_TRUE(BackUpFile((dir.path() / "Main.pas").string(), (dir.path() / "backup" / "Main.~pas").string(),

@@ -1,5 +1,7 @@
 #include "support/native_files.h"
 
+#include "support/string_utils.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -9,6 +11,8 @@
 #include <unistd.h>
 
 namespace vex::native {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -131,6 +135,34 @@ bool HardLink(std::string_view existing, std::string_view link) {
 bool LinkRefused(int error) {
   return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP;
 }
+
+std::string SpellingOnDisk(std::string_view path) {
+  std::error_code ec;
+  fs::path p(path);
+  if (fs::exists(p, ec)) return std::string(path);
+  fs::path resolved = p.is_absolute() ? p.root_path() : fs::path();
+  for (const fs::path& part : p.relative_path()) {
+    fs::path exact = resolved / part;
+    if (part == "." || part == ".." || fs::exists(exact, ec)) {
+      resolved = exact;
+      continue;
+    }
+    fs::path folder = resolved.empty() ? fs::path(".") : resolved;
+    bool found = false;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (SameText(name, part.string())) {
+        resolved /= name;
+        found = true;
+        break;
+      }
+    }
+    if (!found) return std::string(path);
+  }
+  return resolved.string();
+}
+
+bool LastNameSpelledAsOnDisk(std::string_view) { return true; }
 
 bool DeleteFileName(std::string_view path) { return ::unlink(std::string(path).c_str()) == 0; }
 

@@ -15,9 +15,10 @@ namespace {
 // POSIX file is: the run's own renames over a file another program holds open then work.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // The attributes a replacement takes over; others (compressed, encrypted...) are the folder's.
+// Read-only is not among them: a read-only original is refused before it is replaced, and a
+// read-only staged copy or backup could be neither removed nor replaced by the run itself.
 constexpr DWORD kCarriedAttributes =
-    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 // FILETIME counts 100 ns from 1601; the stamps count nanoseconds from 1970.
 constexpr std::int64_t kFileTimeOf1970 = 116'444'736'000'000'000;
 
@@ -36,6 +37,7 @@ bool StatusOfHandle(HANDLE handle, TFileStatus& status) {
   status.Directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   status.Size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   status.Attributes = {.Mode = info.dwFileAttributes & kCarriedAttributes};
+  status.ReadOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   status.Device = info.dwVolumeSerialNumber;
   status.FileId = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   const std::int64_t written = static_cast<std::int64_t>(
@@ -158,7 +160,7 @@ bool StatusOf(std::string_view path, TFileStatus& status) {
 int ReplaceRefusal(std::string_view path, const TFileStatus* status) {
   // A read-only file is refused, as Windows would refuse to write it.  Whether the folder's
   // access list lets this user create files shows only when the run creates one there.
-  if (status && (status->Attributes.Mode & FILE_ATTRIBUTE_READONLY)) return EACCES;
+  if (status && status->ReadOnly) return EACCES;
   std::filesystem::path folder = std::filesystem::path(Widen(path)).parent_path();
   if (folder.empty()) folder = L".";
   const DWORD attributes = ::GetFileAttributesW(folder.c_str());
@@ -180,23 +182,51 @@ bool HardLink(std::string_view existing, std::string_view link) {
 
 bool LinkRefused(int error) { return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP; }
 
+std::string SpellingOnDisk(std::string_view path) {
+  const std::filesystem::path p(Widen(path));
+  std::filesystem::path resolved = p.root_path();
+  for (const std::filesystem::path& part : p.relative_path()) {
+    const std::wstring name = part.wstring();
+    // A wildcard would match other names; "." and ".." are no names on disk.
+    if (name == L"." || name == L".." || name.find_first_of(L"*?") != std::wstring::npos) {
+      resolved /= part;
+      continue;
+    }
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW((resolved / part).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return std::string(path);
+    ::FindClose(search);
+    resolved /= found.cFileName;
+  }
+  return Narrow(resolved.wstring());
+}
+
+bool LastNameSpelledAsOnDisk(std::string_view path) {
+  const std::filesystem::path p(Widen(path));
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW(p.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(search);
+  return p.filename().wstring() == found.cFileName;
+}
+
 bool DeleteFileName(std::string_view path) { return ::DeleteFileW(Widen(path).c_str()) || FailWithLastError(); }
 
 bool FlushVolume(std::string_view path) {
-  // Flushing a volume takes an administrator; for anyone else every file written for a later
-  // flush was flushed on its own (FlushLater), and renames are written through.
+  // Flushing a volume takes an administrator.  For anyone else (or where the system refuses it)
+  // every file written for a later flush was flushed on its own (FlushLater) and every rename
+  // was written through, so only the names of new hard links wait for the system's own flush.
   wchar_t root[MAX_PATH + 1];
-  if (!::GetVolumePathNameW(Widen(path).c_str(), root, MAX_PATH + 1)) return FailWithLastError();
+  if (!::GetVolumePathNameW(Widen(path).c_str(), root, MAX_PATH + 1)) return true;
   std::wstring device = L"\\\\.\\" + std::wstring(root);
-  if (!device.empty() && device.back() == L'\\') device.pop_back();
+  if (device.back() == L'\\') device.pop_back();
   const HANDLE volume =
       ::CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (volume == INVALID_HANDLE_VALUE) return true;
-  const bool flushed = ::FlushFileBuffers(volume) || FailWithLastError();
-  const int saved = errno;
-  ::CloseHandle(volume);
-  errno = saved;
-  return flushed;
+  if (volume != INVALID_HANDLE_VALUE) {
+    ::FlushFileBuffers(volume);
+    ::CloseHandle(volume);
+  }
+  return true;
 }
 
 bool OnOtherVolumes(std::string_view a, std::string_view b) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdlib>
 
@@ -51,7 +52,15 @@ std::string ProgramFile() {
   }
 }
 
-std::string UserConfigFolder() { return EnvironmentValue("APPDATA"); }
+std::string UserConfigFolder() {
+  // APPDATA names the user's roaming application data folder; the folder itself where it is unset.
+  if (std::string appData = EnvironmentValue("APPDATA"); !appData.empty()) return appData;
+  wchar_t* folder = nullptr;
+  std::string found;
+  if (::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder) == S_OK) found = native::Narrow(folder);
+  ::CoTaskMemFree(folder);
+  return found;
+}
 
 std::string EnvironmentValue(const char* name) {
   const wchar_t* value = ::_wgetenv(native::Widen(name).c_str());
