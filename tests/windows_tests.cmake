@@ -5,8 +5,13 @@
 list(APPEND VEX_TEST_ENV "WINEPREFIX=${PROJECT_BINARY_DIR}/wine" "WINEDEBUG=-all")
 
 # Wine makes its prefix (a C: drive and a registry) on first use, in a few seconds; the tests
-# wait for it instead of racing to make it.
-add_test(NAME wine_prefix COMMAND wineboot --init)
+# wait for it instead of racing to make it.  Its server then stays up until a minute after the
+# last program ends: otherwise every one of the thousands of short runs of the end-to-end and
+# crash-safety tests would start it and its services anew, about a second each.
+# (Started in the background, with its output going nowhere, which CTest would wait for; the
+# second gives it time to take the prefix before Wine's boot program would start one of its own.)
+add_test(NAME wine_prefix
+         COMMAND sh -c "'${VEX_WINESERVER}' -p60 </dev/null >/dev/null 2>&1 & sleep 1; '${VEX_WINE}' wineboot --init")
 set_tests_properties(wine_prefix PROPERTIES ENVIRONMENT "${VEX_TEST_ENV}" FIXTURES_SETUP wine TIMEOUT 300)
 
 set(VEX_WINDOWS_LAYER_TESTS support pascal grammar forms host engine vexabase)
@@ -32,6 +37,6 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/vexmigrate-wine
 foreach(layer cli reliability)
   add_test(NAME ${layer} COMMAND ${VEX_HOST_TESTS_DIR}/test_${layer})
   set_tests_properties(${layer} PROPERTIES
-    ENVIRONMENT "${VEX_TEST_ENV};VEXMIGRATE=${PROJECT_BINARY_DIR}/vexmigrate-wine"
+    ENVIRONMENT "${VEX_TEST_ENV};VEXMIGRATE=${PROJECT_BINARY_DIR}/vexmigrate-wine;VEX_WINE_PROGRAM=1"
     FIXTURES_REQUIRED wine TIMEOUT 1200)
 endforeach()

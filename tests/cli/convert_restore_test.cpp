@@ -37,7 +37,7 @@ std::vector<TFixture> Fixtures() {
 std::string LogBody(const std::string& log, const fs::path& app, const fs::path& backup) {
   std::size_t at = 0;
   for (int i = 0; i < 4; ++i) at = log.find("\r\n", at) + 2;
-  return ReplaceAll(ReplaceAll(log.substr(at), app.string(), "{app}"), backup.string(), "{backup}");
+  return WithPlaceholder(WithPlaceholder(log.substr(at), app, "{app}"), backup, "{backup}");
 }
 
 void ExpectSameTree(const TTree& actual, const TTree& expected, const std::string& what) {
@@ -88,8 +88,7 @@ TEST_F(Scratch, FixturesConvertByteForByteAndRestoreEveryByte) {
       TTree converted = ReadTree(app);
       const std::string log = LogBody(converted["Wiz_Log.txt"], app, backup);
       converted.erase("Wiz_Log.txt");
-      const std::string undo = ReplaceAll(ReplaceAll(ReadFile(backup / "RExpert.reu"), app.string(), "{app}"),
-                                          backup.string(), "{backup}");
+      const std::string undo = WithPlaceholder(WithPlaceholder(ReadFile(backup / "RExpert.reu"), app, "{app}"), backup, "{backup}");
       const fs::path golden = FixturesDir() / "e2e" / f.Name;
       if (UpdatingExpected()) {
         fs::remove_all(golden / "expected");
