@@ -91,7 +91,9 @@ class TComponentReplacer {
   // original was replaced; false when a copy-back failed (see FailedFiles).  Errors are raised.
   bool PerformReplace();
   // Copies every backup listed in the undo file back over its file.  True when all were
-  // copied; false for an empty list, a missing backup (nothing copied) or a failed copy.
+  // copied; false for an empty list, a refused entry or a missing backup (nothing copied) or a
+  // failed copy (see RestoreProblems).  The undo file is untrusted: see restore_run.cpp.  With
+  // DryRun nothing is written and RestoredFiles lists what would be.
   bool PerformRestore(const std::string& UndoFile);
 
   // The text written in code in place of an old class name.
@@ -126,6 +128,10 @@ class TComponentReplacer {
   const std::vector<TChangedFile>& ChangedFiles() const { return FChangedFiles; }
   const std::vector<std::string>& FailedFiles() const { return FFailedFiles; }
   int ChangedFilesCount() const { return FChangedFilesCount; }
+  // Outcome of the last restore run: the files restored (or that would be), and one line
+  // "file: cause" per entry refused or failed.
+  const std::vector<std::string>& RestoredFiles() const { return FRestoredFiles; }
+  const std::vector<std::string>& RestoreProblems() const { return FRestoreProblems; }
 
   // Called before each file of a replace run is converted (the command line shows progress).
   std::function<void(std::size_t Index, std::size_t Count, const std::string& FileName)> OnProgress;
@@ -173,6 +179,8 @@ class TComponentReplacer {
   IProjectModules* FProjectModules = nullptr;
   std::vector<TChangedFile> FChangedFiles;
   std::vector<std::string> FFailedFiles;
+  std::vector<std::string> FRestoredFiles;
+  std::vector<std::string> FRestoreProblems;
 };
 
 // Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,

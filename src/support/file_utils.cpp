@@ -1,5 +1,6 @@
 #include "support/file_utils.h"
 
+#include "support/errors.h"
 #include "support/fault_injection.h"
 
 #include <atomic>
@@ -31,23 +32,29 @@ std::string HiddenName(std::string_view name) {
   return hidden;
 }
 
-// A hidden name beside `path` for the bytes that will replace it: in the target's own folder,
-// so that the final rename never crosses a file system.
-fs::path SiblingTempName(const fs::path& path) {
-  static std::atomic<unsigned> serial{0};
-  return path.parent_path() /
-         (HiddenName(path.filename().string()) + ".vextmp" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+// The path of `name` in the folder of `path`, for messages and the fault-injection hook.
+std::string CombineDisplayPath(const std::string& path, const std::string& name) {
+  return (fs::path(path).parent_path() / name).string();
 }
 
-// Closes the descriptor and removes the half-made temporary file unless released.
+// A hidden name for the bytes that will replace the file `name`, to be made in the target's
+// own folder, so that the final rename never crosses a file system.
+std::string TempNameFor(std::string_view name) {
+  static std::atomic<unsigned> serial{0};
+  return HiddenName(name) + std::string(kTempFileMark) + std::to_string(getpid()) + "_" + std::to_string(++serial);
+}
+fs::path SiblingTempName(const fs::path& path) { return path.parent_path() / TempNameFor(path.filename().string()); }
+
+// Closes the descriptor and removes the half-made temporary file unless released.  The name is
+// taken in the folder `dirFd` (AT_FDCWD for a path).
 class TTempFileGuard {
  public:
-  explicit TTempFileGuard(fs::path path) : path_(std::move(path)) {}
+  explicit TTempFileGuard(fs::path path, int dirFd = AT_FDCWD) : path_(std::move(path)), dirFd_(dirFd) {}
   ~TTempFileGuard() {
     if (fd >= 0) ::close(fd);
     if (!path_.empty()) {
       int saved = errno;
-      ::unlink(path_.c_str());
+      ::unlinkat(dirFd_, path_.c_str(), 0);
       errno = saved;
     }
   }
@@ -58,6 +65,7 @@ class TTempFileGuard {
 
  private:
   fs::path path_;
+  int dirFd_;
 };
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -120,17 +128,28 @@ bool LinkRefused(int error) {
   return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
+// Flags every open adds: no descriptor leaks into a child process, and an open for reading
+// does not wait for a FIFO's writer (ReadOpenFile then refuses it).
+int ReadFlags(int flags) { return O_CLOEXEC | ((flags & O_ACCMODE) == O_RDONLY ? O_NONBLOCK | O_NOCTTY : 0); }
+
 // A file descriptor closed at the end of its scope (keeping errno), with the status read by
 // ReadOpenFile.
 class TOpenFile {
  public:
+  TOpenFile() = default;
   TOpenFile(std::string_view path, int flags, mode_t mode = 0) { Open(path, flags, mode); }
   ~TOpenFile() { Discard(); }
   TOpenFile(const TOpenFile&) = delete;
   TOpenFile& operator=(const TOpenFile&) = delete;
   bool Open(std::string_view path, int flags, mode_t mode = 0) {
     Discard();
-    fd = ::open(std::string(path).c_str(), flags | O_CLOEXEC, mode);
+    fd = ::open(std::string(path).c_str(), flags | ReadFlags(flags), mode);
+    return fd >= 0;
+  }
+  // In a folder opened by the caller (openat).
+  bool OpenAt(int dirFd, std::string_view name, int flags, mode_t mode = 0) {
+    Discard();
+    fd = ::openat(dirFd, std::string(name).c_str(), flags | ReadFlags(flags), mode);
     return fd >= 0;
   }
   // Closes it now; whether the close succeeded (a write can fail only there).
@@ -152,11 +171,12 @@ class TOpenFile {
   }
 };
 
-// Reads the whole open file into `data`: sized by its status, so that it takes one read.
+// Reads the whole open file into `data`: sized by its status, so that it takes one read.  Only
+// a regular file: a FIFO's or a device's bytes may never end.
 bool ReadOpenFile(TOpenFile& file, std::string& data) {
   if (::fstat(file.fd, &file.status) != 0) return false;
-  if (S_ISDIR(file.status.st_mode)) {
-    errno = EISDIR;
+  if (!S_ISREG(file.status.st_mode)) {
+    errno = S_ISDIR(file.status.st_mode) ? EISDIR : kNotARegularFile;
     return false;
   }
   // One byte more than the size: the read that finds the end needs no second buffer.
@@ -180,28 +200,40 @@ bool ReadOpenFile(TOpenFile& file, std::string& data) {
 // renames the file over `dest`: the target is at every moment either its old content or the
 // new one.  An existing target keeps its permissions; one whose permissions forbid writing is
 // refused.
-bool ReplaceFileContents(const fs::path& dest, std::string_view bytes, mode_t newFileMode, TFlush flush) {
-  mode_t mode;
-  struct stat old {};
-  bool replacing;
-  if (!MayReplace(dest, newFileMode, mode, old, replacing)) return false;
-  fs::path tmpPath = SiblingTempName(dest);
-  if (!FileOperationAllowed("create", tmpPath.string())) return false;
-  TTempFileGuard tmp(tmpPath);
-  tmp.fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+// Writes the bytes to the new file `tmpName` of the folder `dirFd`, gives it the owner of `old`
+// (the replaced file's status, null for a new file) and the permissions `mode`, flushes it
+// (TFlush::Now) and renames it over `destName`.  `destPath` names the target for the
+// fault-injection hook.  The temporary file never follows a link (O_EXCL).
+bool WriteAndRename(int dirFd, const std::string& tmpName, const std::string& destName, const std::string& destPath,
+                    std::string_view bytes, mode_t mode, const struct stat* old, TFlush flush) {
+  const std::string tmpPath = dirFd == AT_FDCWD ? tmpName : CombineDisplayPath(destPath, tmpName);
+  if (!FileOperationAllowed("create", tmpPath)) return false;
+  TTempFileGuard tmp(tmpName, dirFd);
+  tmp.fd = ::openat(dirFd, tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (tmp.fd < 0) return false;
-  if (!FileOperationAllowed("write", tmpPath.string()) || !WriteAll(tmp.fd, bytes) ||
+  if (!FileOperationAllowed("write", tmpPath) || !WriteAll(tmp.fd, bytes) ||
       (flush == TFlush::Now && ::fsync(tmp.fd) != 0))
     return false;
-  if (!TakeOverAttributes(tmp.fd, replacing ? &old : nullptr, mode)) return false;
+  if (!TakeOverAttributes(tmp.fd, old, mode)) return false;
   if (::close(tmp.fd) != 0) {
     tmp.fd = -1;
     return false;
   }
   tmp.fd = -1;
-  if (!FileOperationAllowed("rename", dest.string()) || ::rename(tmpPath.c_str(), dest.c_str()) != 0) return false;
+  if (!FileOperationAllowed("rename", destPath) || ::renameat(dirFd, tmpName.c_str(), dirFd, destName.c_str()) != 0)
+    return false;
   tmp.Release();
   return true;
+}
+
+bool ReplaceFileContents(const fs::path& dest, std::string_view bytes, mode_t newFileMode, TFlush flush) {
+  mode_t mode;
+  struct stat old {};
+  bool replacing;
+  if (!MayReplace(dest, newFileMode, mode, old, replacing)) return false;
+  const fs::path tmpPath = SiblingTempName(dest);
+  return WriteAndRename(AT_FDCWD, tmpPath.string(), dest.string(), dest.string(), bytes, mode,
+                        replacing ? &old : nullptr, flush);
 }
 
 }  // namespace
@@ -404,6 +436,29 @@ bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush
   mode_t mask = ::umask(0);
   ::umask(mask);
   return ReplaceFileContents(ReplacementTarget(path), bytes, 0666 & ~mask, flush);
+}
+
+bool IsTempFileName(std::string_view name) {
+  const std::size_t mark = name.rfind(kTempFileMark);
+  if (!name.starts_with('.') || mark == std::string_view::npos || mark < 2) return false;
+  const std::string_view serial = name.substr(mark + kTempFileMark.size());
+  const std::size_t underscore = serial.find('_');
+  return underscore != std::string_view::npos && underscore > 0 && underscore + 1 < serial.size() &&
+         serial.find_first_not_of("0123456789_") == std::string_view::npos;
+}
+
+bool ReadRegularFileAt(int dirFd, std::string_view name, std::string_view path, std::string& bytes,
+                       struct stat& status) {
+  if (!FileOperationAllowed("read", path)) return false;
+  TOpenFile file;
+  if (!file.OpenAt(dirFd, name, O_RDONLY | O_NOFOLLOW) || !ReadOpenFile(file, bytes)) return false;
+  status = file.status;
+  return true;
+}
+
+bool ReplaceFileAt(int dirFd, std::string_view name, std::string_view path, std::string_view bytes, unsigned mode,
+                   const struct stat* old, TFlush flush) {
+  return WriteAndRename(dirFd, TempNameFor(name), std::string(name), std::string(path), bytes, mode, old, flush);
 }
 
 }  // namespace vex

@@ -8,7 +8,15 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace vex {
+
+// What the hidden temporary file beside a file being replaced has in its name, after the
+// file's own name: ".Unit1.pas.vextmp<process>_<serial>".
+inline constexpr std::string_view kTempFileMark = ".vextmp";
+// Whether a name is such a temporary file's.
+bool IsTempFileName(std::string_view name);
 
 // Creates every missing folder of the path; an existing folder counts as success.
 bool ForceFolders(std::string_view path);
@@ -84,5 +92,18 @@ bool MoveReplacementOver(std::string_view replacement, std::string_view target);
 // Writes the bytes beside the target, flushes them and renames them over it, so the target is
 // either its old content or the new one, never half-written; the same rules as CopyFileOver.
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush = TFlush::Now);
+
+// The same inside a folder that the caller opened (see TContainedFolder), never through a link.
+// Reads the regular file `name` of the folder `dirFd` with its status; false with errno ELOOP
+// for a symbolic link, kNotARegularFile for a FIFO, device or socket.  `path` names it for the
+// fault-injection hook.
+bool ReadRegularFileAt(int dirFd, std::string_view name, std::string_view path, std::string& bytes,
+                       struct stat& status);
+// Replaces (or creates) the file `name` of the folder `dirFd` by the bytes, through a hidden
+// temporary file beside it renamed over it, so it is whole, old or new, at every moment.  It
+// gets the permission bits `mode` and the owner of `old` (the replaced file's status; null
+// for a new file).  Flushed as `flush` says.
+bool ReplaceFileAt(int dirFd, std::string_view name, std::string_view path, std::string_view bytes, unsigned mode,
+                   const struct stat* old, TFlush flush);
 
 }  // namespace vex
