@@ -410,6 +410,7 @@ bool TComponentReplacer::PerformReplace() {
   const std::string runFolder = projectMode ? ExtractFilePath(FProjectModules->GetProjectName()) : options.Directory;
   std::optional<TFolderLock> lock;
   if (!options.DryRun) lock.emplace(runFolder);
+  if (lock) lock->ExcludeRunsBelow();
 
   std::string logFileName;
   if (options.WriteLog && !options.DryRun) {

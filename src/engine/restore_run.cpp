@@ -129,6 +129,7 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   // a dry run writes nothing and takes none.
   std::optional<TFolderLock> lock;
   if (!FReplaceOptions.DryRun && !root.empty()) lock.emplace(root);
+  if (lock) lock->ExcludeRunsBelow();
 
   TContainedFolder tree(root), store(backupFolder);
   if (!tree.IsOpen()) throw EFileError::FromErrno("Cannot open the folder to restore into.", root);
