@@ -4,7 +4,9 @@
 // way tar and git treat the paths of what they extract:
 // - every file it names must lie below the run's root, the folder that holds the backup folder
 //   (the undo file's folder), and every backup below that backup folder; a path with a ".."
-//   part, or one elsewhere, is refused;
+//   part, or one elsewhere, is refused.  A backup folder of the user's choice elsewhere has the
+//   run's folder as root when that folder's log, written by the user running the restore, says
+//   that its run wrote this undo file;
 // - a moved or copied project restores where its undo file now is: the paths are taken
 //   relative to the folders they were written in and resolved below the undo file's;
 // - the folders on the way are opened without following links (TContainedFolder), a target or
@@ -93,6 +95,31 @@ std::string FileProblem(int dirFd, const std::string& name, struct stat& st, boo
   return {};
 }
 
+// The folder of the run that wrote the undo file `undoPath` when its backup folder lies outside
+// that folder (a backup folder of the user's choice): the deepest folder holding every file the
+// undo file names, or one above it, whose log says that its run wrote this undo file.  Only a
+// run of this user can have put that line there, so an undo file cannot name a root of its own
+// choosing.
+// Empty when there is none.
+std::string RunFolderByLog(const std::vector<std::string_view>& targets, const std::string& undoPath, int codePage) {
+  if (targets.empty()) return {};
+  std::string common = ParentOf(targets.front());
+  for (std::string_view t : targets)
+    while (!common.empty() && common != "/" && !Below(t, common)) common = ParentOf(common);
+  const std::string line = res::Format(res::sBackupFile, undoPath) + "\r\n";
+  const std::string ansiLine = Encode(line, TTextEncoding{TEncodingKind::Default, codePage});
+  for (std::string folder = common; !folder.empty(); folder = ParentOf(folder)) {
+    TContainedFolder dir(folder);
+    std::string log;
+    struct stat st {};
+    if (dir.IsOpen() && ReadRegularFileAt(dir.Fd(), res::sLogFileName, CombinePath(folder, res::sLogFileName), log, st) &&
+        st.st_uid == ::geteuid() && (log.find(line) != std::string::npos || log.find(ansiLine) != std::string::npos))
+      return folder;
+    if (folder == "/") break;
+  }
+  return {};
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
@@ -108,7 +135,6 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   std::error_code ec;
   const std::string undoPath = std::filesystem::absolute(UndoFile, ec).lexically_normal().string();
   const std::string backupFolder = ParentOf(undoPath);
-  const std::string root = ParentOf(backupFolder);
   auto refuse = [this](std::string_view file, const std::string& cause) {
     FRestoreProblems.push_back(std::string(file) + ": " + cause);
   };
@@ -123,7 +149,13 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       backups.push_back(TNameValueList::ValueOf(line));
   }
   const std::string writtenBackups = WrittenBackupFolder(backups, backupFolder);
-  const std::string writtenRoot = ParentOf(writtenBackups);
+  std::string root = ParentOf(backupFolder);
+  std::string writtenRoot = ParentOf(writtenBackups);
+  std::vector<std::string_view> targets;
+  for (const auto& [target, backup] : firstBackup) targets.push_back(target);
+  if (!std::all_of(targets.begin(), targets.end(), [&](std::string_view t) { return Below(t, writtenRoot); }))
+    if (std::string runFolder = RunFolderByLog(targets, undoPath, FReplaceOptions.CodePage); !runFolder.empty())
+      root = writtenRoot = std::move(runFolder);
 
   // The lock of the root keeps a replace run on the tree (or above or below it) out meanwhile;
   // a dry run writes nothing and takes none.
