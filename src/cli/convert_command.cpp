@@ -122,12 +122,13 @@ void RunConvert(const TConvertArgs& args) {
   if (!replaced) {
     std::string message(res::sReplaceFailed);
     for (const std::string& file : replacer.FailedFiles()) message += "\n" + res::Format(res::sCopyBackFailed, file);
-    throw ECommandFailed(message);
+    throw ECommandFailed(message + "\n" + std::string(res::sNothingWasChanged));
   }
+  if (!replacer.LogFailure().empty()) std::cerr << res::Format(res::sLogIncomplete, replacer.LogFailure()) << '\n';
   if (!args.Quiet) {
     std::cout << res::sReplaceSucceeded << '\n';
     std::cout << replacer.ChangedFiles().size() << " file(s) changed\n";
-    if (options.MakeBackup) std::cout << "Undo file: " << CombinePath(options.BackupDir, res::sUndoFileName) << '\n';
+    if (!replacer.UndoFileName().empty()) std::cout << "Undo file: " << replacer.UndoFileName() << '\n';
   }
 }
 

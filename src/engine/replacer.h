@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vex {
@@ -88,10 +89,15 @@ class TComponentReplacer {
   std::optional<std::string_view> FindNewName(std::string_view OldName) const;
 
   // The replace run over the options' destination.  True when it got through and every changed
-  // original was replaced; false when a copy-back failed (see FailedFiles).  Errors are raised.
+  // original was replaced; false when one could not be (a failed rename, a file saved since the
+  // run read it: see FailedFiles), after every original replaced was put back.  Errors are
+  // raised: before the first original is replaced they leave every original as it was;
+  // EPartiallyApplied means some are converted and could not be put back.  A run refuses to
+  // start (EFileError naming the undo file) when its backup folder holds a run not restored.
   bool PerformReplace();
   // Copies every backup listed in the undo file back over its file.  True when all were
-  // copied; false for an empty list, a missing backup (nothing copied) or a failed copy.
+  // copied, or when there was nothing to restore (RestoredFiles empty); false for a missing
+  // backup (nothing copied) or a failed copy.
   bool PerformRestore(const std::string& UndoFile);
 
   // The text written in code in place of an old class name.
@@ -124,7 +130,12 @@ class TComponentReplacer {
   // Outcome of the last replace run.
   const TNameValueList& UndoList() const { return FUndoList; }
   const std::vector<TChangedFile>& ChangedFiles() const { return FChangedFiles; }
-  const std::vector<std::string>& FailedFiles() const { return FFailedFiles; }
+  const std::vector<std::string>& FailedFiles() const { return FFailedFiles; }  // "file (cause)"
+  const std::string& UndoFileName() const { return FUndoFileName; }  // empty when the run wrote none
+  // Why the log could not be completed after a run that succeeded; empty when it was.
+  const std::string& LogFailure() const { return FLogFailure; }
+  // The files the last restore run put back.
+  const std::vector<std::string>& RestoredFiles() const { return FRestoredFiles; }
   int ChangedFilesCount() const { return FChangedFilesCount; }
 
   // Called before each file of a replace run is converted (the command line shows progress).
@@ -145,13 +156,18 @@ class TComponentReplacer {
   // The run's part of one converted file, in list order: log lines, the forms a unit names, the
   // staged copy's file operations.  The number of changes, or nullopt when nothing changed
   // (nothing is staged).
-  std::optional<int> CommitFile(TFileConversion& Job);
+  // Listed: every file of the unit list, so that a form is listed once.
+  std::optional<int> CommitFile(TFileConversion& Job, std::unordered_set<std::string>& Listed);
   void LogChanges(int Changes);
   // Steps of the replace run.
   void BuildUnitList();
   void ConvertFiles(TReplaceRun& Run, bool Backups);
-  // Writes the undo file, then replaces every changed original; false when one could not be.
+  // Writes the undo file and the journal, then replaces every changed original; false when one
+  // could not be (every one replaced is put back).
   bool CopyBackChangedFiles(TReplaceRun& Run, bool Backups);
+  // Puts back the first Count replaced originals from their backups; raises EPartiallyApplied,
+  // with the failure that stopped the run, when one cannot be put back.
+  void PutBackReplaced(TReplaceRun& Run, std::size_t Count, bool Backups, const std::string& Failure);
 
   // Old class name -> index of its new name in FNewComps.  Hashed: every identifier of every
   // unit is looked up.
@@ -173,6 +189,9 @@ class TComponentReplacer {
   IProjectModules* FProjectModules = nullptr;
   std::vector<TChangedFile> FChangedFiles;
   std::vector<std::string> FFailedFiles;
+  std::string FUndoFileName;
+  std::string FLogFailure;
+  std::vector<std::string> FRestoredFiles;
 };
 
 // Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,

@@ -58,4 +58,10 @@ bool FileOperationAllowed(std::string_view operation, std::string_view path) {
   return false;
 }
 
+void RunBeforeReplaceHook() {
+  if (const char* command = std::getenv("VEX_BEFORE_REPLACE"); command && *command) {
+    [[maybe_unused]] const int status = std::system(command);
+  }
+}
+
 }  // namespace vex
