@@ -40,7 +40,7 @@ TEST_F(WizardSettings, FirstUseStartsAtTheDesignDefaults) {
   EXPECT_EQ(f.cbBackupDir->count(), 0);
   EXPECT_EQ(f.edUndoFile->text(), "");
   EXPECT_EQ(f.size(), QSize(468, 324));
-  EXPECT_EQ(f.imgPicture->pixmap().size(), QSize(120, 260));
+  EXPECT_EQ(f.imgPicture->Picture().deviceIndependentSize(), QSizeF(120, 260));
 }
 
 TEST_F(WizardSettings, FolderHistoryKeepsTenEntriesNewestFirstIgnoringCase) {
@@ -207,7 +207,7 @@ TEST_F(AnyDACFields, SummaryAndOptionsCarryTheGivenFiles) {
     Next();
     Next();
     const std::string base = std::string("Mode: Replace ") + kSourceName +
-                             " components\n\nScan destination: Folder \"" + dir +
+                             " components\n\nSource kind: AnyDAC\n\nScan destination: Folder \"" + dir +
                              "\"\n\nBackup dir: \"" + dir + "/RBackup\"\n\nWrite log file\n\n";
     EXPECT_EQ(f.lSummary->text().toStdString(), base + c.Lines);
     FinishAndSave();
