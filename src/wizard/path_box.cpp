@@ -1,9 +1,10 @@
 #include "wizard/path_box.h"
 
 #include <QAbstractItemView>
+#include <QFrame>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStyle>
 
 namespace vex {
@@ -38,7 +39,16 @@ void TPathComboBox::showPopup() {
   QAbstractItemView* list = view();
   int width = list->sizeHintForColumn(0) + 2 * list->frameWidth() +
               style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-  if (const QScreen* where = screen()) width = qMin(width, where->availableGeometry().width());
+  if (const QScreen* where = screen()) {
+    // The list sits in a framed popup of its own, which must fit the screen too.
+    int chrome = 0;
+    if (const auto* popup = qobject_cast<const QFrame*>(list->parentWidget())) {
+      chrome = 2 * popup->frameWidth();
+      if (const QLayout* layout = popup->layout())
+        chrome += layout->contentsMargins().left() + layout->contentsMargins().right();
+    }
+    width = qMin(width, where->availableGeometry().width() - chrome);
+  }
   list->setMinimumWidth(width);
   QComboBox::showPopup();
 }
