@@ -15,8 +15,6 @@ constexpr char kInvalidRuleFormat[] = "Cannot add rule. Invalid rule format.";
 constexpr char kUnknownNonterminal[] = "Unknown nonterminal: ";
 constexpr int kNoChar = 256;  // what Peek gives past the ends of the input
 
-inline char LowerAscii(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C; }
-
 // Length of the reference that starts at Text[I] ("<" + a character other than "<" and ">" +
 // anything up to the next ">", with no "<" in between), or 0 when the character there is a
 // literal.
@@ -579,7 +577,7 @@ inline bool TLL1Parser::MatchTerminal(const TItem& It) {
     const char* In = FInput.data() + Start;
     const char* Lit = FLiterals.data() + It.A;
     for (std::uint32_t I = 0; I < It.B; ++I)
-      if (LowerAscii(In[I]) != Lit[I]) return false;
+      if (AsciiLower(In[I]) != Lit[I]) return false;
     Pos += static_cast<int>(It.B);
     return true;
   }

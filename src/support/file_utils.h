@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/native_files.h"
+
 namespace vex {
 
 // Creates every missing folder of the path; an existing folder counts as success.
@@ -73,8 +75,7 @@ struct TFileStamp {
 struct TOriginalFile {
   std::string Bytes;
   std::string Target;  // the file a replacement goes to: the one a symbolic link names, else the path
-  unsigned Mode = 0;   // permission bits, taken over by the replacement with the owner
-  unsigned Uid = 0, Gid = 0;
+  native::TFileAttributes Attributes;  // taken over by the replacement (permissions and owner)
   int Refusal = 0;     // why CanReplaceFile refuses the file (an errno value); 0 when it may be replaced
   TFileStamp Stamp;    // the file as it was read
   std::int64_t ReadAtNs = 0;  // when it was read (the system's clock, nanoseconds since 1970 UTC)

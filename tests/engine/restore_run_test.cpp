@@ -62,7 +62,10 @@ TEST_F(RestoreRun, NothingToRestoreSucceedsAndCopiesNothing) {
   for (const auto& c : cases) {
     const std::string undo = Undo(c.Undo);
     std::filesystem::remove(JournalPath(Backup().string()));
-    if (c.Journal) ASSERT_TRUE(WriteJournal(JournalPath(Backup().string()), {*c.Journal, App().string(), "RExpert.reu", {}, {}}, TFlush::Now));
+    if (c.Journal) {
+      ASSERT_TRUE(WriteJournal(JournalPath(Backup().string()), {*c.Journal, App().string(), "RExpert.reu", {}, {}},
+                               TFlush::Now));
+    }
     EXPECT_TRUE(bde->PerformRestore(undo)) << c.Undo;
     EXPECT_TRUE(bde->RestoredFiles().empty()) << c.Undo;
     EXPECT_EQ(Read("A.pas"), "converted A") << c.Undo;
