@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "support/string_utils.h"
+#include "vexabase/kinds_table.h"
 #include "vexabase/vex_anydac.h"
 #include "vexabase/vex_translation_rules.h"
 #include "vexabase/vex_value_text.h"
@@ -74,7 +75,8 @@ void TVexFormParser::ProcessProperty(std::string_view PropName, std::string_view
 }
 
 bool TVexFormParser::ApplyRules(std::string_view PropName, std::string_view PropValue) {
-  const std::string_view typeName = TypeName();
+  // A FireDAC class is translated by the rows of its AnyDAC class.
+  const std::string_view typeName = AnyDACClassOf(TypeName()).value_or(TypeName());
   for (const TRuleGroup* groupOfType : GroupsOfType(typeName)) {
     const TRuleGroup& group = *groupOfType;
     if (!group.Property.empty() && PropName != group.Property) continue;

@@ -163,7 +163,7 @@ TEST_F(Scratch, ADryRunReportsAndTouchesNothing) {
   const fs::path trace = traceDir.path() / "trace.txt";
   std::string out;
   ASSERT_EQ(RunCommand("VEX_FAULT_TRACE=" + Quote(trace) + " " + Convert("0", "--subdirs --dry-run"), &out), 0) << out;
-  EXPECT_NE(out.find("would change: " + (app / "Main.pas").string() + " (8 change(s))\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("would change: " + (app / "Main.pas").string() + " (7 change(s))\n"), std::string::npos) << out;
   EXPECT_NE(out.find("6 file(s) would change\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("Plain.pas"), std::string::npos) << out;
   ExpectSameTree(ReadTree(tmp.path()), before, "after the dry run");

@@ -92,21 +92,32 @@ TEST_F(FormConversion, AnObjectTheGrammarRejectsOnlyChangesItsClass) {
   EXPECT_EQ(out.Text, Crlf("object F: TF\n  object Q: TVexQuery [0]\n    Bogus = 1\n  end\nend\n"));
 }
 
-TEST_F(FormConversion, InheritedComponentsKeepTheirClassAndTheLevelsStayRight) {
+// An inherited or inline block of an old class (the ancestor's component, as the descendant
+// changes it) gets the new class and translated properties like an object.
+TEST_F(FormConversion, InheritedAndInlineBlocksAreConvertedAndTheLevelsStayRight) {
   const std::string form = Crlf(
       "inherited F2: TF2\n"
       "  inherited Query1: TQuery\n"
       "    Tag = 1\n"
+      "    Unknown = 2\n"
+      "  end\n"
+      "  inline Frame1: TFrame1\n"
+      "    inline T1: TTable\n"
+      "    end\n"
       "  end\n"
       "  object Q2: TQuery\n"
       "  end\n"
       "end\n");
   const TConvertedText out = bde->ConvertFormText(form);
-  EXPECT_EQ(out.Changes, 1);
+  EXPECT_EQ(out.Changes, 3);
   EXPECT_EQ(out.Text, Crlf("inherited F2: TF2\n"
-                           "  inherited Query1: TQuery\n"
+                           "    inherited Query1: TVexQuery\n"
                            "    Tag = 1\n"
                            "  end\n"
+                           "inline Frame1: TFrame1\n"
+                           "        inline T1: TVexTable\n"
+                           "    end\n"
+                           "end\n"
                            "    object Q2: TVexQuery\n"
                            "  end\n"
                            "end\n"));

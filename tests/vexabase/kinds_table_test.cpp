@@ -21,7 +21,7 @@ bool HasOld(int kind, std::string_view oldClass) {
 }
 
 TEST(KindsTable, EveryKindHasItsNumberOfPairsAndNoOldClassTwice) {
-  const std::size_t counts[kKindCount] = {10, 9, 6, 17, 17, 16, 16, 16, 14, 22};
+  const std::size_t counts[kKindCount] = {10, 9, 6, 17, 17, 16, 16, 16, 14, 44};  // AnyDAC and FireDAC
   for (int k = 0; k < kKindCount; ++k) {
     const auto pairs = KindPairs(k);
     EXPECT_EQ(pairs.size(), counts[k]) << kKinds[k].Name;
@@ -53,7 +53,8 @@ TEST(KindsTable, KindsAreFoundByNameInAnyCaseOrByIndex) {
   EXPECT_EQ(FindKind("anydac"), skAnyDAC);
   EXPECT_EQ(FindKind("Tolvern"), skTolvern);
   EXPECT_EQ(FindKind("3"), skPelmora);
-  EXPECT_EQ(FindKind("FireDAC"), std::nullopt);
+  EXPECT_EQ(FindKind("FireDAC"), skAnyDAC);
+  EXPECT_EQ(FindKind("firedac"), skAnyDAC);
   EXPECT_EQ(FindKind("10"), std::nullopt);
   EXPECT_EQ(FindKind(""), std::nullopt);
 }
