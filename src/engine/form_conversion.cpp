@@ -113,14 +113,16 @@ std::optional<std::size_t> TComponentReplacer::ConvertFieldObject(std::string_vi
                     [name](const std::string& p) { return SameText(p, name); }))
       continue;
     field.DroppedProperties.push_back(prop.Name);
-    // The property goes with its line when it has the line to itself.
+    // The property goes with its blanks after it, and with its line when it has the line to itself.
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
     auto begin = static_cast<std::size_t>(prop.Source.Start);
     std::size_t end = begin + static_cast<std::size_t>(prop.Source.Length);
     std::size_t lineStart = begin;
-    while (lineStart > 0 && (Text[lineStart - 1] == ' ' || Text[lineStart - 1] == '\t')) --lineStart;
-    if (lineStart == 0 || Text[lineStart - 1] == '\n' || Text[lineStart - 1] == '\r') begin = lineStart;
-    while (end < Text.size() && (Text[end] == ' ' || Text[end] == '\t')) ++end;
-    if (begin == lineStart) {
+    while (lineStart > 0 && isBlank(Text[lineStart - 1])) --lineStart;
+    while (end < Text.size() && isBlank(Text[end])) ++end;
+    if ((lineStart == 0 || isBreak(Text[lineStart - 1])) && (end == Text.size() || isBreak(Text[end]))) {
+      begin = lineStart;
       if (end < Text.size() && Text[end] == '\r') ++end;
       if (end < Text.size() && Text[end] == '\n') ++end;
     }

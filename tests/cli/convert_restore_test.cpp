@@ -30,6 +30,9 @@ std::vector<TFixture> Fixtures() {
   return {
       {"mixed", FixturesDir() / "e2e" / "mixed" / "input", "BDE", "--subdirs"},
       {"bde_app", SourceDir() / "examples" / "bde_app", "bde", ""},
+      {"ibx_app", FixturesDir() / "e2e" / "ibx_app" / "input", "IBX", ""},
+      // An application that mixes three kinds, converted in one run: one backup per file.
+      {"mixed_kinds", FixturesDir() / "e2e" / "mixed_kinds" / "input", "BDE,IBX,ADO", ""},
   };
 }
 

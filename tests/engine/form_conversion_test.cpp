@@ -153,3 +153,74 @@ TEST_F(FormConversion, AHugeSqlListAndADeepNestingAreConverted) {
 
 }  // namespace
 }  // namespace vex
+
+namespace vex {
+namespace {
+
+// Persistent fields of a library's own field classes get the standard classes, inside a
+// converted dataset and inside any other object; a property the standard class does not
+// publish goes with its line, everything else stays byte for byte.
+TEST(FieldConversion, LibraryFieldClassesBecomeTheStandardOnes) {
+  TReplaceOptions options{"S"};
+  auto ibx = test::MakeKindReplacer(skIBX, options);
+  const std::string form = Crlf(
+      "object F: TF\n"
+      "  object Q: TIBQuery\n"
+      "    Left = 8\n"
+      "    object QNAME: TIBStringField\n"
+      "      FieldName = 'NAME'\n"
+      "      EmptyAsNull = False\n"
+      "      DisplayLabel =\n"
+      "        'A long ' +\n"
+      "        'label'\n"
+      "      Size = 30\n"
+      "    end\n"
+      "    object QSUM: TIBBCDField\n"
+      "      FieldName='SUM'\n"
+      "      Precision = 18\n"
+      "    end\n"
+      "  end\n"
+      "  object CDS: TClientDataSet\n"
+      "    object CDSX: TIBStringField\n"
+      "      EmptyAsNull = False  Size = 4\n"
+      "      Required = True EmptyAsNull = True\n"
+      "    end\n"
+      "  end\n"
+      "end\n");
+  const TConvertedText out = ibx->ConvertFormText(form);
+  EXPECT_EQ(out.Text, Crlf("object F: TF\n"
+                           "    object Q: TVexQuery\n"
+                           "    Left = 8\n"
+                           "    object QNAME: TStringField\n"
+                           "      FieldName = 'NAME'\n"
+                           "      DisplayLabel =\n"
+                           "        'A long ' +\n"
+                           "        'label'\n"
+                           "      Size = 30\n"
+                           "    end\n"
+                           "    object QSUM: TBCDField\n"
+                           "      FieldName='SUM'\n"
+                           "      Precision = 18\n"
+                           "    end\n"
+                           "  end\n"
+                           "object CDS: TClientDataSet\n"
+                           "    object CDSX: TStringField\n"
+                           "      Size = 4\n"
+                           "      Required = True \n"
+                           "    end\n"
+                           "  end\n"
+                           "end\n"));
+  EXPECT_EQ(out.Changes, 4);
+  ASSERT_EQ(out.ReplacedFields.size(), 3u);
+  EXPECT_EQ(out.ReplacedFields[0].Object, "QNAME");
+  EXPECT_EQ(out.ReplacedFields[0].OldClass, "TIBStringField");
+  EXPECT_EQ(out.ReplacedFields[0].NewClass, "TStringField");
+  EXPECT_EQ(out.ReplacedFields[0].DroppedProperties, std::vector<std::string>{"EmptyAsNull"});
+  EXPECT_TRUE(out.ReplacedFields[1].DroppedProperties.empty());
+  EXPECT_EQ(out.ReplacedFields[2].DroppedProperties, (std::vector<std::string>{"EmptyAsNull", "EmptyAsNull"}));
+  // Converted once, a form converts to itself.
+  EXPECT_TRUE(ibx->ConvertFormText(out.Text).Unchanged);
+}
+
+}  // namespace
+}  // namespace vex
