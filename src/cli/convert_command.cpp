@@ -6,6 +6,7 @@
 #include "expert/save_warning.h"
 #include "engine/expert_res.h"
 #include "support/path_utils.h"
+#include "support/platform.h"
 #include "support/scope_guard.h"
 #include "vexabase/kinds_table.h"
 #include "vexabase/vex_replacer.h"
@@ -18,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-#include <unistd.h>
 
 namespace vex {
 
@@ -112,7 +112,7 @@ void RunConvert(const TConvertArgs& args) {
   {
     TProgress progress;
     TScopeExit detach([&replacer] { replacer.OnProgress = nullptr; });
-    if (!args.Quiet && isatty(STDERR_FILENO))
+    if (!args.Quiet && StandardErrorIsTerminal())
       replacer.OnProgress = [&progress](std::size_t i, std::size_t n, const std::string& f) { progress(i, n, f); };
     replaced = replacer.PerformReplace();
   }

@@ -31,6 +31,9 @@ std::vector<TFixture> Fixtures() {
       {"mixed", FixturesDir() / "e2e" / "mixed" / "input", "BDE", "--subdirs"},
       {"bde_app", SourceDir() / "examples" / "bde_app", "bde", ""},
       {"ibx_app", FixturesDir() / "e2e" / "ibx_app" / "input", "IBX", ""},
+      {"ado_app", FixturesDir() / "e2e" / "ado_app" / "input", "ADO", ""},
+      // Persistent fields of IBX's own field classes.
+      {"ibx_fields", FixturesDir() / "e2e" / "ibx_fields" / "input", "IBX", ""},
       // An application that mixes three kinds, converted in one run: one backup per file.
       {"mixed_kinds", FixturesDir() / "e2e" / "mixed_kinds" / "input", "BDE,IBX,ADO", ""},
   };
