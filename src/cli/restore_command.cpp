@@ -47,7 +47,7 @@ void RegisterRestoreCommand(CLI::App& app) {
       std::cout << replacer.RestoredFiles().size() << " file(s) would be restored\n";
       return;
     }
-    std::cout << res::sRestoreSucceeded << '\n';
+    std::cout << (replacer.RestoredFiles().empty() ? res::sNothingToRestore : res::sRestoreSucceeded) << '\n';
   });
 }
 

@@ -14,13 +14,18 @@
 //   too, unless it is the target's own file (nothing to restore then);
 // - what is written gets the permission bits of the file it replaces, or of the backup without
 //   the set-user-ID, set-group-ID and sticky bits.
+// - a file whose bytes are neither the converted ones the run journal recorded nor the original
+//   ones was edited since: it is refused, unless Force, which saves it as "<name>.~edited" first.
 // A check pass looks at every entry before anything is written: one refused entry, or one
 // missing backup, prevents every copy, and each refused entry is named.  The copies reach the
-// disk in one flush per file system at the end.
+// disk in one flush per file system at the end.  The journal beside the undo file says whether
+// there is anything to put back, and is marked restored at the end.
 #include "engine/replacer.h"
 
 #include "engine/expert_res.h"
+#include "engine/run_journal.h"
 #include "support/contained_folder.h"
+#include "support/content_hash.h"
 #include "support/errors.h"
 #include "support/file_utils.h"
 #include "support/folder_lock.h"
@@ -29,12 +34,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace vex {
@@ -46,7 +48,14 @@ struct TRestoreEntry {
   std::string Target;     // the file as the undo file names it
   std::string TargetRel;  // below the root
   std::string BackupRel;  // below the backup folder
+  bool Edited = false;    // edited since the run: saved as "<name>.~edited" first (Force)
 };
+
+// What an edited file is saved as, after its own name, before a forced restore replaces it.
+constexpr std::string_view kEditedSuffix = ".~edited";
+
+using native::TEntry;
+using native::TEntryKind;
 
 // The folder that holds `path` (no trailing separator; "/" stays "/").
 std::string ParentOf(std::string_view path) {
@@ -80,18 +89,19 @@ std::string WrittenBackupFolder(const std::vector<std::string_view>& backups, co
     return ExtractFileName(c) == ExtractFileName(backupFolder);
   });
   for (const std::string& c : candidates) {
-    struct stat st {};
-    if (::lstat(CombinePath(backupFolder, *Below(backups.front(), c)).c_str(), &st) == 0) return c;
+    TEntry entry;
+    if (native::LookAt(native::kCurrentFolder, CombinePath(backupFolder, *Below(backups.front(), c)), entry) &&
+        entry.Kind != TEntryKind::Missing)
+      return c;
   }
   return backupFolder;
 }
 
-// What refuses a file found at `name` of the folder `dirFd`, or empty; `st` its status.
-std::string FileProblem(int dirFd, const std::string& name, struct stat& st, bool& exists) {
-  exists = ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!exists) return errno == ENOENT ? std::string{} : "lstat failed (" + ErrorCause(errno) + ")";
-  if (S_ISLNK(st.st_mode)) return "a symbolic link";
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
+// What refuses the entry `name` of an open folder as a file to read or replace, or empty.
+std::string FileProblem(std::intptr_t folder, std::string_view name, TEntry& entry) {
+  if (!native::LookAt(folder, name, entry)) return "lstat failed (" + ErrorCause(errno) + ")";
+  if (entry.Kind == TEntryKind::Link) return "a symbolic link";
+  if (entry.Kind != TEntryKind::Regular && entry.Kind != TEntryKind::Missing) return "not a regular file";
   return {};
 }
 
@@ -111,16 +121,19 @@ std::string RunFolderByLog(const std::vector<std::string_view>& targets, const s
   for (std::string folder = common; !folder.empty(); folder = ParentOf(folder)) {
     TContainedFolder dir(folder);
     std::string log;
-    struct stat st {};
-    if (dir.IsOpen() && ReadRegularFileAt(dir.Fd(), res::sLogFileName, CombinePath(folder, res::sLogFileName), log, st) &&
-        st.st_uid == ::geteuid() && (log.find(line) != std::string::npos || log.find(ansiLine) != std::string::npos))
+    native::TFileStatus status;
+    if (dir.IsOpen() &&
+        ReadRegularFileAt(dir.Handle(), res::sLogFileName, CombinePath(folder, res::sLogFileName), log, status) &&
+        native::OwnedByCurrentUser(status) && (log.find(line) != std::string::npos || log.find(ansiLine) != std::string::npos))
       return folder;
     if (folder == "/") break;
   }
   return {};
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const native::TFileStatus& a, const native::TFileStatus& b) {
+  return a.Device == b.Device && a.FileId == b.FileId;
+}
 
 }  // namespace
 
@@ -128,9 +141,15 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   TScopeExit clearUnits([this] { FUnitList.clear(); });
   FRestoredFiles.clear();
   FRestoreProblems.clear();
+  const std::string journalFile = JournalPath(ExtractFilePath(UndoFile));
+  std::optional<TRunJournal> journal = ReadJournal(journalFile);
+  if (journal && journal->UndoFileName != ExtractFileName(UndoFile)) journal.reset();  // another run's
+  // A run that replaced no original, or whose originals are back already, leaves nothing to put
+  // back; copying its backups now would overwrite what was saved since.
+  if (journal && (journal->State == TRunState::Started || journal->State == TRunState::Restored)) return true;
   // Read as a string list reads a text file: the mark selects the encoding, else the ANSI page.
   FUnitList = SplitLines(ReadTextFile(ReadFileBytes(UndoFile), FReplaceOptions.CodePage, UndoFile).Text);
-  if (FUnitList.empty()) return false;
+  if (FUnitList.empty()) return true;
 
   std::error_code ec;
   const std::string undoPath = std::filesystem::absolute(UndoFile, ec).lexically_normal().string();
@@ -156,12 +175,20 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   if (!std::all_of(targets.begin(), targets.end(), [&](std::string_view t) { return Below(t, writtenRoot); }))
     if (std::string runFolder = RunFolderByLog(targets, undoPath, FReplaceOptions.CodePage); !runFolder.empty())
       root = writtenRoot = std::move(runFolder);
+  // What the journal knows of each backup: the hashes of its original and of the converted file.
+  std::unordered_map<std::string_view, const TJournalFile*> journalOf;
+  if (journal)
+    for (const TJournalFile& file : journal->Files) journalOf.emplace(file.Backup, &file);
 
   // The lock of the root keeps a replace run on the tree (or above or below it) out meanwhile;
   // a dry run writes nothing and takes none.
   std::optional<TFolderLock> lock;
   if (!FReplaceOptions.DryRun && !root.empty()) lock.emplace(root);
-  if (lock) lock->ExcludeRunsBelow();
+  if (lock) {
+    lock->ExcludeRunsBelow();
+    RemoveLeftovers(root, res::sTempFolderPrefix);
+    if (!Below(backupFolder, root)) RemoveLeftovers(backupFolder, res::sTempFolderPrefix);
+  }
 
   TContainedFolder tree(root), store(backupFolder);
   if (!tree.IsOpen()) throw EFileError::FromErrno("Cannot open the folder to restore into.", root);
@@ -196,93 +223,125 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       continue;
     }
     std::string problem;
-    const int targetDir = tree.FolderOf(*rel, problem);
-    if (targetDir < 0) {
+    const std::intptr_t targetDir = tree.FolderOf(*rel, problem);
+    if (targetDir == native::kNoFolder) {
       refuse(target, problem);
       continue;
     }
-    struct stat targetStatus {}, backupStatus {};
-    bool targetExists = false, backupExists = false;
-    if (problem = FileProblem(targetDir, ExtractFileName(*rel), targetStatus, targetExists); !problem.empty()) {
+    const std::string name = ExtractFileName(*rel);
+    TEntry targetEntry, backupEntry;
+    if (problem = FileProblem(targetDir, name, targetEntry); !problem.empty()) {
       refuse(target, problem);
       continue;
     }
+    const bool targetExists = targetEntry.Kind == TEntryKind::Regular;
     // As the replace run does: no write permission for anyone reads as read-only, for a
     // privileged user too.
-    int denied = 0;
-    if (targetExists && (targetStatus.st_mode & 0222) == 0)
-      denied = EACCES;
-    else if (::faccessat(targetDir, ".", W_OK | X_OK, 0) != 0 ||
-             (targetExists && ::faccessat(targetDir, ExtractFileName(*rel).c_str(), W_OK, 0) != 0))
-      denied = errno;
+    int denied = native::WriteRefusalAt(targetDir, {});
+    if (denied == 0 && targetExists)
+      denied = (targetEntry.Status.Attributes.Mode & 0222) == 0 ? EACCES : native::WriteRefusalAt(targetDir, name);
     if (denied != 0) {
       refuse(target, "cannot be written (" + ErrorCause(denied) + ")");
       continue;
     }
-    const int backupDir = store.FolderOf(*backupRel, problem);
-    if (backupDir < 0) {
+    const std::intptr_t backupDir = store.FolderOf(*backupRel, problem);
+    if (backupDir == native::kNoFolder) {
       refuse(target, "its backup " + CombinePath(backupFolder, *backupRel) + ": " + problem);
       continue;
     }
-    problem = FileProblem(backupDir, ExtractFileName(*backupRel), backupStatus, backupExists);
-    if (problem.empty() && !backupExists) {
+    problem = FileProblem(backupDir, ExtractFileName(*backupRel), backupEntry);
+    if (problem.empty() && backupEntry.Kind == TEntryKind::Missing) {
       problem = "missing";
       missingBackup = true;
     }
-    if (problem.empty() && backupStatus.st_nlink > 1 && !(targetExists && SameFile(targetStatus, backupStatus)))
+    if (problem.empty() && backupEntry.Links > 1 && !(targetExists && SameFile(targetEntry.Status, backupEntry.Status)))
       problem = "it has other names (hard links)";
     if (!problem.empty()) {
       refuse(target, "its backup " + CombinePath(backupFolder, *backupRel) + " is " + problem);
       continue;
     }
-    entries.push_back({std::string(target), *rel, *backupRel});
+    TRestoreEntry& entry = entries.emplace_back(TRestoreEntry{std::string(target), *rel, *backupRel});
+    // A file that is neither what the run made of it nor its original was edited since.
+    const auto known = journalOf.find(*backupRel);
+    if (!targetExists || known == journalOf.end() || SameFile(targetEntry.Status, backupEntry.Status)) continue;
+    std::string bytes;
+    native::TFileStatus status;
+    if (!ReadRegularFileAt(targetDir, name, CombinePath(root, *rel), bytes, status)) {
+      refuse(target, "reading it failed (" + ErrorCause(errno) + ")");
+      continue;
+    }
+    const std::uint64_t hash = ContentHash(bytes);
+    if (hash == known->second->ConvertedHash || hash == known->second->OriginalHash) continue;
+    if (FReplaceOptions.Force)
+      entry.Edited = true;
+    else
+      refuse(target, "edited since the conversion; restore --force saves it as " + name + std::string(kEditedSuffix) +
+                         " and restores it");
   }
   if (!FRestoreProblems.empty() || missingBackup) return false;
 
   // Copy pass: the first failed copy stops it, leaving the files before restored.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  std::map<dev_t, std::string> fileSystems;  // a folder written on each, for the final flush
+  const native::TFileAttributes newFile = native::NewFileAttributes();
+  std::map<std::uint64_t, std::string> fileSystems;  // a folder written on each, for the final flush
   for (const TRestoreEntry& entry : entries) {
     std::string problem;
-    const int targetDir = tree.FolderOf(entry.TargetRel, problem);
-    const int backupDir = targetDir < 0 ? -1 : store.FolderOf(entry.BackupRel, problem);
-    if (backupDir < 0) {
+    const std::intptr_t targetDir = tree.FolderOf(entry.TargetRel, problem);
+    const std::intptr_t backupDir = targetDir == native::kNoFolder ? targetDir : store.FolderOf(entry.BackupRel, problem);
+    if (backupDir == native::kNoFolder) {
       refuse(entry.Target, problem);
       return false;
     }
     const std::string name = ExtractFileName(entry.TargetRel);
+    const std::string path = CombinePath(root, entry.TargetRel);
     const std::string backupPath = CombinePath(backupFolder, entry.BackupRel);
-    struct stat targetStatus {}, backupStatus {};
-    bool targetExists = false;
-    if (problem = FileProblem(targetDir, name, targetStatus, targetExists); !problem.empty()) {
+    TEntry target;
+    if (problem = FileProblem(targetDir, name, target); !problem.empty()) {
       refuse(entry.Target, problem);
       return false;
     }
-    const std::string path = CombinePath(root, entry.TargetRel);
     FRestoredFiles.push_back(path);
     if (FReplaceOptions.DryRun) continue;
     std::string bytes;
-    if (!ReadRegularFileAt(backupDir, ExtractFileName(entry.BackupRel), backupPath, bytes, backupStatus)) {
+    native::TFileStatus backup;
+    if (!ReadRegularFileAt(backupDir, ExtractFileName(entry.BackupRel), backupPath, bytes, backup)) {
       refuse(entry.Target, "reading its backup " + backupPath + " failed (" + ErrorCause(errno) + ")");
       return false;
     }
+    const bool targetExists = target.Kind == TEntryKind::Regular;
     // A target that is the backup's own file (a run stopped before replacing it) holds it already.
-    if (targetExists && SameFile(targetStatus, backupStatus)) continue;
-    const mode_t mode = targetExists ? targetStatus.st_mode & 0777 : backupStatus.st_mode & 0777 & ~mask;
-    if (!ReplaceFileAt(targetDir, name, path, bytes, mode, targetExists ? &targetStatus : nullptr,
-                       TFlush::Later)) {
+    if (targetExists && SameFile(target.Status, backup)) continue;
+    // Never a set-user-ID, set-group-ID or sticky bit.
+    native::TFileAttributes attributes = targetExists ? target.Status.Attributes : newFile;
+    attributes.Mode = (targetExists ? attributes.Mode : backup.Attributes.Mode & newFile.Mode) & 0777;
+    if (entry.Edited) {
+      std::string edited;
+      native::TFileStatus status;
+      const std::string savedName = name + std::string(kEditedSuffix);
+      if (!ReadRegularFileAt(targetDir, name, path, edited, status) ||
+          !ReplaceFileAt(targetDir, savedName, CombinePath(ExtractFilePath(path), savedName), edited, attributes,
+                         TFlush::Later)) {
+        refuse(entry.Target, "saving its edited bytes failed (" + ErrorCause(errno) + ")");
+        return false;
+      }
+    }
+    if (!ReplaceFileAt(targetDir, name, path, bytes, attributes, TFlush::Later)) {
       refuse(entry.Target, "writing it failed (" + ErrorCause(errno) + ")");
       return false;
     }
-    struct stat folderStatus {};
-    if (::fstat(targetDir, &folderStatus) == 0) fileSystems.try_emplace(folderStatus.st_dev, ExtractFilePath(path));
+    fileSystems.try_emplace(native::DeviceOf(targetDir), ExtractFilePath(path));
   }
+  if (FReplaceOptions.DryRun) return true;
   for (const auto& [device, folder] : fileSystems)
     if (!FlushFileSystem(folder)) {
       refuse(folder, "flushing the restored files to the disk failed (" + ErrorCause(errno) + ")");
       return false;
     }
+  // The next run may use the backup folder again.  An undo file of an older version gets a
+  // journal of its own that says so.
+  if (!journal) journal = TRunJournal{TRunState::Restored, {}, ExtractFileName(UndoFile), {}, {}};
+  journal->State = TRunState::Restored;
+  if (!WriteJournal(journalFile, *journal, TFlush::Now))
+    throw EFileError::FromErrno(res::sJournalWriteFailed, journalFile);
   return true;
 }
 

@@ -110,7 +110,7 @@ std::vector<std::string_view> TFormParser::NestedObjects() const {
 // Output entries and their rollback
 
 void TFormParser::AppendProp(std::string Name, std::vector<std::string> Lines) {
-  FProps.push_back({std::move(Name), std::move(Lines)});
+  FProps.push_back({std::move(Name), std::move(Lines), FCurrentProp});
   FFormState.PropCount = static_cast<int>(FProps.size());
 }
 
@@ -121,6 +121,14 @@ void TFormParser::InsertPropLine(std::size_t Entry, std::size_t Before, std::str
   Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(Before), std::move(Line));
   FJournal.push_back({Entry, Before});
   FFormState.JournalCount = static_cast<int>(FJournal.size());
+}
+
+void TFormParser::RenameProp(std::size_t Entry, std::string Name) { FProps.at(Entry).Name = std::move(Name); }
+
+void TFormParser::RemoveProp(std::size_t Entry) {
+  if (Entry >= FProps.size()) throw std::out_of_range("TFormParser::RemoveProp: no such entry");
+  FProps.erase(FProps.begin() + static_cast<std::ptrdiff_t>(Entry));
+  FFormState.PropCount = static_cast<int>(FProps.size());
 }
 
 // Removes what does not belong to the current state: insertions first (newest first, while
@@ -251,7 +259,13 @@ void TFormParser::AfterRule(int Tag, bool Matched) {
       break;
     case kPropValue:
       if (S.CurPropName.Length == 0) break;
-      if (S.NestedObject == 0) ProcessProperty(Span(S.CurPropName), Span(Text));
+      if (S.NestedObject == 0) {
+        FCurrentProp = {S.CurPropName.Start, Text.Start + Text.Length - S.CurPropName.Start};
+        if (CollectPropertiesOnly)
+          AppendProp(std::string(Span(S.CurPropName)), {});
+        else
+          ProcessProperty(Span(S.CurPropName), Span(Text));
+      }
       FFormState.CurPropName = {};
       break;
     default:

@@ -21,16 +21,17 @@
 
 namespace vex {
 
-// One collected output property: the name as it is to be written and its value split into lines.
-struct TPropEntry {
-  std::string Name;
-  std::vector<std::string> Lines;
-};
-
 // A piece of the parsed text: zero-based byte offset and length.
 struct TTextSpan {
   int Start = 0;
   int Length = 0;
+};
+
+// One collected output property: the name as it is to be written and its value split into lines.
+struct TPropEntry {
+  std::string Name;
+  std::vector<std::string> Lines;
+  TTextSpan Source;  // the property of the input it came from: its name through its value
 };
 
 // The form parser's data that rolls back with the position on backtracking.
@@ -71,6 +72,9 @@ class TFormParser : public TLL1Parser {
       OnGetPropertyValue;
   // Configuration files for the AnyDAC translations of the subclass; unused here.
   std::string ConnectionDefFileName, DriverConfFileName;
+  // When set, every property is collected as it stands (name, no value lines, its Source)
+  // without the property hook: for callers that edit the object's own text.
+  bool CollectPropertiesOnly = false;
 
   const std::vector<TPropEntry>& Props() const { return FProps; }
   // Texts of the nested objects of the last parsed object, in text order.
@@ -96,6 +100,10 @@ class TFormParser : public TLL1Parser {
   // Inserts a line into an existing entry before line index Before.  Rolled back together with
   // the parse attempt that made it.
   void InsertPropLine(std::size_t Entry, std::size_t Before, std::string Line);
+  // Renames or removes an entry once the whole object is parsed (from AfterParse), for what
+  // only a later property decides.  Not journaled: there is no attempt left to undo.
+  void RenameProp(std::size_t Entry, std::string Name);
+  void RemoveProp(std::size_t Entry);
 
   bool GetTerminalSet(std::string_view Name, TCharSet& Set, bool& Single) const override;
   int RuleTag(std::string_view Name) const override;
@@ -117,6 +125,7 @@ class TFormParser : public TLL1Parser {
   void AddNestedObject(TTextSpan Text);
 
   TFormParseState FFormState;
+  TTextSpan FCurrentProp;  // the property being handed to the hook
   std::vector<TFormParseState> FSaved;  // indexed by the engine's save slot
   std::vector<TPropEntry> FProps;
   std::vector<TTextSpan> FNestedObjects;

@@ -2,39 +2,36 @@
 
 #include "support/errors.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vex {
 
 namespace {
 
-// What an openat of one folder part failed on, in words.
-std::string PartProblem(int dirFd, const std::string& part, int error) {
-  struct stat st {};
-  if ((error == ELOOP || error == ENOTDIR) && ::fstatat(dirFd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISLNK(st.st_mode)) return "a symbolic link";
-    if (!S_ISDIR(st.st_mode)) return "not a folder";
+// What the open of the folder part `name` of `folder` failed on, in words.
+std::string PartProblem(std::intptr_t folder, std::string_view name, int error) {
+  native::TEntry entry;
+  if ((error == ELOOP || error == ENOTDIR) && native::LookAt(folder, name, entry)) {
+    if (entry.Kind == native::TEntryKind::Link) return "a symbolic link";
+    if (entry.Kind != native::TEntryKind::Folder) return "not a folder";
   }
   return "open failed (" + ErrorCause(error) + ")";
 }
 
 }  // namespace
 
-TContainedFolder::TContainedFolder(std::string path) : path_(std::move(path)) {
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
+TContainedFolder::TContainedFolder(std::string path)
+    : path_(std::move(path)), folder_(native::OpenFolderAt(native::kCurrentFolder, path_, /*followLink=*/true)) {}
 
 TContainedFolder::~TContainedFolder() {
   DropCached();
-  if (fd_ >= 0) ::close(fd_);
+  native::CloseFolder(folder_);
 }
 
 void TContainedFolder::DropCached() {
-  if (cachedFd_ >= 0 && cachedFd_ != fd_) ::close(cachedFd_);
-  cachedFd_ = -1;
+  native::CloseFolder(cached_);
+  cached_ = native::kNoFolder;
   cachedFolder_.clear();
 }
 
@@ -51,27 +48,27 @@ std::string TContainedFolder::PathProblem(std::string_view rel) {
   }
 }
 
-int TContainedFolder::FolderOf(std::string_view rel, std::string& problem) {
+std::intptr_t TContainedFolder::FolderOf(std::string_view rel, std::string& problem) {
   const std::size_t slash = rel.rfind('/');
   const std::string_view folder = slash == std::string_view::npos ? std::string_view{} : rel.substr(0, slash);
-  if (folder.empty()) return fd_;
-  if (cachedFd_ >= 0 && folder == cachedFolder_) return cachedFd_;
+  if (folder.empty()) return folder_;
+  if (cached_ != native::kNoFolder && folder == cachedFolder_) return cached_;
   DropCached();
-  int dir = fd_;
+  std::intptr_t at = folder_;
   for (std::size_t start = 0;;) {
     const std::size_t end = std::min(folder.find('/', start), folder.size());
-    const std::string part(folder.substr(start, end - start));
-    const int next = ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0) problem = std::string(folder.substr(0, end)) + ": " + PartProblem(dir, part, errno);
-    if (dir != fd_) ::close(dir);
-    if (next < 0) return -1;
-    dir = next;
+    const std::string_view part = folder.substr(start, end - start);
+    const std::intptr_t next = native::OpenFolderAt(at, part, /*followLink=*/false);
+    if (next == native::kNoFolder) problem = std::string(folder.substr(0, end)) + ": " + PartProblem(at, part, errno);
+    if (at != folder_) native::CloseFolder(at);
+    if (next == native::kNoFolder) return native::kNoFolder;
+    at = next;
     if (end == folder.size()) break;
     start = end + 1;
   }
   cachedFolder_ = folder;
-  cachedFd_ = dir;
-  return dir;
+  cached_ = at;
+  return at;
 }
 
 }  // namespace vex

@@ -4,19 +4,27 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-struct stat;
+#include "support/native_files.h"
 
 namespace vex {
 
 // What the hidden temporary file beside a file being replaced has in its name, after the
 // file's own name: ".Unit1.pas.vextmp<process>_<serial>".
 inline constexpr std::string_view kTempFileMark = ".vextmp";
-// Whether a name is such a temporary file's.
+// A new such name for a file's replacement (to be made in the file's own folder, so that the
+// final rename never crosses a file system), and whether a name is one.
+std::string TempFileNameFor(std::string_view name);
 bool IsTempFileName(std::string_view name);
+// Removes what killed runs left below a folder: hidden temporary files beside the files they
+// were replacing, and hidden staging folders (prefix as for AllocateStagingFolder).  Only for a
+// run holding the tree's lock (TFolderLock), which proves that no live run owns them.  Links are
+// not followed; failures are ignored.
+void RemoveLeftovers(std::string_view folder, std::string_view stagingPrefix);
 
 // Creates every missing folder of the path; an existing folder counts as success.
 bool ForceFolders(std::string_view path);
@@ -67,18 +75,35 @@ bool RemoveFile(std::string_view path);
 // Whole-file reads and writes.  ReadWholeFile returns nullopt when the file cannot be read.
 std::optional<std::string> ReadWholeFile(std::string_view path);
 
+// What tells one version of a file from another without reading it: the file (device and
+// inode: an editor that saves by renaming a new file over the old one makes a new inode), its
+// size and its modification time.
+struct TFileStamp {
+  std::uint64_t Device = 0, Inode = 0, Size = 0;
+  std::int64_t ModifiedNs = 0;  // nanoseconds since 1970 UTC
+  bool operator==(const TFileStamp&) const = default;
+};
+
 // An original as a replace run reads it: its bytes, and what its replacement needs to know.
 struct TOriginalFile {
   std::string Bytes;
   std::string Target;  // the file a replacement goes to: the one a symbolic link names, else the path
-  unsigned Mode = 0;   // permission bits, taken over by the replacement with the owner
-  unsigned Uid = 0, Gid = 0;
+  native::TFileAttributes Attributes;  // taken over by the replacement (permissions and owner)
   int Refusal = 0;     // why CanReplaceFile refuses the file (an errno value); 0 when it may be replaced
+  TFileStamp Stamp;    // the file as it was read
+  std::int64_t ReadAtNs = 0;  // when it was read (the system's clock, nanoseconds since 1970 UTC)
 };
 // Reads an original on any thread.  Asks no FileOperationAllowed: the run asks for "read" itself,
 // on its own thread and in list order, before it hands the file to a reader, so that the count
 // of file operations does not depend on threads.
 std::optional<TOriginalFile> ReadOriginalFile(std::string_view path);
+// Whether the file at `path` (an original's Target) is still the original as read: the same
+// file, size and modification time, and, when that time lies too close to the read to rule out
+// a later write, the same bytes (`hash`: ContentHash of the bytes read).  Asks
+// FileOperationAllowed for a "check" (and a "read" when it reads the bytes); CheckFailed leaves
+// errno at the cause.
+enum class TSinceRead { Unchanged, Changed, CheckFailed };
+TSinceRead CheckSinceRead(std::string_view path, const TOriginalFile& original, std::uint64_t hash);
 // Writes the replacement of an original into a run's staging folder, with the original's owner
 // and permissions, so that MoveReplacementOver is a rename.  Scratch: created or truncated in
 // place, without a temporary name and without a flush; a crash can leave it half-written, which
@@ -93,17 +118,15 @@ bool MoveReplacementOver(std::string_view replacement, std::string_view target);
 // either its old content or the new one, never half-written; the same rules as CopyFileOver.
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush = TFlush::Now);
 
-// The same inside a folder that the caller opened (see TContainedFolder), never through a link.
-// Reads the regular file `name` of the folder `dirFd` with its status; false with errno ELOOP
-// for a symbolic link, kNotARegularFile for a FIFO, device or socket.  `path` names it for the
-// fault-injection hook.
-bool ReadRegularFileAt(int dirFd, std::string_view name, std::string_view path, std::string& bytes,
-                       struct stat& status);
-// Replaces (or creates) the file `name` of the folder `dirFd` by the bytes, through a hidden
-// temporary file beside it renamed over it, so it is whole, old or new, at every moment.  It
-// gets the permission bits `mode` and the owner of `old` (the replaced file's status; null
-// for a new file).  Flushed as `flush` says.
-bool ReplaceFileAt(int dirFd, std::string_view name, std::string_view path, std::string_view bytes, unsigned mode,
-                   const struct stat* old, TFlush flush);
+// The same inside a folder opened by TContainedFolder, never through a link.  Reads the regular
+// file `name` of `folder` with its status; false with errno ELOOP for a symbolic link,
+// kNotARegularFile for a FIFO, device or socket.  `path` names it for the fault-injection hook.
+bool ReadRegularFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string& bytes,
+                       native::TFileStatus& status);
+// Replaces (or creates) the file `name` of `folder` by the bytes, through a hidden temporary
+// file beside it renamed over it, so that it is whole, old or new, at every moment; it gets the
+// attributes given.
+bool ReplaceFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
+                   const native::TFileAttributes& attributes, TFlush flush);
 
 }  // namespace vex

@@ -1,15 +1,16 @@
-// Keeps two runs from working on one tree at the same time.  The lock is an advisory lock
-// (flock) on a file in the run's folder: the kernel drops it when the holding process ends,
-// however it ends, so a crashed run never leaves the folder locked; the next run simply takes it.
+// Keeps two runs from working on one tree at the same time.  The lock is a lock on a file in
+// the run's folder (flock; LockFileEx on Windows): the system drops it when the holding process
+// ends, however it ends, so a crashed run never leaves the folder locked; the next run simply
+// takes it.
 //
 // Runs on nested folders exclude each other too: after taking its own lock a run looks at the
-// lock files of the folders above its folder and below it; one
-// held by another run stops it, naming that run's folder.  Each run takes its own lock before
-// it looks, so of two runs that start together at least one sees the other; a run below that
-// sees one above gives way at once, and the one above waits a moment for it to do so, so that
-// exactly one of them goes on.
+// lock files of the folders above its folder and below it; one held by another run stops it,
+// naming that run's folder.  Each run takes its own lock before it looks, so of two runs that
+// start together at least one sees the other; a run below that sees one above gives way at
+// once, and the one above waits a moment for it to do so, so that exactly one of them goes on.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,10 +33,9 @@ class TFolderLock {
   void ExcludeRunsBelow() const;
 
  private:
-  std::string folder_;  // as the run names it, for the message
+  std::string folder_;
   std::string path_;
-  std::string real_;    // the folder with links resolved, to compare folders
-  int fd_ = -1;
+  std::intptr_t handle_ = -1;  // native::LockFile's
 };
 
 }  // namespace vex
