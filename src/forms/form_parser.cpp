@@ -111,7 +111,7 @@ std::vector<std::string_view> TFormParser::NestedObjects() const {
 // Output entries and their rollback
 
 void TFormParser::AppendProp(std::string Name, std::vector<std::string> Lines) {
-  FProps.push_back({std::move(Name), std::move(Lines)});
+  FProps.push_back({std::move(Name), std::move(Lines), FCurrentProp});
   FFormState.PropCount = static_cast<int>(FProps.size());
 }
 
@@ -260,7 +260,13 @@ void TFormParser::AfterRule(int Tag, bool Matched) {
       break;
     case kPropValue:
       if (S.CurPropName.Length == 0) break;
-      if (S.NestedObject == 0) ProcessProperty(Span(S.CurPropName), Span(Text));
+      if (S.NestedObject == 0) {
+        FCurrentProp = {S.CurPropName.Start, Text.Start + Text.Length - S.CurPropName.Start};
+        if (CollectPropertiesOnly)
+          AppendProp(std::string(Span(S.CurPropName)), {});
+        else
+          ProcessProperty(Span(S.CurPropName), Span(Text));
+      }
       FFormState.CurPropName = {};
       break;
     default:
