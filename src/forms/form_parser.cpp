@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "forms/class_registry.h"
+#include "forms/property_value.h"
 #include "support/string_utils.h"
 
 namespace vex {
@@ -110,7 +111,7 @@ std::vector<std::string_view> TFormParser::NestedObjects() const {
 // Output entries and their rollback
 
 void TFormParser::AppendProp(std::string Name, std::vector<std::string> Lines) {
-  FProps.push_back({std::move(Name), std::move(Lines)});
+  FProps.push_back({std::move(Name), std::move(Lines), FCurrentProp});
   FFormState.PropCount = static_cast<int>(FProps.size());
 }
 
@@ -259,7 +260,13 @@ void TFormParser::AfterRule(int Tag, bool Matched) {
       break;
     case kPropValue:
       if (S.CurPropName.Length == 0) break;
-      if (S.NestedObject == 0) ProcessProperty(Span(S.CurPropName), Span(Text));
+      if (S.NestedObject == 0) {
+        FCurrentProp = {S.CurPropName.Start, Text.Start + Text.Length - S.CurPropName.Start};
+        if (CollectPropertiesOnly)
+          AppendProp(std::string(Span(S.CurPropName)), {});
+        else
+          ProcessProperty(Span(S.CurPropName), Span(Text));
+      }
       FFormState.CurPropName = {};
       break;
     default:
@@ -280,12 +287,10 @@ void TFormParser::ProcessProperty(std::string_view PropName, std::string_view Pr
     return;
   }
   if (PropName == "Params.Strings" && Type == "TDatabase") {
-    TNameValueList Params;
-    for (const std::string& Line : SplitLines(Inner(PropValue)))
-      Params.Lines.emplace_back(Inner(Trim(Line)));
+    const TNameValueList Params = ReadParameterList(PropValue, PropName);
     for (const TDatabaseParam& P : kDatabaseParams) {
       const std::string Value = Params.Value(P.Param);
-      if (!Value.empty()) AppendProp(std::string(P.Prop), {"'" + Value + "'"});
+      if (!Value.empty()) AppendProp(std::string(P.Prop), SplitValueLines(FormStringText(Value)));
     }
     return;
   }

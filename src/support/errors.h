@@ -24,6 +24,13 @@ class EFileError : public EVexError {
   using EVexError::EVexError;
 };
 
+// A run that replaced some originals and could not put them back: the tree is half converted,
+// and the message says how to restore it.
+class EPartiallyApplied : public EVexError {
+ public:
+  using EVexError::EVexError;
+};
+
 // Form data that cannot be read: damaged binary streams, bad resource headers.  The offset is
 // the byte position in the file where the damage was found (-1 when unknown).
 class EFormDataError : public EVexError {
