@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "forms/class_registry.h"
+#include "forms/property_value.h"
 #include "support/string_utils.h"
 
 namespace vex {
@@ -307,21 +308,20 @@ void TFormParser::ProcessProperty(std::string_view PropName, std::string_view Pr
     return;
   }
   if (PropName == "Params.Strings" && Type == "TDatabase") {
-    TNameValueList Params;
-    for (const std::string& Line : SplitLines(Inner(PropValue)))
-      Params.Lines.emplace_back(Inner(Trim(Line)));
+    const TNameValueList Params = ReadParameterList(PropValue, PropName);
     std::string_view Emitted;
     for (const TDatabaseParam& P : kDatabaseParams) {
       const std::string Value = Params.Value(P.Param);
       if (Value.empty() || P.Prop == Emitted) continue;
-      AppendProp(std::string(P.Prop), {"'" + Value + "'"});
+      AppendProp(std::string(P.Prop), SplitValueLines(FormStringText(Value)));
       Emitted = P.Prop;
     }
     return;
   }
   if (PropName == "DriverName" && Type == "TDatabase") {
+    const std::string Driver = ReadPropertyValue(PropValue, PropName).Text;
     for (const TDatabaseParam& D : kDatabaseDrivers)
-      if (SameText(Inner(PropValue), D.Param)) AppendProp("ProviderName", {"'" + std::string(D.Prop) + "'"});
+      if (SameText(Driver, D.Param)) AppendProp("ProviderName", SplitValueLines(FormStringText(D.Prop)));
     return;
   }
   if (PropName == "DataSource" && Type == "TQuery") {
