@@ -169,6 +169,8 @@ class TComponentReplacer {
   // The files the last restore run put back (with DryRun: would put back).
   const std::vector<std::string>& RestoredFiles() const { return FRestoredFiles; }
   int ChangedFilesCount() const { return FChangedFilesCount; }
+  // One line "path: why" per file the last replace run skipped (links, FIFOs, devices...).
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
   // One line "file: cause" per entry the last restore run refused or failed on.
   const std::vector<std::string>& RestoreProblems() const { return FRestoreProblems; }
 
@@ -249,6 +251,7 @@ class TComponentReplacer {
   std::string FLogFailure;
   std::vector<std::string> FRestoredFiles;
   std::vector<std::string> FRestoreProblems;
+  std::vector<std::string> FWarnings;
 };
 
 // Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,
