@@ -27,6 +27,8 @@ inline constexpr std::string_view sCopyBackFailed = "Failed to replace file: %s"
 inline constexpr std::string_view sReplaceFailed = "Replace failed.";
 inline constexpr std::string_view sRestoreSucceeded = "Files were succefully restored.";
 inline constexpr std::string_view sRestoreFailed = "Failed to restore files.";
+// Added to the outcome of a replace whose log could not be shown (no program opens it).
+inline constexpr std::string_view sLogNotOpened = "The log could not be opened: %s";
 
 // The migration expert: its menu item, identifier and the message of a project it could not save.
 inline constexpr std::string_view sMigrationWizardMenuCaption = "&Migration Wizard";
