@@ -44,7 +44,8 @@ QListWidgetItem* CallItem(const std::string& call) {
 THostWindow::THostWindow(THostIDEServices& ide, IDialogServices& dialogs, QWidget* parent)
     : QMainWindow(parent), FIde(ide), FDialogs(dialogs) {
   setObjectName(QStringLiteral("HostWindow"));
-  resize(560, 420);
+  // Wide enough for every top-level menu of the IDE on one line.
+  resize(760, 460);
 
   // The IDE's menu bar: every top-level menu of its main menu, in order; the host's own File
   // commands first in the File menu.
