@@ -385,15 +385,15 @@ constexpr TNumericType kNumericTypes[] = {
 };
 
 constexpr TValuePair kAnyDacProviders[] = {
-    {"ADS", "'Advantage'"},
-    {"DB2", "'DB2'"},
-    {"IB", "'InterBase'"},
-    {"MSAcc", "'Access'"},
-    {"MSSQL", "'SQL Server'"},
-    {"MySQL", "'MySQL'"},
-    {"Ora", "'Oracle'"},
-    {"PG", "'PostgreSQL'"},
-    {"SQLite", "'SQLite'"},
+    {"ADS", "Advantage"},
+    {"DB2", "DB2"},
+    {"IB", "InterBase"},
+    {"MSAcc", "Access"},
+    {"MSSQL", "SQL Server"},
+    {"MySQL", "MySQL"},
+    {"Ora", "Oracle"},
+    {"PG", "PostgreSQL"},
+    {"SQLite", "SQLite"},
 };
 
 using P = TParamEmit;

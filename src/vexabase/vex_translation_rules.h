@@ -87,10 +87,10 @@ struct TNumericType {
 };
 std::span<const TNumericType> NumericTypes();
 
-// AnyDAC driver identifiers (exact) and the quoted provider names they give; any other
-// non-empty identifier gives AnyDacOtherProvider.
+// AnyDAC driver identifiers (exact) and the provider names they give; any other non-empty
+// identifier gives AnyDacOtherProvider.
 std::span<const TValuePair> AnyDacProviders();
-inline constexpr std::string_view AnyDacOtherProvider = "'ODBC'";
+inline constexpr std::string_view AnyDacOtherProvider = "ODBC";
 
 // How one parameter of a connection's parameter list (AnyDAC, IBX) is translated.
 enum class TParamEmit : std::uint8_t {
