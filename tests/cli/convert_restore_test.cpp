@@ -180,9 +180,9 @@ TEST_F(Scratch, ADryRunReportsAndTouchesNothing) {
 }
 
 // A copy-back that fails (here the rename onto Main.dfm, made to fail through the file layer's
-// fault hook) fails the run, names the file, and the undo file written before any original was
-// replaced brings everything back.
-TEST_F(Scratch, AFailedCopyBackFailsTheRunNamingTheFileAndCanBeRestored) {
+// fault hook) fails the run and names the file; the originals replaced before it are put back,
+// so exit 1 means that nothing changed and the restore finds nothing to do.
+TEST_F(Scratch, AFailedCopyBackFailsTheRunNamingTheFileAndPutsBackTheOthers) {
   const TTree input = ReadTree(FixturesDir() / "e2e" / "mixed" / "input");
   WriteTree(app, input);
   // A private temporary folder keeps the numbering of the operations the same in both runs.
@@ -203,9 +203,43 @@ TEST_F(Scratch, AFailedCopyBackFailsTheRunNamingTheFileAndCanBeRestored) {
   EXPECT_EQ(RunCommand(env + "VEX_FAULT_AT=" + failAt + " " + Convert("BDE", "--subdirs"), &out), 1) << out;
   EXPECT_NE(out.find("Replace failed."), std::string::npos) << out;
   EXPECT_NE(out.find((app / "Main.dfm").string()), std::string::npos) << out;
-  EXPECT_EQ(ReadFile(app / "Main.dfm"), input.at("Main.dfm"));
+  EXPECT_NE(out.find("No original was changed"), std::string::npos) << out;
+  ExpectSameTree(TargetFiles(app), input, "after the failed run");
+  ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
+  EXPECT_EQ(out, "Nothing to restore.\n");
+  ExpectSameTree(TargetFiles(app), input, "restored");
+}
+
+// The disk goes away while the originals are replaced: the run can neither finish nor put back
+// what it replaced, says so with the undo file to restore (exit 3), and that restore gives back
+// every byte.  The help says what each exit status means.
+TEST_F(Scratch, ARunThatCannotPutBackWhatItReplacedExitsThreeNamingTheUndoFile) {
+  const TTree input = ReadTree(FixturesDir() / "e2e" / "mixed" / "input");
+  WriteTree(app, input);
+  const fs::path staging = tmp.path() / "tmp";
+  fs::create_directories(staging);
+  const std::string env = "TMPDIR=" + Quote(staging) + " ";
+  const fs::path trace = tmp.path() / "trace.txt";
+  std::string out;
+  ASSERT_EQ(RunCommand(env + "VEX_FAULT_TRACE=" + Quote(trace) + " " + Convert("BDE", "--subdirs --quiet"), &out), 0)
+      << out;
+  std::string failAt;  // the second original's rename
+  int renames = 0;
+  for (const std::string& line : SplitLines(ReadFile(trace)))
+    if (line.find("\trename\t" + app.string() + "/") != std::string::npos && line.find("/RBackup/") == std::string::npos &&
+        ++renames == 2)
+      failAt = line.substr(0, line.find('\t'));
+  ASSERT_FALSE(failAt.empty());
+  fs::remove_all(app);
+  fs::remove_all(backup);
+  WriteTree(app, input);
+  EXPECT_EQ(RunCommand(env + "VEX_FAULT_AT=" + failAt + ":gone " + Convert("BDE", "--subdirs"), &out), 3) << out;
+  EXPECT_NE(out.find("partially applied"), std::string::npos) << out;
+  EXPECT_NE(out.find("vexmigrate restore " + (backup / "RExpert.reu").string()), std::string::npos) << out;
   ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
   ExpectSameTree(TargetFiles(app), input, "restored");
+  ASSERT_EQ(RunCommand(Vexmigrate("--help"), &out), 0) << out;
+  EXPECT_NE(out.find("3 partially applied"), std::string::npos) << out;
 }
 
 // A read-only original is found before anything is replaced: the run fails naming it.
