@@ -88,8 +88,11 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
       else if (!name.ends_with(".pas"))
         ExpectValidForm(name, now);
     }
-    // An undo file without entries restores nothing and says so.
-    ASSERT_EQ(replacer.PerformRestore((backup / "RExpert.reu").string()), present);
+    // A run that changed nothing writes no undo file.
+    ASSERT_EQ(fs::exists(backup / "RExpert.reu"), present);
+    if (present) {
+      ASSERT_TRUE(replacer.PerformRestore((backup / "RExpert.reu").string()));
+    }
     for (const auto& [path, bytes] : original) {
       const fs::path name = app / fs::relative(path, master);
       EXPECT_TRUE(test::ReadFile(name) == bytes) << "not restored: " << name;
