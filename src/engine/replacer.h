@@ -65,6 +65,7 @@ struct TConvertedText {
   int Changes = 0;
   bool Unchanged = true;  // the text is the input as it was
   std::vector<TReplacedField> ReplacedFields;  // forms: in text order
+  std::vector<std::string> UnresolvedAliases;  // forms: dataset aliases no TDatabase defines, once each
 };
 
 // What a kind's converted units must name in their uses clauses, and where it goes.
@@ -125,8 +126,10 @@ class TComponentReplacer {
   // start (EFileError naming the undo file) when its backup folder holds a run not restored.
   bool PerformReplace();
   // Copies every backup listed in the undo file back over its file.  True when all were
-  // copied, or when there was nothing to restore (RestoredFiles empty); false for a missing
-  // backup (nothing copied) or a failed copy.
+  // copied, or when there was nothing to restore (RestoredFiles empty); false for a refused
+  // entry or a missing backup (nothing copied) or a failed copy (see RestoreProblems).  The
+  // undo file is untrusted: see restore_run.cpp.  With DryRun nothing is written and
+  // RestoredFiles lists what would be.
   bool PerformRestore(const std::string& UndoFile);
 
   // The text written in code in place of an old class name.
@@ -163,9 +166,11 @@ class TComponentReplacer {
   const std::string& UndoFileName() const { return FUndoFileName; }  // empty when the run wrote none
   // Why the log could not be completed after a run that succeeded; empty when it was.
   const std::string& LogFailure() const { return FLogFailure; }
-  // The files the last restore run put back.
+  // The files the last restore run put back (with DryRun: would put back).
   const std::vector<std::string>& RestoredFiles() const { return FRestoredFiles; }
   int ChangedFilesCount() const { return FChangedFilesCount; }
+  // One line "file: cause" per entry the last restore run refused or failed on.
+  const std::vector<std::string>& RestoreProblems() const { return FRestoreProblems; }
 
   // Called before each file of a replace run is converted (the command line shows progress).
   std::function<void(std::size_t Index, std::size_t Count, const std::string& FileName)> OnProgress;
@@ -178,6 +183,8 @@ class TComponentReplacer {
   // Reads a whole file; EFileError naming it when it cannot be read.
   static std::string ReadFileBytes(const std::string& FileName);
   void CollectDatabaseAliases(const std::string& FileName);
+  // Project mode: the aliases of the forms of project units that the run does not convert.
+  void CollectProjectAliases(std::size_t UnitCount);
   // The conversion of one file's bytes, on any thread: touches no state of the replacer.
   void ConvertFileBytes(TFileConversion& Job, TFormParser& Parser);
   // A worker's part of one file: reads it, converts it and writes its staged copy.
@@ -241,6 +248,7 @@ class TComponentReplacer {
   std::string FUndoFileName;
   std::string FLogFailure;
   std::vector<std::string> FRestoredFiles;
+  std::vector<std::string> FRestoreProblems;
 };
 
 // Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,

@@ -190,6 +190,10 @@ void TVexFormParser::ApplyRow(const TRuleGroup& Group, const TRuleRow& Row,
     case TEmit::AdoParameters:
       AddProperty(Row.Target, AdoParametersToParamData(PropValue));
       break;
+    case TEmit::OwnConnection:
+      AddProperty(Row.Target, OwnConnectionName());
+      FOwnConnectionString.assign(PropValue);
+      break;
     case TEmit::AnyDacParams:
       AddAnyDacParams(PropName, PropValue);
       break;
@@ -267,6 +271,7 @@ std::string TVexFormParser::GetCollectedValue(std::string_view Name) const {
 void TVexFormParser::BeforeParse() {
   FDetailFieldsPending = false;
   FConnectionStringEmitted = false;
+  FOwnConnectionString.clear();
   TFormParser::BeforeParse();
 }
 
@@ -275,6 +280,38 @@ void TVexFormParser::AfterParse(bool& Result) {
   if (!Result) return;
   if (FConnectionStringEmitted) KeepLastConnectionSettings();
   if (FDetailFieldsPending) SettleDetailFields();
+  if (!FOwnConnectionString.empty()) SettleOwnConnection();
+}
+
+std::string TVexFormParser::OwnConnectionName() const { return std::string(ObjName()) + "Connection"; }
+
+void TVexFormParser::SettleOwnConnection() {
+  // A dataset that names a connection component uses that one; its string is not used.
+  const std::vector<TPropEntry>& props = Props();
+  if (std::count_if(props.begin(), props.end(), [](const TPropEntry& p) { return p.Name == "Connection"; }) < 2)
+    return;
+  const std::string own = OwnConnectionName();
+  for (std::size_t i = 0; i < props.size(); ++i) {
+    if (props[i].Name == "Connection" && props[i].Lines.size() == 1 && props[i].Lines[0] == own) {
+      RemoveProp(i);
+      break;
+    }
+  }
+  FOwnConnectionString.clear();
+}
+
+void TVexFormParser::AppendObject(int Level, std::string& Out) {
+  const std::size_t before = Out.size();
+  TFormParser::AppendObject(Level, Out);
+  if (FOwnConnectionString.empty() || Out.size() == before) return;
+  // The connection the dataset made of its string: an ADO connection of that string,
+  // converted like any other, which never asks for a login (the dataset's never did).
+  const std::string source = "object " + OwnConnectionName() + ": TADOConnection\r\n  ConnectionString = " +
+                             FOwnConnectionString + "\r\n  LoginPrompt = False\r\nend\r\n";
+  TVexFormParser connection;
+  connection.NewClassName = "TVexConnection";
+  int pos = 1;
+  if (connection.ParseString(source, "<object>", pos)) connection.AppendObject(Level, Out);
 }
 
 void TVexFormParser::KeepLastConnectionSettings() {

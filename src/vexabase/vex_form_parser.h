@@ -25,6 +25,10 @@ class TVexFormParser : public TFormParser {
   // characters of a string); empty when there is none.
   std::string GetCollectedValue(std::string_view Name) const;
 
+  // The rebuilt object, followed by the connection object it refers to when a dataset
+  // connected through a connection string of its own.
+  void AppendObject(int Level, std::string& Out) override;
+
  protected:
   void ProcessProperty(std::string_view PropName, std::string_view PropValue) override;
   // Settles what only the whole object tells: an index field list is a detail field list
@@ -60,6 +64,8 @@ class TVexFormParser : public TFormParser {
   void AddOleDbConnection(std::string_view PropName, std::string_view PropValue);
   void KeepLastConnectionSettings();
   void SettleDetailFields();
+  void SettleOwnConnection();
+  std::string OwnConnectionName() const;
   void AddAnyDacParams(std::string_view PropName, std::string_view PropValue);
   void AddNumericType(std::string_view PropValue);
   // The parameters of a named connection definition: its section of the definition file,
@@ -76,6 +82,9 @@ class TVexFormParser : public TFormParser {
   bool FDetailFieldsPending = false;
   // A connection string gave connection properties that later properties may give again.
   bool FConnectionStringEmitted = false;
+  // The value text of a dataset's own connection string, which becomes a connection object
+  // beside it; empty when there is none.
+  std::string FOwnConnectionString;
 };
 
 }  // namespace vex
