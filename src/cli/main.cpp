@@ -1,5 +1,6 @@
 // vexmigrate: converts a Delphi application to the Vexabase components from the command line.
 #include "cli/commands.h"
+#include "support/errors.h"
 #include "support/platform.h"
 
 #include <CLI/CLI.hpp>
@@ -15,6 +16,7 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitPartial = 3;
 
 struct TSubcommand {
   std::string_view Name;
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Converts Delphi units and forms to the Vexabase components, and restores them.",
                "vexmigrate"};
   app.require_subcommand(1);
+  app.footer(vex::kExitStatusHelp);
   // A run is often one short process per file: only the subcommand it names is set up (its
   // options cost more than the conversion of a small form).  Anything else (help, a mistyped
   // name) sees them all.
@@ -58,6 +61,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);  // prints help, or the usage error
     return code == 0 ? kExitOk : kExitUsage;
+  } catch (const vex::EPartiallyApplied& e) {
+    std::cerr << e.what() << '\n';
+    return kExitPartial;
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return kExitFailed;

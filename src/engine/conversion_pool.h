@@ -10,6 +10,7 @@
 #include "support/file_utils.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <deque>
 #include <exception>
@@ -36,6 +37,7 @@ struct TFileConversion {
   int Changes = 0;             // changes made, as the log reports them
   bool Stage = false;          // the converted file differs: it goes to the staging folder
   std::string Staged;          // the converted file's bytes, until they are staged
+  std::uint64_t OriginalHash = 0, ConvertedHash = 0;  // ContentHash of both, when staged
   std::vector<std::string> Forms;  // form files that a unit's resource directives name
   bool Done = false;
 };

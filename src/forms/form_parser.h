@@ -21,16 +21,17 @@
 
 namespace vex {
 
-// One collected output property: the name as it is to be written and its value split into lines.
-struct TPropEntry {
-  std::string Name;
-  std::vector<std::string> Lines;
-};
-
 // A piece of the parsed text: zero-based byte offset and length.
 struct TTextSpan {
   int Start = 0;
   int Length = 0;
+};
+
+// One collected output property: the name as it is to be written and its value split into lines.
+struct TPropEntry {
+  std::string Name;
+  std::vector<std::string> Lines;
+  TTextSpan Source;  // the property of the input it came from: its name through its value
 };
 
 // The form parser's data that rolls back with the position on backtracking.
@@ -71,8 +72,14 @@ class TFormParser : public TLL1Parser {
       OnGetPropertyValue;
   // Configuration files for the AnyDAC translations of the subclass; unused here.
   std::string ConnectionDefFileName, DriverConfFileName;
+  // When set, every property is collected as it stands (name, no value lines, its Source)
+  // without the property hook: for callers that edit the object's own text.
+  bool CollectPropertiesOnly = false;
 
   const std::vector<TPropEntry>& Props() const { return FProps; }
+  // The database aliases of the last parsed object that the lookup did not know (no TDatabase
+  // defines them): their DatabaseName is dropped, and the caller keeps them visible.
+  const std::vector<std::string>& UnresolvedAliases() const { return FUnresolvedAliases; }
   // Texts of the nested objects of the last parsed object, in text order.
   std::vector<std::string_view> NestedObjects() const;
   const TFormParseState& FormState() const { return FFormState; }
@@ -121,9 +128,11 @@ class TFormParser : public TLL1Parser {
   void AddNestedObject(TTextSpan Text);
 
   TFormParseState FFormState;
+  TTextSpan FCurrentProp;  // the property being handed to the hook
   std::vector<TFormParseState> FSaved;  // indexed by the engine's save slot
   std::vector<TPropEntry> FProps;
   std::vector<TTextSpan> FNestedObjects;
+  std::vector<std::string> FUnresolvedAliases;
   std::unordered_multimap<std::uint64_t, std::size_t> FNestedByHash;  // case-folded text hash -> index
   std::vector<TInsertion> FJournal;
 };
