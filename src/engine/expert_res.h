@@ -52,11 +52,13 @@ inline constexpr std::string_view sCannotReadFile = "Cannot read the file.";
 inline constexpr std::string_view sCannotWriteFile = "Cannot write the file.";
 inline constexpr std::string_view sCannotCreateLog = "Cannot create the log file.";
 inline constexpr std::string_view sNoProject = "No project is open.";
+inline constexpr std::string_view sCannotWriteReport = "Cannot write the migration report.";
 
 // Log header, undo file and staging names.
 inline constexpr std::string_view sMigrationWizardSuffix = " Migration Wizard";
 inline constexpr std::string_view sLogFileName = "Wiz_Log.txt";
 inline constexpr std::string_view sUndoFileName = "RExpert.reu";
+inline constexpr std::string_view sReportFileName = "Wiz_Report.md";
 inline constexpr std::string_view sTempFolderPrefix = "$DS";
 
 // Replaces the first %s of a text.

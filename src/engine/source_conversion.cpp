@@ -4,6 +4,7 @@
 #include "engine/replacer.h"
 
 #include "engine/text_splicer.h"
+#include "support/line_counter.h"
 #include "pascal/pas_parser.h"
 #include "support/path_utils.h"
 
@@ -49,7 +50,8 @@ std::string FindFormFile(const std::string& form, std::string_view directive) {
 }  // namespace
 
 TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std::string_view SourceFileName,
-                                                     std::vector<std::string>* FormFiles) {
+                                                     std::vector<std::string>* FormFiles, TFileReport* Report) {
+  TLineCounter lines(Text);
   TConvertedText result;
   std::string& out = result.Text;
   out.reserve(Text.size() + Text.size() / 8 + 64);
@@ -75,7 +77,9 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
           for (int innerCode; (innerCode = inner.GetNext(part)) != LexEnd;) {
             if (innerCode == LexIdentifier)
               if (const auto newName = FindNewName(part)) {
-                replaced += GetNewName(part, *newName);
+                const std::string written = GetNewName(part, *newName);
+                replaced += written;
+                if (Report) Report->AddReplacement(part, written, lines.LineOf(lexer.PrevPos() + 1 + inner.PrevPos()));
                 ++result.Changes;
                 changed = true;
                 continue;
@@ -88,10 +92,12 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
         if (inUses && SameText(lexeme, FOldUsesUnit)) {
           replaced.assign(lexeme);
           replaced += FNewUsesList;
+          if (Report) Report->UsesLines.push_back(lines.LineOf(lexer.PrevPos()));
           changed = true;
           ++result.Changes;
         } else if (const auto newName = FindNewName(lexeme)) {
           replaced = GetNewName(lexeme, *newName);
+          if (Report) Report->AddReplacement(lexeme, replaced, lines.LineOf(lexer.PrevPos()));
           changed = true;
           ++result.Changes;
         }

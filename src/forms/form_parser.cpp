@@ -133,6 +133,7 @@ void TFormParser::RollBack() {
     FJournal.pop_back();
   }
   FProps.resize(std::min(FProps.size(), static_cast<std::size_t>(FFormState.PropCount)));
+  FOutcomes.resize(std::min(FOutcomes.size(), static_cast<std::size_t>(FFormState.OutcomeCount)));
   while (FNestedObjects.size() > static_cast<std::size_t>(FFormState.NestedCount)) {
     const std::size_t Last = FNestedObjects.size() - 1;
     auto [From, To] = FNestedByHash.equal_range(FoldedHash(Span(FNestedObjects[Last])));
@@ -161,6 +162,7 @@ void TFormParser::ClearObject() {
   FNestedObjects.clear();
   FNestedByHash.clear();
   FJournal.clear();
+  FOutcomes.clear();
 }
 
 void TFormParser::BeforeParse() { ClearObject(); }
@@ -251,12 +253,30 @@ void TFormParser::AfterRule(int Tag, bool Matched) {
       break;
     case kPropValue:
       if (S.CurPropName.Length == 0) break;
-      if (S.NestedObject == 0) ProcessProperty(Span(S.CurPropName), Span(Text));
+      if (S.NestedObject == 0) {
+        if (RecordOutcomes)
+          ProcessRecordedProperty(Span(S.CurPropName), Span(Text));
+        else
+          ProcessProperty(Span(S.CurPropName), Span(Text));
+      }
       FFormState.CurPropName = {};
       break;
     default:
       break;
   }
+}
+
+void TFormParser::ProcessRecordedProperty(std::string_view PropName, std::string_view PropValue) {
+  const std::size_t entries = FProps.size();
+  const std::size_t insertions = FJournal.size();
+  ProcessProperty(PropName, PropValue);
+  TPropertyOutcome& Outcome = FOutcomes.emplace_back();
+  Outcome.Name = PropName;
+  Outcome.Value = PropValue;
+  Outcome.Emitted.assign(FProps.begin() + static_cast<std::ptrdiff_t>(entries), FProps.end());
+  for (std::size_t K = insertions; K < FJournal.size(); ++K)
+    Outcome.Inserted.push_back(FProps[FJournal[K].Entry].Lines[FJournal[K].Line]);
+  FFormState.OutcomeCount = static_cast<int>(FOutcomes.size());
 }
 
 // ---------------------------------------------------------------------------------------------

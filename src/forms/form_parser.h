@@ -27,6 +27,14 @@ struct TPropEntry {
   std::vector<std::string> Lines;
 };
 
+// What the property hook made of one property of the parsed object (recorded on request, for the
+// migration report): nothing emitted and nothing inserted means the property was dropped.
+struct TPropertyOutcome {
+  std::string Name, Value;             // as the source form wrote them
+  std::vector<TPropEntry> Emitted;     // the entries appended for it, as they stood right after
+  std::vector<std::string> Inserted;   // lines it inserted into entries already there (options)
+};
+
 // A piece of the parsed text: zero-based byte offset and length.
 struct TTextSpan {
   int Start = 0;
@@ -46,6 +54,7 @@ struct TFormParseState {
   int ObjectPos = 0;      // one-based start (with indentation) of the nested object being parsed
   int NestedCount = 0;    // entries of the nested-object list that belong to this state
   int JournalCount = 0;   // line insertions into existing entries that belong to this state
+  int OutcomeCount = 0;   // recorded property outcomes that belong to this state
 
   void Reset() { *this = TFormParseState{}; }
 };
@@ -69,10 +78,14 @@ class TFormParser : public TLL1Parser {
   // Looks up the new value of a property (the DatabaseName rule of the base hook).
   std::function<std::string(std::string_view PropName, std::string_view OldPropValue)>
       OnGetPropertyValue;
+  // Record what the hook made of each property (PropertyOutcomes); off, the hook costs nothing.
+  bool RecordOutcomes = false;
   // Configuration files for the AnyDAC translations of the subclass; unused here.
   std::string ConnectionDefFileName, DriverConfFileName;
 
   const std::vector<TPropEntry>& Props() const { return FProps; }
+  // With RecordOutcomes: one outcome per property of the last parsed object, in form order.
+  const std::vector<TPropertyOutcome>& PropertyOutcomes() const { return FOutcomes; }
   // Texts of the nested objects of the last parsed object, in text order.
   std::vector<std::string_view> NestedObjects() const;
   const TFormParseState& FormState() const { return FFormState; }
@@ -115,6 +128,8 @@ class TFormParser : public TLL1Parser {
   void ClearObject();
   void RollBack();
   void AddNestedObject(TTextSpan Text);
+  // The hook, with what it emitted recorded.
+  void ProcessRecordedProperty(std::string_view PropName, std::string_view PropValue);
 
   TFormParseState FFormState;
   std::vector<TFormParseState> FSaved;  // indexed by the engine's save slot
@@ -122,6 +137,7 @@ class TFormParser : public TLL1Parser {
   std::vector<TTextSpan> FNestedObjects;
   std::unordered_multimap<std::uint64_t, std::size_t> FNestedByHash;  // case-folded text hash -> index
   std::vector<TInsertion> FJournal;
+  std::vector<TPropertyOutcome> FOutcomes;
 };
 
 }  // namespace vex
