@@ -8,6 +8,7 @@
 #include "support/errors.h"
 #include "support/file_utils.h"
 #include "support/path_utils.h"
+#include "support/platform.h"
 #include "support/scope_guard.h"
 #include "vexabase/kinds_table.h"
 #include "vexabase/vex_replacer.h"
@@ -20,7 +21,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-#include <unistd.h>
 
 namespace vex {
 
@@ -121,7 +121,7 @@ void RunConvert(const TConvertArgs& args) {
   {
     TProgress progress;
     TScopeExit detach([&replacer] { replacer.OnProgress = nullptr; });
-    if (!args.Quiet && isatty(STDERR_FILENO))
+    if (!args.Quiet && StandardErrorIsTerminal())
       replacer.OnProgress = [&progress](std::size_t i, std::size_t n, const std::string& f) { progress(i, n, f); };
     replaced = replacer.PerformReplace();
   }

@@ -1,11 +1,15 @@
 // vexmigrate: converts a Delphi application to the Vexabase components from the command line.
 #include "cli/commands.h"
+#include "support/platform.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 constexpr int kExitOk = 0;
@@ -41,11 +45,16 @@ int main(int argc, char** argv) {
   // A run is often one short process per file: only the subcommand it names is set up (its
   // options cost more than the conversion of a small form).  Anything else (help, a mistyped
   // name) sees them all.
-  const bool named = argc > 1 && IsSubcommand(argv[1]);
+  // UTF-8, whatever the system's code page: file names with any character reach the commands.
+  std::vector<std::string> args = vex::ProgramArguments(argc, argv);
+  const bool named = args.size() > 1 && IsSubcommand(args[1]);
   for (const TSubcommand& subcommand : kSubcommands)
-    if (!named || subcommand.Name == argv[1]) subcommand.Register(app);
+    if (!named || subcommand.Name == args[1]) subcommand.Register(app);
   try {
-    app.parse(argc, argv);
+    // CLI11 takes the arguments last first, without the program's name.
+    args.erase(args.begin());
+    std::reverse(args.begin(), args.end());
+    app.parse(args);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);  // prints help, or the usage error
     return code == 0 ? kExitOk : kExitUsage;

@@ -261,15 +261,6 @@ class TComponentTreeReplay {
     sink_.EndObject();
   }
 
- private:
-  void Properties(const std::vector<TStreamProperty>& props) {
-    for (const auto& p : props) {
-      sink_.Property(p.Offset, p.Name);
-      Value(p.Value);
-      sink_.EndProperty();
-    }
-  }
-
   void Value(const TStreamValue& v) {
     switch (v.Type) {
       case TValueType::vaList:
@@ -293,6 +284,15 @@ class TComponentTreeReplay {
         break;
       default:
         sink_.Scalar(TStreamScalar{v.Type, v.Offset, v.Int, v.Data});
+    }
+  }
+
+ private:
+  void Properties(const std::vector<TStreamProperty>& props) {
+    for (const auto& p : props) {
+      sink_.Property(p.Offset, p.Name);
+      Value(p.Value);
+      sink_.EndProperty();
     }
   }
 

@@ -123,6 +123,14 @@ void TFormParser::InsertPropLine(std::size_t Entry, std::size_t Before, std::str
   FFormState.JournalCount = static_cast<int>(FJournal.size());
 }
 
+void TFormParser::RenameProp(std::size_t Entry, std::string Name) { FProps.at(Entry).Name = std::move(Name); }
+
+void TFormParser::RemoveProp(std::size_t Entry) {
+  if (Entry >= FProps.size()) throw std::out_of_range("TFormParser::RemoveProp: no such entry");
+  FProps.erase(FProps.begin() + static_cast<std::ptrdiff_t>(Entry));
+  FFormState.PropCount = static_cast<int>(FProps.size());
+}
+
 // Removes what does not belong to the current state: insertions first (newest first, while
 // their entries still exist), then entries and nested objects.
 void TFormParser::RollBack() {

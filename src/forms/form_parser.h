@@ -109,6 +109,10 @@ class TFormParser : public TLL1Parser {
   // Inserts a line into an existing entry before line index Before.  Rolled back together with
   // the parse attempt that made it.
   void InsertPropLine(std::size_t Entry, std::size_t Before, std::string Line);
+  // Renames or removes an entry once the whole object is parsed (from AfterParse), for what
+  // only a later property decides.  Not journaled: there is no attempt left to undo.
+  void RenameProp(std::size_t Entry, std::string Name);
+  void RemoveProp(std::size_t Entry);
 
   bool GetTerminalSet(std::string_view Name, TCharSet& Set, bool& Single) const override;
   int RuleTag(std::string_view Name) const override;

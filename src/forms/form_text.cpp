@@ -151,6 +151,13 @@ void DecodeUtf8(std::string_view s, std::u16string& units) {
   }
 }
 
+// A stored wide string (UTF-16 little-endian) -> its units.
+void DecodeWide(std::string_view s, std::u16string& units) {
+  units.resize(s.size() / 2);
+  for (std::size_t i = 0; i < units.size(); ++i)
+    units[i] = static_cast<char16_t>(static_cast<unsigned char>(s[2 * i]) | static_cast<unsigned char>(s[2 * i + 1]) << 8);
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -387,10 +394,7 @@ class TFormTextWriter {
         WriteString(std::span(reinterpret_cast<const unsigned char*>(v.Data.data()), v.Data.size()));
         break;
       case TValueType::vaWString:
-        units_.resize(v.Data.size() / 2);
-        for (std::size_t i = 0; i < units_.size(); ++i)
-          units_[i] = static_cast<char16_t>(static_cast<unsigned char>(v.Data[2 * i]) |
-                                            static_cast<unsigned char>(v.Data[2 * i + 1]) << 8);
+        DecodeWide(v.Data, units_);
         WriteString(std::span<const char16_t>(units_));
         break;
       case TValueType::vaUTF8String:
@@ -601,6 +605,15 @@ class TFormTextParser {
     TStreamObject root;
     ParseObject(root, 0);
     return root;
+  }
+
+  TStreamValue ParseValueText() {
+    SkipBlanks();
+    TStreamValue value;
+    ParseValue(value, false, 0);
+    SkipBlanks();
+    if (pos_ < text_.size()) Fail("end of the value expected", pos_);
+    return value;
   }
 
  private:
@@ -1034,6 +1047,37 @@ std::string StreamToFormText(std::string_view binary, std::string_view fileName,
 
 TStreamObject ParseFormText(std::string_view text, std::string_view fileName) {
   return TFormTextParser(text, fileName).Parse();
+}
+
+TStreamValue ParseFormValue(std::string_view text, std::string_view fileName) {
+  return TFormTextParser(text, fileName).ParseValueText();
+}
+
+std::string WriteFormValue(const TStreamValue& value, std::string_view fileName) {
+  TFormTextWriter writer(fileName, 0);
+  TComponentTreeReplay(writer).Value(value);
+  return writer.Take();
+}
+
+std::string StringCharacters(const TStreamValue& value) {
+  switch (value.Type) {
+    case TValueType::vaString:
+    case TValueType::vaLString: {
+      std::string chars;
+      chars.reserve(value.Data.size());
+      for (const char byte : value.Data) AppendUtf8(chars, static_cast<unsigned char>(byte));
+      return chars;
+    }
+    case TValueType::vaWString: {
+      std::u16string units;
+      DecodeWide(value.Data, units);
+      return EncodeUtf8(units);
+    }
+    case TValueType::vaUTF8String:
+      return value.Data;
+    default:
+      return {};
+  }
 }
 
 }  // namespace vex

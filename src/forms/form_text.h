@@ -36,4 +36,19 @@ std::string StreamToFormText(std::string_view binary, std::string_view fileName 
 // Throws EFormDataError naming the file, the line and the offset of the first error.
 TStreamObject ParseFormText(std::string_view text, std::string_view fileName = {});
 
+// Reads the text of one property value (what follows "Name =" in a text form, blanks around it
+// ignored) into the value ParseFormText stores for it outside a list.  Throws EFormDataError
+// naming the file when the text is not exactly one value.
+TStreamValue ParseFormValue(std::string_view text, std::string_view fileName = {});
+
+// One value's text as WriteFormText writes it after "Name = " of a property whose name starts
+// its line: continuation lines (string pieces, list items, collection items) indented by two
+// blanks and more, CR LF between lines, none after the last.  Same refusals as WriteFormText.
+std::string WriteFormValue(const TStreamValue& value, std::string_view fileName = {});
+
+// The characters of a string value (any of the four string types) as UTF-8: the bytes of an
+// 8-bit string as the character codes 0 to 255, wide strings from their UTF-16 units.  Empty
+// for a value that is no string.
+std::string StringCharacters(const TStreamValue& value);
+
 }  // namespace vex

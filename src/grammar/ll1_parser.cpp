@@ -15,8 +15,6 @@ constexpr char kInvalidRuleFormat[] = "Cannot add rule. Invalid rule format.";
 constexpr char kUnknownNonterminal[] = "Unknown nonterminal: ";
 constexpr int kNoChar = 256;  // what Peek gives past the ends of the input
 
-inline char LowerAscii(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C; }
-
 // Length of the reference that starts at Text[I] ("<" + a character other than "<" and ">" +
 // anything up to the next ">", with no "<" in between), or 0 when the character there is a
 // literal.
@@ -304,6 +302,16 @@ void TLL1Parser::OrderAlternatives() {
 }
 
 void TLL1Parser::Compile() {
+  CompileItems();
+  ComputeFirstSets();
+  BuildTables();
+  BuildAltMasks();
+  BuildSharedPrefixes();
+}
+
+// Each alternative text as a sequence of items: runs of literal characters, terminal classes
+// (one set per distinct class) and nonterminal references.
+void TLL1Parser::CompileItems() {
   FRules.assign(FGramm.size(), TRule{});
   struct TTerminal {
     std::string Name;
@@ -362,20 +370,26 @@ void TLL1Parser::Compile() {
       FItems.insert(FItems.end(), Items.begin(), Items.end());
     }
   }
+}
 
-  // Nullability, first characters and purity, to a fixed point.
-  auto itemNullable = [&](const TItem& It) {
-    return It.Kind == TItem::kUnknown || (It.Kind == TItem::kRule && FRules[It.A].Nullable);
-  };
-  auto itemFirst = [&](const TItem& It) {
-    switch (It.Kind) {
-      case TItem::kLiteral: return LiteralStartSet(static_cast<unsigned char>(FLiterals[It.A]));
-      case TItem::kTerminal: return FSets[It.A];
-      case TItem::kRule: return FRules[It.A].First;
-      case TItem::kUnknown: break;
-    }
-    return TCharSet().set();
-  };
+bool TLL1Parser::ItemNullable(const TItem& It) const {
+  return It.Kind == TItem::kUnknown || (It.Kind == TItem::kRule && FRules[It.A].Nullable);
+}
+
+// The characters a non-empty match of the item can start with; anything for an unknown
+// reference, which fails only when it is reached.
+TCharSet TLL1Parser::ItemFirst(const TItem& It) const {
+  switch (It.Kind) {
+    case TItem::kLiteral: return LiteralStartSet(static_cast<unsigned char>(FLiterals[It.A]));
+    case TItem::kTerminal: return FSets[It.A];
+    case TItem::kRule: return FRules[It.A].First;
+    case TItem::kUnknown: break;
+  }
+  return TCharSet().set();
+}
+
+// Nullability, first characters and purity of every rule, to a fixed point.
+void TLL1Parser::ComputeFirstSets() {
   for (TRule& Rule : FRules) Rule.Pure = Rule.Tag == 0;
   for (bool Changed = true; Changed;) {
     Changed = false;
@@ -386,8 +400,8 @@ void TLL1Parser::Compile() {
         bool Pure = true;
         for (std::uint32_t I = FAlts[A].FirstItem; I < FAlts[A].FirstItem + FAlts[A].ItemCount; ++I) {
           const TItem& It = FItems[I];
-          if (Nullable) First |= itemFirst(It);
-          Nullable = Nullable && itemNullable(It);
+          if (Nullable) First |= ItemFirst(It);
+          Nullable = Nullable && ItemNullable(It);
           if (It.Kind == TItem::kUnknown || (It.Kind == TItem::kRule && !FRules[It.A].Pure))
             Pure = false;
         }
@@ -401,10 +415,15 @@ void TLL1Parser::Compile() {
       }
     }
   }
+}
+
+// First sets of alternatives and rules beside the terminal classes, every set as a lookup table
+// and a scan, and which rules are leaves.
+void TLL1Parser::BuildTables() {
   for (TAlt& Alt : FAlts)
-    if (Alt.ItemCount > 0 && !itemNullable(FItems[Alt.FirstItem])) {
+    if (Alt.ItemCount > 0 && !ItemNullable(FItems[Alt.FirstItem])) {
       Alt.FirstSet = static_cast<int>(FSets.size());
-      FSets.push_back(itemFirst(FItems[Alt.FirstItem]));
+      FSets.push_back(ItemFirst(FItems[Alt.FirstItem]));
     }
   for (TRule& Rule : FRules) {
     Rule.FirstTable = static_cast<std::uint32_t>(FSets.size());
@@ -427,6 +446,10 @@ void TLL1Parser::Compile() {
       for (std::uint32_t I = FAlts[A].FirstItem; I < FAlts[A].FirstItem + FAlts[A].ItemCount; ++I)
         if (FItems[I].Kind != TItem::kLiteral && FItems[I].Kind != TItem::kTerminal) Rule.Leaf = false;
   }
+}
+
+// Per rule of up to 64 alternatives and next character: the alternatives that can start there.
+void TLL1Parser::BuildAltMasks() {
   FAltMasks.assign(FRules.size() * 257, 0);
   for (std::size_t R = 0; R < FRules.size(); ++R) {
     const TRule& Rule = FRules[R];
@@ -438,8 +461,10 @@ void TLL1Parser::Compile() {
           FAltMasks[R * 257 + C] |= std::uint64_t{1} << I;
     }
   }
+}
 
-  // Shared item prefixes of each pair of alternatives of a rule.
+// Shared item prefixes of each pair of alternatives of a rule.
+void TLL1Parser::BuildSharedPrefixes() {
   auto sameItem = [&](const TItem& X, const TItem& Y) {
     if (X.Kind != Y.Kind) return false;
     if (X.Kind == TItem::kLiteral)
@@ -525,167 +550,176 @@ bool TLL1Parser::ParseString(std::string_view InpStr, std::string_view StartRule
   return Result;
 }
 
-bool TLL1Parser::Run(std::uint32_t StartRule) {
+// The next input character, or kNoChar past either end (positions below 1 wrap past the end).
+inline int TLL1Parser::Peek() const {
+  const auto I = static_cast<std::size_t>(FState.CurPos - 1);
+  return I < FInput.size() ? static_cast<unsigned char>(FInput[I]) : kNoChar;
+}
+
+inline std::uint64_t TLL1Parser::MemoKey(std::uint32_t Rule) const {
+  return (static_cast<std::uint64_t>(Rule) << 32) | static_cast<std::uint32_t>(FState.CurPos);
+}
+
+// How many items the alternatives I and J (absolute indices) of Rule share from their start.
+inline std::uint16_t TLL1Parser::Shared(const TRule& Rule, std::uint32_t I, std::uint32_t J) const {
+  return FShared[Rule.SharedOffset + (I - Rule.FirstAlt) * Rule.AltCount + (J - Rule.FirstAlt)];
+}
+
+// Matches a literal or terminal item at the position and moves it behind the match; false when
+// it fails.
+inline bool TLL1Parser::MatchTerminal(const TItem& It) {
   int& Pos = FState.CurPos;
   const std::size_t InputSize = FInput.size();
-  auto peek = [&]() -> int {
-    const auto I = static_cast<std::size_t>(Pos - 1);  // positions below 1 wrap past the end
-    return I < InputSize ? static_cast<unsigned char>(FInput[I]) : kNoChar;
-  };
-  auto memoKey = [&](std::uint32_t Rule) {
-    return (static_cast<std::uint64_t>(Rule) << 32) | static_cast<std::uint32_t>(Pos);
-  };
-  auto shared = [&](const TRule& Rule, std::uint32_t I, std::uint32_t J) {
-    return FShared[Rule.SharedOffset + (I - Rule.FirstAlt) * Rule.AltCount + (J - Rule.FirstAlt)];
-  };
-
-  // Matches a literal or terminal item at Pos and moves Pos behind it; false when it fails.
-  auto matchTerminal = [&](const TItem& It) {
-    const auto Start = static_cast<std::size_t>(Pos - 1);
-    if (Start >= InputSize) return false;
-    if (It.Kind == TItem::kLiteral) {
-      if (InputSize - Start < It.B) return false;
-      const char* In = FInput.data() + Start;
-      const char* Lit = FLiterals.data() + It.A;
-      for (std::uint32_t I = 0; I < It.B; ++I)
-        if (LowerAscii(In[I]) != Lit[I]) return false;
-      Pos += static_cast<int>(It.B);
-      return true;
-    }
-    const std::array<bool, 257>& Set = FTables[It.A];
-    if (!Set[static_cast<unsigned char>(FInput[Start])]) return false;
-    std::size_t I = Start + 1;
-    if (!It.Single) {
-      const TScan& Scan = FScans[It.A];
-      if (Scan.StopCount < 0) {
-        while (I < InputSize && Set[static_cast<unsigned char>(FInput[I])]) ++I;
-      } else {
-        // In blocks of growing size: a stop that does not occur must not cost a search to
-        // the end of the input on every scan.
-        for (std::size_t Block = 64; I < InputSize; Block *= 2) {
-          std::size_t End = std::min(InputSize, I + Block);
-          const std::size_t BlockEnd = End;
-          for (int K = 0; K < Scan.StopCount; ++K)
-            if (const void* Stop = std::memchr(FInput.data() + I, Scan.Stops[static_cast<std::size_t>(K)], End - I))
-              End = static_cast<std::size_t>(static_cast<const char*>(Stop) - FInput.data());
-          I = End;
-          if (End < BlockEnd) break;
-        }
+  const auto Start = static_cast<std::size_t>(Pos - 1);
+  if (Start >= InputSize) return false;
+  if (It.Kind == TItem::kLiteral) {
+    if (InputSize - Start < It.B) return false;
+    const char* In = FInput.data() + Start;
+    const char* Lit = FLiterals.data() + It.A;
+    for (std::uint32_t I = 0; I < It.B; ++I)
+      if (AsciiLower(In[I]) != Lit[I]) return false;
+    Pos += static_cast<int>(It.B);
+    return true;
+  }
+  const std::array<bool, 257>& Set = FTables[It.A];
+  if (!Set[static_cast<unsigned char>(FInput[Start])]) return false;
+  std::size_t I = Start + 1;
+  if (!It.Single) {
+    const TScan& Scan = FScans[It.A];
+    if (Scan.StopCount < 0) {
+      while (I < InputSize && Set[static_cast<unsigned char>(FInput[I])]) ++I;
+    } else {
+      // In blocks of growing size: a stop that does not occur must not cost a search to
+      // the end of the input on every scan.
+      for (std::size_t Block = 64; I < InputSize; Block *= 2) {
+        std::size_t End = std::min(InputSize, I + Block);
+        const std::size_t BlockEnd = End;
+        for (int K = 0; K < Scan.StopCount; ++K)
+          if (const void* Stop = std::memchr(FInput.data() + I, Scan.Stops[static_cast<std::size_t>(K)], End - I))
+            End = static_cast<std::size_t>(static_cast<const char*>(Stop) - FInput.data());
+        I = End;
+        if (End < BlockEnd) break;
       }
     }
-    Pos += static_cast<int>(I - Start);
-    return true;
-  };
-  // A rule of literals and terminals only, matched without a frame: its alternatives in order,
-  // the first that matches wins (what the frames would find, without their bookkeeping).
-  auto matchLeaf = [&](const TRule& Rule) {
-    const int Entry = Pos;
-    for (std::uint32_t J = Rule.FirstAlt; J < Rule.FirstAlt + Rule.AltCount; ++J) {
-      const TAlt& Alt = FAlts[J];
-      std::uint32_t I = Alt.FirstItem;
-      while (I < Alt.FirstItem + Alt.ItemCount && matchTerminal(FItems[I])) ++I;
-      if (I == Alt.FirstItem + Alt.ItemCount) return true;
-      Pos = Entry;
-    }
-    return false;
-  };
+  }
+  Pos += static_cast<int>(I - Start);
+  return true;
+}
 
-  auto startAt = [&](TFrame& F, std::uint32_t J, std::uint32_t Start) {
-    F.Alt = J;
-    F.Item = FAlts[J].FirstItem + Start;
-    F.End = FAlts[J].FirstItem + FAlts[J].ItemCount;
-    return true;
-  };
-  auto restoreEntry = [&](const TFrame& F, const TRule& Rule) {
-    Pos = F.Entry;
-    if (!Rule.Pure) RestoreState(FStack.size() - 1);
-  };
+// A rule of literals and terminals only, matched without a frame: its alternatives in order,
+// the first that matches wins (what the frames would find, without their bookkeeping).
+inline bool TLL1Parser::MatchLeaf(const TRule& Rule) {
+  const int Entry = FState.CurPos;
+  for (std::uint32_t J = Rule.FirstAlt; J < Rule.FirstAlt + Rule.AltCount; ++J) {
+    const TAlt& Alt = FAlts[J];
+    std::uint32_t I = Alt.FirstItem;
+    while (I < Alt.FirstItem + Alt.ItemCount && MatchTerminal(FItems[I])) ++I;
+    if (I == Alt.FirstItem + Alt.ItemCount) return true;
+    FState.CurPos = Entry;
+  }
+  return false;
+}
 
-  // Moves the top frame to its first alternative (NoneTried) or to the next one that can still
-  // match after alternative Failed failed at its local item K.  Alternatives that share more
-  // than K items with it would fail at the same item; one that shares exactly K continues from
-  // there with the state reached; any other starts afresh from the entry state, where an
-  // alternative whose first item cannot start with the character there fails at once.
-  auto nextAlternative = [&](TFrame& F, std::uint32_t Failed, std::uint32_t K, bool NoneTried) {
-    const TRule& Rule = FRules[F.Rule];
-    const std::uint32_t End = Rule.FirstAlt + Rule.AltCount;
-    std::uint32_t J = NoneTried ? Rule.FirstAlt : Failed + 1;
-    if (FPlain) {
+inline bool TLL1Parser::StartAt(TFrame& F, std::uint32_t Alt, std::uint32_t Start) const {
+  F.Alt = Alt;
+  F.Item = FAlts[Alt].FirstItem + Start;
+  F.End = FAlts[Alt].FirstItem + FAlts[Alt].ItemCount;
+  return true;
+}
+
+inline void TLL1Parser::RestoreEntry(const TFrame& F, const TRule& Rule) {
+  FState.CurPos = F.Entry;
+  if (!Rule.Pure) RestoreState(FStack.size() - 1);
+}
+
+// Moves the frame (the top one) to its first alternative (NoneTried) or to the next one that can
+// still match after alternative Failed failed at its local item K.  Alternatives that share more
+// than K items with it would fail at the same item; one that shares exactly K continues from
+// there with the state reached; any other starts afresh from the entry state, where an
+// alternative whose first item cannot start with the character there fails at once.
+inline bool TLL1Parser::NextAlternative(TFrame& F, std::uint32_t Failed, std::uint32_t K, bool NoneTried) {
+  const TRule& Rule = FRules[F.Rule];
+  const std::uint32_t End = Rule.FirstAlt + Rule.AltCount;
+  std::uint32_t J = NoneTried ? Rule.FirstAlt : Failed + 1;
+  if (FPlain) {
+    if (J == End) return false;
+    if (!NoneTried) RestoreEntry(F, Rule);
+    return StartAt(F, J, 0);
+  }
+  bool FailedAtFirst = !NoneTried;  // Failed failed at item 0 (when K is 0)
+  if (!NoneTried && K > 0) {
+    for (;; ++J) {
       if (J == End) return false;
-      if (!NoneTried) restoreEntry(F, Rule);
-      return startAt(F, J, 0);
+      const std::uint32_t S = Shared(Rule, Failed, J);
+      if (S == K) return StartAt(F, J, K);
+      if (S < K) break;
     }
-    bool FailedAtFirst = !NoneTried;  // Failed failed at item 0 (when K is 0)
-    if (!NoneTried && K > 0) {
-      for (;; ++J) {
-        if (J == End) return false;
-        const std::uint32_t S = shared(Rule, Failed, J);
-        if (S == K) return startAt(F, J, K);
-        if (S < K) break;
-      }
-      restoreEntry(F, Rule);
-      FailedAtFirst = false;
-    }
-    if (J >= End) return false;
-    const int C = peek();
-    if (Rule.AltCount <= 64) {
-      std::uint64_t Mask = FAltMasks[F.Rule * 257u + static_cast<unsigned>(C)] >> (J - Rule.FirstAlt);
-      for (; Mask != 0; ++J, Mask >>= 1) {
-        const int Skip = std::countr_zero(Mask);
-        J += static_cast<std::uint32_t>(Skip);
-        Mask >>= Skip;
-        if (!FailedAtFirst || shared(Rule, Failed, J) == 0) return startAt(F, J, 0);
-      }
-      return false;
-    }
-    for (; J < End; ++J) {
-      if (FailedAtFirst && shared(Rule, Failed, J) > 0) continue;
-      const TAlt& Alt = FAlts[J];
-      if (Alt.FirstSet < 0 || FTables[static_cast<std::size_t>(Alt.FirstSet)][static_cast<std::size_t>(C)])
-        return startAt(F, J, 0);
+    RestoreEntry(F, Rule);
+    FailedAtFirst = false;
+  }
+  if (J >= End) return false;
+  const int C = Peek();
+  if (Rule.AltCount <= 64) {
+    std::uint64_t Mask = FAltMasks[F.Rule * 257u + static_cast<unsigned>(C)] >> (J - Rule.FirstAlt);
+    for (; Mask != 0; ++J, Mask >>= 1) {
+      const int Skip = std::countr_zero(Mask);
+      J += static_cast<std::uint32_t>(Skip);
+      Mask >>= Skip;
+      if (!FailedAtFirst || Shared(Rule, Failed, J) == 0) return StartAt(F, J, 0);
     }
     return false;
-  };
+  }
+  for (; J < End; ++J) {
+    if (FailedAtFirst && Shared(Rule, Failed, J) > 0) continue;
+    const TAlt& Alt = FAlts[J];
+    if (Alt.FirstSet < 0 || FTables[static_cast<std::size_t>(Alt.FirstSet)][static_cast<std::size_t>(C)])
+      return StartAt(F, J, 0);
+  }
+  return false;
+}
 
-  enum class TCall { kPushed, kMatched, kFailed };
-  auto call = [&](std::uint32_t R) {
-    const TRule& Rule = FRules[R];
-    if (!Rule.Nullable && !FPlain) {
-      const int C = peek();
-      if (!FTables[Rule.FirstTable][static_cast<std::size_t>(C)]) return TCall::kFailed;
+// Enters the nonterminal R at the position: answered at once when the next character rules it
+// out, the memo knows it, or it is a leaf; otherwise a frame is pushed on its first alternative.
+inline TLL1Parser::TCall TLL1Parser::Call(std::uint32_t R) {
+  const TRule& Rule = FRules[R];
+  if (!Rule.Nullable && !FPlain) {
+    const int C = Peek();
+    if (!FTables[Rule.FirstTable][static_cast<std::size_t>(C)]) return TCall::kFailed;
+  }
+  int Known;
+  if (!FPlain && FMemo->Find(MemoKey(R), Known)) {
+    if (Known == TMemo::kFailed) return TCall::kFailed;
+    FState.CurPos = Known;
+    return TCall::kMatched;
+  }
+  if (FStack.size() >= kMaxParseDepth)
+    throw EGrammarError("Text nested too deeply to parse (at position " + std::to_string(FState.CurPos) +
+                        ").");
+  if (Rule.Tag) BeforeRule(Rule.Tag);
+  if (Rule.Leaf && !FPlain) {
+    const std::uint64_t Key = MemoKey(R);
+    const bool Matched = MatchLeaf(Rule);
+    if (Rule.Tag) AfterRule(Rule.Tag, Matched);
+    if (!Matched) {
+      FMemo->Store(Key, TMemo::kFailed);
+      return TCall::kFailed;
     }
-    int Known;
-    if (!FPlain && FMemo->Find(memoKey(R), Known)) {
-      if (Known == TMemo::kFailed) return TCall::kFailed;
-      Pos = Known;
-      return TCall::kMatched;
-    }
-    if (FStack.size() >= kMaxParseDepth)
-      throw EGrammarError("Text nested too deeply to parse (at position " + std::to_string(Pos) +
-                          ").");
-    if (Rule.Tag) BeforeRule(Rule.Tag);
-    if (Rule.Leaf && !FPlain) {
-      const std::uint64_t Key = memoKey(R);
-      const bool Matched = matchLeaf(Rule);
-      if (Rule.Tag) AfterRule(Rule.Tag, Matched);
-      if (!Matched) {
-        FMemo->Store(Key, TMemo::kFailed);
-        return TCall::kFailed;
-      }
-      if (Rule.Pure) FMemo->Store(Key, Pos);
-      return TCall::kMatched;
-    }
-    if (!Rule.Pure) SaveState(FStack.size());
-    FStack.push_back({R, 0, 0, 0, Pos});
-    if (nextAlternative(FStack.back(), 0, 0, true)) return TCall::kPushed;
-    FStack.pop_back();
-    if (Rule.Tag) AfterRule(Rule.Tag, false);
-    FMemo->Store(memoKey(R), TMemo::kFailed);
-    return TCall::kFailed;
-  };
+    if (Rule.Pure) FMemo->Store(Key, FState.CurPos);
+    return TCall::kMatched;
+  }
+  if (!Rule.Pure) SaveState(FStack.size());
+  FStack.push_back({R, 0, 0, 0, FState.CurPos});
+  if (NextAlternative(FStack.back(), 0, 0, true)) return TCall::kPushed;
+  FStack.pop_back();
+  if (Rule.Tag) AfterRule(Rule.Tag, false);
+  FMemo->Store(MemoKey(R), TMemo::kFailed);
+  return TCall::kFailed;
+}
 
+bool TLL1Parser::Run(std::uint32_t StartRule) {
+  int& Pos = FState.CurPos;
   FStack.clear();
-  switch (call(StartRule)) {
+  switch (Call(StartRule)) {
     case TCall::kMatched: return true;
     case TCall::kFailed: return false;
     case TCall::kPushed: break;
@@ -698,12 +732,12 @@ bool TLL1Parser::Run(std::uint32_t StartRule) {
     while (F->Item != F->End) {
       const TItem& It = FItems[F->Item];
       if (It.Kind == TItem::kLiteral || It.Kind == TItem::kTerminal) {
-        if (!matchTerminal(It)) {
+        if (!MatchTerminal(It)) {
           Failed = true;
           break;
         }
       } else if (It.Kind == TItem::kRule) {
-        const TCall Result = call(It.A);
+        const TCall Result = Call(It.A);
         F = &FStack.back();  // the call may have grown the stack
         if (Result == TCall::kPushed) {
           Pushed = true;
@@ -735,14 +769,14 @@ bool TLL1Parser::Run(std::uint32_t StartRule) {
         ++F->Item;
         break;
       }
-      if (nextAlternative(*F, F->Alt, F->Item - FAlts[F->Alt].FirstItem, false)) break;
+      if (NextAlternative(*F, F->Alt, F->Item - FAlts[F->Alt].FirstItem, false)) break;
       const TFrame Done = *F;
       const TRule& Rule = FRules[Done.Rule];
       Pos = Done.Entry;
       if (!Rule.Pure) RestoreState(FStack.size() - 1);
       FStack.pop_back();
       if (Rule.Tag) AfterRule(Rule.Tag, false);
-      FMemo->Store(memoKey(Done.Rule), TMemo::kFailed);
+      FMemo->Store(MemoKey(Done.Rule), TMemo::kFailed);
       if (FStack.empty()) return false;
       F = &FStack.back();
     }

@@ -128,12 +128,34 @@ class TLL1Parser {
   struct TFrame;
   class TMemo;
 
+  enum class TCall { kPushed, kMatched, kFailed };
+
   TRuleText& RuleEntry(std::string_view Name);
   const TRuleText* FindRuleText(std::string_view Name) const;
   void ExpandEmptyAlternatives();
   void OrderAlternatives();
+
+  // Compiling the prepared rules, phase by phase.
   void Compile();
+  void CompileItems();
+  void ComputeFirstSets();
+  void BuildTables();
+  void BuildAltMasks();
+  void BuildSharedPrefixes();
+  bool ItemNullable(const TItem& It) const;
+  TCharSet ItemFirst(const TItem& It) const;
+
+  // The descent and its steps.
   bool Run(std::uint32_t StartRule);
+  int Peek() const;
+  std::uint64_t MemoKey(std::uint32_t Rule) const;
+  std::uint16_t Shared(const TRule& Rule, std::uint32_t I, std::uint32_t J) const;
+  bool MatchTerminal(const TItem& It);
+  bool MatchLeaf(const TRule& Rule);
+  bool StartAt(TFrame& F, std::uint32_t Alt, std::uint32_t Start) const;
+  void RestoreEntry(const TFrame& F, const TRule& Rule);
+  bool NextAlternative(TFrame& F, std::uint32_t Failed, std::uint32_t K, bool NoneTried);
+  TCall Call(std::uint32_t Rule);
 
   std::vector<TRuleText> FGramm;  // sorted by name, case-insensitively
   bool FRulesPrepared = false;

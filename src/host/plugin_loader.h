@@ -13,11 +13,14 @@ namespace vex {
 
 // A library installed beside this program: the file in the folder of the executable.
 std::string LibraryBesideProgram(std::string_view fileName);
+// The file name of the shared library `name` on this platform: libNAME.so, NAME.dll.
+std::string SharedLibraryFileName(std::string_view name);
 // The plug-in library beside this program: libvexmigwiz.so.
 std::string DefaultPluginFileName();
 
-// A shared library opened for its exported entries.  It stays mapped until the process ends
-// (RTLD_NODELETE), since objects and click handlers it made may be held until the very end.
+// A shared library opened for its exported entries (dlopen, LoadLibraryW: host/<platform>/).
+// It stays mapped until the process ends (RTLD_NODELETE; never freed on Windows), since
+// objects and click handlers it made may be held until the very end.
 class TSharedLibrary {
  public:
   // Throws EFileError naming the library when it cannot be loaded; `role` says what it is in

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "support/errors.h"
 #include "support/file_utils.h"
 #include "support/path_utils.h"
+#include "support/platform.h"
 #include "support/string_utils.h"
 
 namespace vex {
@@ -140,14 +140,7 @@ std::optional<int> ParseInteger(std::string_view text) {
 }  // namespace
 
 std::string DefaultSettingsFileName() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = CombinePath(home ? home : "", ".config");
-  }
-  return CombinePath(CombinePath(base, "Kelvane"), "settings.ini");
+  return CombinePath(CombinePath(UserConfigFolder(), "Kelvane"), "settings.ini");
 }
 
 struct TSettingsStore::TData {

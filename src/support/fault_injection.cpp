@@ -1,14 +1,13 @@
 #include "support/fault_injection.h"
 
+#include "support/native_files.h"
+#include "support/platform.h"
+
 #include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace vex {
 
@@ -22,22 +21,18 @@ struct TFaultPlan {
 
 TFaultPlan ReadPlan() {
   TFaultPlan plan;
-  if (const char* at = std::getenv("VEX_FAULT_AT"); at && *at) {
+  if (const std::string at = EnvironmentValue("VEX_FAULT_AT"); !at.empty()) {
     char* rest = nullptr;
-    plan.FailAt = std::strtoul(at, &rest, 10);
+    plan.FailAt = std::strtoul(at.c_str(), &rest, 10);
     plan.Abort = rest && std::strcmp(rest, ":abort") == 0;
   }
-  if (const char* trace = std::getenv("VEX_FAULT_TRACE"); trace && *trace) plan.TraceFile = trace;
+  plan.TraceFile = EnvironmentValue("VEX_FAULT_TRACE");
   return plan;
 }
 
 void Trace(const std::string& traceFile, unsigned long n, std::string_view operation, std::string_view path) {
-  // One write per line with O_APPEND, so the line is complete even if the process dies next.
-  int fd = ::open(traceFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  std::string line = std::to_string(n) + '\t' + std::string(operation) + '\t' + std::string(path) + '\n';
-  [[maybe_unused]] ssize_t written = ::write(fd, line.data(), line.size());
-  ::close(fd);
+  // One write per line, appended, so the line is complete even if the process dies next.
+  native::AppendToFile(traceFile, std::to_string(n) + '\t' + std::string(operation) + '\t' + std::string(path) + '\n');
 }
 
 }  // namespace
@@ -50,10 +45,7 @@ bool FileOperationAllowed(std::string_view operation, std::string_view path) {
   unsigned long n = ++count;
   if (!plan.TraceFile.empty()) Trace(plan.TraceFile, n, operation, path);
   if (n != plan.FailAt) return true;
-  if (plan.Abort) {
-    std::raise(SIGKILL);
-    std::_Exit(137);
-  }
+  if (plan.Abort) KillCurrentProcess();
   errno = EIO;
   return false;
 }

@@ -1,20 +1,26 @@
 #include "support/file_utils.h"
 
+#include "support/content_hash.h"
 #include "support/fault_injection.h"
 
+#include "support/native_files.h"
+#include "support/platform.h"
+
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace vex {
+
+using native::TFileStatus;
+using native::TNativeFile;
+using native::TOpenMode;
 
 namespace {
 
@@ -35,42 +41,30 @@ std::string HiddenName(std::string_view name) {
 // so that the final rename never crosses a file system.
 fs::path SiblingTempName(const fs::path& path) {
   static std::atomic<unsigned> serial{0};
-  return path.parent_path() /
-         (HiddenName(path.filename().string()) + ".vextmp" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+  return path.parent_path() / (HiddenName(path.filename().string()) + ".vextmp" +
+                               std::to_string(CurrentProcessId()) + "_" + std::to_string(++serial));
 }
 
-// Closes the descriptor and removes the half-made temporary file unless released.
+// Removes the half-made temporary file unless released.
 class TTempFileGuard {
  public:
   explicit TTempFileGuard(fs::path path) : path_(std::move(path)) {}
   ~TTempFileGuard() {
-    if (fd >= 0) ::close(fd);
+    file.Close();
     if (!path_.empty()) {
       int saved = errno;
-      ::unlink(path_.c_str());
+      native::DeleteFileName(path_.string());
       errno = saved;
     }
   }
   TTempFileGuard(const TTempFileGuard&) = delete;
   TTempFileGuard& operator=(const TTempFileGuard&) = delete;
   void Release() { path_.clear(); }
-  int fd = -1;
+  TNativeFile file;
 
  private:
   fs::path path_;
 };
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 // A link is followed, so that the file it names is replaced and the link stays a link.
 fs::path ReplacementTarget(std::string_view path) {
@@ -83,93 +77,39 @@ fs::path ReplacementTarget(std::string_view path) {
   return dest;
 }
 
-// Why the file at `dest` (a link already followed) may not be replaced, as an errno value; 0
-// when it may.  `st`: its status, null when it is missing.
-int ReplaceRefusal(const fs::path& dest, const struct stat* st) {
-  if (st) {
-    // No write permission for anyone reads as "read-only", for a privileged user too.
-    if ((st->st_mode & 0222) == 0) return EACCES;
-    if (::access(dest.c_str(), W_OK) != 0) return errno;
-  }
-  const fs::path folder = dest.parent_path().empty() ? fs::path(".") : dest.parent_path();
-  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
-}
-
-// May a file replace `dest` (CanReplaceFile)?  Sets `mode` to the permissions the replacement
-// gets: those of an existing target, else `newFileMode`; `old` to the target's status.
-bool MayReplace(const fs::path& dest, mode_t newFileMode, mode_t& mode, struct stat& old, bool& replacing) {
+// May a file replace `dest` (CanReplaceFile)?  Sets `attributes` to those the replacement
+// gets: those of an existing target, else `newFile`.
+bool MayReplace(const fs::path& dest, const native::TFileAttributes& newFile, native::TFileAttributes& attributes) {
   if (!CanReplaceFile(dest.string())) return false;
-  mode = newFileMode;
-  replacing = ::stat(dest.c_str(), &old) == 0;
-  if (replacing) mode = old.st_mode & 07777;
+  TFileStatus old;
+  attributes = native::StatusOf(dest.string(), old) ? old.Attributes : newFile;
   return true;
 }
 
-// Gives the open replacement the owner of the file it replaces (`old`, null for a new file) and
-// the permissions `mode`.
-bool TakeOverAttributes(int fd, const struct stat* old, mode_t mode) {
-  if (old && ::fchown(fd, old->st_uid, old->st_gid) != 0) {
-    // Only a privileged process may give a file away; a file of our own needs no change.
-  }
-  return ::fchmod(fd, mode) == 0;
+TFileStamp StampOf(const TFileStatus& status) {
+  return {status.Device, status.FileId, status.Size, status.ModifiedNs};
 }
 
-// Whether a failed link asks for a copy instead: the file system keeps no second names, or
-// not across the two folders.
-bool LinkRefused(int error) {
-  return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP;
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
-
-// A file descriptor closed at the end of its scope (keeping errno), with the status read by
-// ReadOpenFile.
-class TOpenFile {
- public:
-  TOpenFile(std::string_view path, int flags, mode_t mode = 0) { Open(path, flags, mode); }
-  ~TOpenFile() { Discard(); }
-  TOpenFile(const TOpenFile&) = delete;
-  TOpenFile& operator=(const TOpenFile&) = delete;
-  bool Open(std::string_view path, int flags, mode_t mode = 0) {
-    Discard();
-    fd = ::open(std::string(path).c_str(), flags | O_CLOEXEC, mode);
-    return fd >= 0;
-  }
-  // Closes it now; whether the close succeeded (a write can fail only there).
-  bool Close() {
-    const int f = fd;
-    fd = -1;
-    return ::close(f) == 0;
-  }
-  int fd = -1;
-  struct stat status {};
-
- private:
-  void Discard() {
-    if (fd < 0) return;
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    fd = -1;
-  }
-};
 
 // Reads the whole open file into `data`: sized by its status, so that it takes one read.
-bool ReadOpenFile(TOpenFile& file, std::string& data) {
-  if (::fstat(file.fd, &file.status) != 0) return false;
-  if (S_ISDIR(file.status.st_mode)) {
+bool ReadOpenFile(TNativeFile& file, TFileStatus& status, std::string& data) {
+  if (!file.Status(status)) return false;
+  if (status.Directory) {
     errno = EISDIR;
     return false;
   }
   // One byte more than the size: the read that finds the end needs no second buffer.
-  data.resize(file.status.st_size > 0 ? static_cast<std::size_t>(file.status.st_size) + 1 : 65536);
+  data.resize(status.Size > 0 ? static_cast<std::size_t>(status.Size) + 1 : 65536);
   std::size_t got = 0;
   for (;;) {
     if (got == data.size()) data.resize(data.size() * 2);
-    const ssize_t n = ::read(file.fd, data.data() + got, data.size() - got);
+    const std::ptrdiff_t n = file.Read(data.data() + got, data.size() - got);
     if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    if (n < 0) return false;
     got += static_cast<std::size_t>(n);
   }
   data.resize(got);
@@ -178,28 +118,21 @@ bool ReadOpenFile(TOpenFile& file, std::string& data) {
 
 // Writes the bytes to a sibling temporary file, flushes them to the disk (TFlush::Now) and
 // renames the file over `dest`: the target is at every moment either its old content or the
-// new one.  An existing target keeps its permissions; one whose permissions forbid writing is
-// refused.
-bool ReplaceFileContents(const fs::path& dest, std::string_view bytes, mode_t newFileMode, TFlush flush) {
-  mode_t mode;
-  struct stat old {};
-  bool replacing;
-  if (!MayReplace(dest, newFileMode, mode, old, replacing)) return false;
+// new one.  An existing target keeps its attributes; one that forbids writing is refused.
+bool ReplaceFileContents(const fs::path& dest, std::string_view bytes, const native::TFileAttributes& newFile,
+                         TFlush flush) {
+  native::TFileAttributes attributes;
+  if (!MayReplace(dest, newFile, attributes)) return false;
   fs::path tmpPath = SiblingTempName(dest);
   if (!FileOperationAllowed("create", tmpPath.string())) return false;
   TTempFileGuard tmp(tmpPath);
-  tmp.fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (tmp.fd < 0) return false;
-  if (!FileOperationAllowed("write", tmpPath.string()) || !WriteAll(tmp.fd, bytes) ||
-      (flush == TFlush::Now && ::fsync(tmp.fd) != 0))
+  if (!tmp.file.Open(tmpPath.string(), TOpenMode::CreateNew)) return false;
+  if (!FileOperationAllowed("write", tmpPath.string()) || !tmp.file.WriteAll(bytes) ||
+      (flush == TFlush::Now && !tmp.file.Flush()))
     return false;
-  if (!TakeOverAttributes(tmp.fd, replacing ? &old : nullptr, mode)) return false;
-  if (::close(tmp.fd) != 0) {
-    tmp.fd = -1;
+  if (!tmp.file.TakeOverAttributes(attributes) || !tmp.file.Close()) return false;
+  if (!FileOperationAllowed("rename", dest.string()) || !native::RenameOver(tmpPath.string(), dest.string()))
     return false;
-  }
-  tmp.fd = -1;
-  if (!FileOperationAllowed("rename", dest.string()) || ::rename(tmpPath.c_str(), dest.c_str()) != 0) return false;
   tmp.Release();
   return true;
 }
@@ -248,9 +181,7 @@ std::string AllocateStagingFolder(std::string_view prefix, std::string_view near
   std::error_code ec;
   const fs::path tmp = fs::temp_directory_path(ec);
   if (ec || tmp.empty()) return {};
-  struct stat temp {}, near {};
-  if (::stat(tmp.c_str(), &temp) == 0 && ::stat(std::string(nearFolder).c_str(), &near) == 0 &&
-      temp.st_dev != near.st_dev)
+  if (native::OnOtherVolumes(tmp.string(), nearFolder))
     return AllocateNumberedFolder(fs::path(nearFolder), HiddenName(TempFolderName(prefix)), 1);
   return AllocateTempFolder(prefix, 1);
 }
@@ -295,48 +226,42 @@ bool CopyFolder(std::string_view source, std::string_view target) {
 bool CopyFileOver(std::string_view source, std::string_view target, TFlush flush) {
   std::optional<std::string> bytes = ReadWholeFile(source);
   if (!bytes) return false;
-  struct stat src {};
-  mode_t mode = ::stat(std::string(source).c_str(), &src) == 0 ? (src.st_mode & 07777) : 0644;
-  return ReplaceFileContents(ReplacementTarget(target), *bytes, mode, flush);
+  // A new target gets the source's permissions, not its owner.
+  native::TFileAttributes attributes = native::NewFileAttributes();
+  if (TFileStatus src; native::StatusOf(source, src)) attributes.Mode = src.Attributes.Mode;
+  return ReplaceFileContents(ReplacementTarget(target), *bytes, attributes, flush);
 }
 
 bool BackUpFile(std::string_view source, std::string_view target, TFlush flush) {
-  const std::string from(source);
-  const std::string to(target);
   // Most backups go to a free name: the link made right there is the whole backup.
-  if (!FileOperationAllowed("create", to)) return false;
-  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno != EEXIST) return LinkRefused(errno) && CopyFileOver(source, target, flush);
+  if (!FileOperationAllowed("create", target)) return false;
+  if (native::HardLink(source, target)) return true;
+  if (errno != EEXIST) return native::LinkRefused(errno) && CopyFileOver(source, target, flush);
   // An older backup is there: replaced by a rename, so that it is whole until the new one is.
   const fs::path dest = ReplacementTarget(target);
   if (!CanReplaceFile(dest.string())) return false;
   const fs::path tmpPath = SiblingTempName(dest);
   if (!FileOperationAllowed("create", tmpPath.string())) return false;
-  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, tmpPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
-    return LinkRefused(errno) && CopyFileOver(source, target, flush);
+  if (!native::HardLink(source, tmpPath.string()))
+    return native::LinkRefused(errno) && CopyFileOver(source, target, flush);
   TTempFileGuard tmp(tmpPath);
-  if (!FileOperationAllowed("rename", dest.string()) || ::rename(tmpPath.c_str(), dest.c_str()) != 0) return false;
+  if (!FileOperationAllowed("rename", dest.string()) || !native::RenameOver(tmpPath.string(), dest.string()))
+    return false;
   tmp.Release();
   return true;
 }
 
 bool FlushFileSystem(std::string_view path) {
   if (!FileOperationAllowed("flush", path)) return false;
-  const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool flushed = ::syncfs(fd) == 0;
-  const int saved = errno;
-  ::close(fd);
-  errno = saved;
-  return flushed;
+  return native::FlushVolume(path);
 }
 
 bool CanReplaceFile(std::string_view path) {
   const fs::path dest = ReplacementTarget(path);
-  struct stat st {};
-  const bool exists = ::stat(dest.c_str(), &st) == 0;
+  TFileStatus st;
+  const bool exists = native::StatusOf(dest.string(), st);
   if (!exists && errno != ENOENT) return false;
-  if (const int refusal = ReplaceRefusal(dest, exists ? &st : nullptr)) {
+  if (const int refusal = native::ReplaceRefusal(dest.string(), exists ? &st : nullptr)) {
     errno = refusal;
     return false;
   }
@@ -344,66 +269,79 @@ bool CanReplaceFile(std::string_view path) {
 }
 
 std::size_t FileSizeOrZero(std::string_view path) {
-  struct stat st {};
-  return ::stat(std::string(path).c_str(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  TFileStatus st;
+  return native::StatusOf(path, st) ? static_cast<std::size_t>(st.Size) : 0;
 }
 
 bool RemoveFile(std::string_view path) {
   if (!FileOperationAllowed("remove", path)) return false;
-  return ::unlink(std::string(path).c_str()) == 0;
+  return native::DeleteFileName(path);
 }
 
 std::optional<std::string> ReadWholeFile(std::string_view path) {
   if (!FileOperationAllowed("read", path)) return std::nullopt;
-  TOpenFile file(path, O_RDONLY);
+  TNativeFile file(path, TOpenMode::Read);
+  TFileStatus status;
   std::string data;
-  if (file.fd < 0 || !ReadOpenFile(file, data)) return std::nullopt;
+  if (!file.IsOpen() || !ReadOpenFile(file, status, data)) return std::nullopt;
   return data;
 }
 
 std::optional<TOriginalFile> ReadOriginalFile(std::string_view path) {
   TOriginalFile original;
+  const std::int64_t readAt = NowNs();
   // A symbolic link is seen by its open failing: the common case costs no extra call.
-  TOpenFile file(path, O_RDONLY | O_NOFOLLOW);
-  if (file.fd < 0 && errno == ELOOP) {
-    file.Open(path, O_RDONLY);
+  TNativeFile file(path, TOpenMode::ReadNoFollow);
+  if (!file.IsOpen() && errno == ELOOP) {
+    file.Open(path, TOpenMode::Read);
     original.Target = ReplacementTarget(path).string();
   } else {
     original.Target = path;
   }
-  if (file.fd < 0 || !ReadOpenFile(file, original.Bytes)) return std::nullopt;
-  original.Mode = file.status.st_mode & 07777;
-  original.Uid = file.status.st_uid;
-  original.Gid = file.status.st_gid;
-  original.Refusal = ReplaceRefusal(original.Target, &file.status);
+  TFileStatus status;
+  if (!file.IsOpen() || !ReadOpenFile(file, status, original.Bytes)) return std::nullopt;
+  original.Attributes = status.Attributes;
+  original.Refusal = native::ReplaceRefusal(original.Target, &status);
+  original.Stamp = StampOf(status);
+  original.ReadAtNs = readAt;
   return original;
 }
 
+TSinceRead CheckSinceRead(std::string_view path, const TOriginalFile& original, std::uint64_t hash) {
+  if (!FileOperationAllowed("check", path)) return TSinceRead::CheckFailed;
+  TFileStatus status;
+  if (!native::StatusOf(path, status)) return errno == ENOENT ? TSinceRead::Changed : TSinceRead::CheckFailed;
+  if (StampOf(status) != original.Stamp) return TSinceRead::Changed;
+  // A write moves a file's time on by at least one tick of the file system's clock, so a time
+  // more than a tick older than the read proves that nothing wrote the file since.  A tick is a
+  // few milliseconds where times carry nanoseconds, up to two seconds (FAT) where they are
+  // whole seconds; a time in the future (another machine's clock) proves nothing either.
+  const std::int64_t modified = original.Stamp.ModifiedNs;
+  const std::int64_t tick = modified % 1'000'000'000 == 0 ? 2'000'000'000 : 50'000'000;
+  if (modified + tick < original.ReadAtNs) return TSinceRead::Unchanged;
+  const std::optional<std::string> now = ReadWholeFile(path);
+  if (!now) return TSinceRead::CheckFailed;
+  return ContentHash(*now) == hash ? TSinceRead::Unchanged : TSinceRead::Changed;
+}
+
 bool WriteReplacement(std::string_view path, std::string_view bytes, const TOriginalFile& original) {
-  TOpenFile file(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (file.fd < 0) return false;
-  struct stat owner {};
-  owner.st_uid = original.Uid;
-  owner.st_gid = original.Gid;
-  if (!WriteAll(file.fd, bytes) || !TakeOverAttributes(file.fd, &owner, original.Mode)) return false;
+  TNativeFile file(path, TOpenMode::CreateOrTruncate);
+  if (!file.IsOpen()) return false;
+  if (!file.WriteAll(bytes) || !file.TakeOverAttributes(original.Attributes)) return false;
   // Starts writing it out now, while the run converts on: the flush before the first original
   // is replaced then finds little left to write.  (Only a hint; the flush is what counts.)
-  ::sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  file.StartWriteBack();
   return file.Close();
 }
 
 bool MoveReplacementOver(std::string_view replacement, std::string_view target) {
-  const std::string from(replacement);
-  const std::string to(target);
-  if (!FileOperationAllowed("rename", to)) return false;
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (!FileOperationAllowed("rename", target)) return false;
+  if (native::RenameOver(replacement, target)) return true;
   return errno == EXDEV && CopyFileOver(replacement, target, TFlush::Now);
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush) {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return ReplaceFileContents(ReplacementTarget(path), bytes, 0666 & ~mask, flush);
+  return ReplaceFileContents(ReplacementTarget(path), bytes, native::NewFileAttributes(), flush);
 }
 
 }  // namespace vex

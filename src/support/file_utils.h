@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "support/native_files.h"
 
 namespace vex {
 
@@ -59,18 +62,35 @@ bool RemoveFile(std::string_view path);
 // Whole-file reads and writes.  ReadWholeFile returns nullopt when the file cannot be read.
 std::optional<std::string> ReadWholeFile(std::string_view path);
 
+// What tells one version of a file from another without reading it: the file (device and
+// inode: an editor that saves by renaming a new file over the old one makes a new inode), its
+// size and its modification time.
+struct TFileStamp {
+  std::uint64_t Device = 0, Inode = 0, Size = 0;
+  std::int64_t ModifiedNs = 0;  // nanoseconds since 1970 UTC
+  bool operator==(const TFileStamp&) const = default;
+};
+
 // An original as a replace run reads it: its bytes, and what its replacement needs to know.
 struct TOriginalFile {
   std::string Bytes;
   std::string Target;  // the file a replacement goes to: the one a symbolic link names, else the path
-  unsigned Mode = 0;   // permission bits, taken over by the replacement with the owner
-  unsigned Uid = 0, Gid = 0;
+  native::TFileAttributes Attributes;  // taken over by the replacement (permissions and owner)
   int Refusal = 0;     // why CanReplaceFile refuses the file (an errno value); 0 when it may be replaced
+  TFileStamp Stamp;    // the file as it was read
+  std::int64_t ReadAtNs = 0;  // when it was read (the system's clock, nanoseconds since 1970 UTC)
 };
 // Reads an original on any thread.  Asks no FileOperationAllowed: the run asks for "read" itself,
 // on its own thread and in list order, before it hands the file to a reader, so that the count
 // of file operations does not depend on threads.
 std::optional<TOriginalFile> ReadOriginalFile(std::string_view path);
+// Whether the file at `path` (an original's Target) is still the original as read: the same
+// file, size and modification time, and, when that time lies too close to the read to rule out
+// a later write, the same bytes (`hash`: ContentHash of the bytes read).  Asks
+// FileOperationAllowed for a "check" (and a "read" when it reads the bytes); CheckFailed leaves
+// errno at the cause.
+enum class TSinceRead { Unchanged, Changed, CheckFailed };
+TSinceRead CheckSinceRead(std::string_view path, const TOriginalFile& original, std::uint64_t hash);
 // Writes the replacement of an original into a run's staging folder, with the original's owner
 // and permissions, so that MoveReplacementOver is a rename.  Scratch: created or truncated in
 // place, without a temporary name and without a flush; a crash can leave it half-written, which

@@ -1,8 +1,9 @@
-// Keeps two runs from working on one folder at the same time.  The lock is an advisory lock
-// (flock) on a file in the folder: the kernel drops it when the holding process ends, however
-// it ends, so a crashed run never leaves the folder locked; the next run simply takes it.
+// Keeps two runs from working on one folder at the same time.  The lock is a lock on a file in
+// the folder (flock; LockFileEx on Windows): the system drops it when the holding process ends,
+// however it ends, so a crashed run never leaves the folder locked; the next run simply takes it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,7 @@ class TFolderLock {
 
  private:
   std::string path_;
-  int fd_ = -1;
+  std::intptr_t handle_ = -1;  // native::LockFile's
 };
 
 }  // namespace vex

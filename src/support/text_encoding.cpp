@@ -1,9 +1,8 @@
 #include "support/text_encoding.h"
 
-#include <iconv.h>
+#include "support/code_page_converter.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -61,52 +60,10 @@ bool NextCodePoint(std::string_view s, size_t& i, char32_t& cp) {
   return true;
 }
 
-std::string IconvName(int codePage) {
-  if (codePage >= 28591 && codePage <= 28605) return "ISO-8859-" + std::to_string(codePage - 28590);
-  switch (codePage) {
-    case 20866: return "KOI8-R";
-    case 21866: return "KOI8-U";
-    case 65001: return "UTF-8";
-    default: return "CP" + std::to_string(codePage);
-  }
-}
-
 bool IsMultiByteCodePage(int codePage) {
   return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
          codePage == 65001;
 }
-
-struct IconvHandle {
-  iconv_t h;
-  IconvHandle(const std::string& to, const std::string& from) : h(iconv_open(to.c_str(), from.c_str())) {}
-  ~IconvHandle() {
-    if (ok()) iconv_close(h);
-  }
-  IconvHandle(const IconvHandle&) = delete;
-  IconvHandle& operator=(const IconvHandle&) = delete;
-  bool ok() const { return h != reinterpret_cast<iconv_t>(-1); }
-  void reset() { iconv(h, nullptr, nullptr, nullptr, nullptr); }
-  // Converts the whole input; false when any of it cannot be converted.
-  bool convert(std::string_view in, std::string& out) {
-    reset();
-    out.clear();
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    std::array<char, 64> buf{};
-    while (srcLeft > 0) {
-      char* dst = buf.data();
-      size_t dstLeft = buf.size();
-      size_t r = iconv(h, &src, &srcLeft, &dst, &dstLeft);
-      out.append(buf.data(), buf.size() - dstLeft);
-      if (r == static_cast<size_t>(-1) && errno != E2BIG) return false;
-    }
-    char* dst = buf.data();
-    size_t dstLeft = buf.size();
-    if (iconv(h, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1)) return false;
-    out.append(buf.data(), buf.size() - dstLeft);
-    return true;
-  }
-};
 
 // A single-byte code page as two tables: byte -> UTF-8 text, code point -> byte.
 struct SingleByteTable {
@@ -114,12 +71,11 @@ struct SingleByteTable {
   std::unordered_map<char32_t, unsigned char> encode;
 };
 
-// A multi-byte code page is converted with iconv, one sequence at a time.
+// A multi-byte code page is converted by the system, one sequence at a time.
 struct MultiByteConverter {
   std::mutex m;
-  IconvHandle toUtf8;
-  IconvHandle fromUtf8;
-  MultiByteConverter(const std::string& name) : toUtf8("UTF-8", name), fromUtf8(name, "UTF-8") {}
+  TCodePageConverter codePage;
+  explicit MultiByteConverter(int number) : codePage(number) {}
 };
 
 struct CodePageEntry {
@@ -128,9 +84,9 @@ struct CodePageEntry {
   bool supported = false;
 };
 
-std::unique_ptr<SingleByteTable> BuildSingleByteTable(const std::string& name) {
-  IconvHandle h("UTF-8", name);
-  if (!h.ok()) return nullptr;
+std::unique_ptr<SingleByteTable> BuildSingleByteTable(int codePage) {
+  TCodePageConverter h(codePage);
+  if (!h.Ok()) return nullptr;
   auto t = std::make_unique<SingleByteTable>();
   std::array<bool, 256> defined{};
   for (int b = 0; b < 256; ++b) {
@@ -138,7 +94,7 @@ std::unique_ptr<SingleByteTable> BuildSingleByteTable(const std::string& name) {
     std::string out;
     size_t i = 0;
     char32_t cp = 0;
-    if (h.convert(std::string_view(&c, 1), out) && !out.empty() && NextCodePoint(out, i, cp) &&
+    if (h.ToUtf8(std::string_view(&c, 1), out) && !out.empty() && NextCodePoint(out, i, cp) &&
         i == out.size() && !t->encode.contains(cp)) {
       t->decode[b] = out;
       t->encode.emplace(cp, static_cast<unsigned char>(b));
@@ -162,16 +118,15 @@ CodePageEntry& Lookup(int codePage) {
   std::lock_guard lock(m);
   auto [it, inserted] = cache.try_emplace(codePage);
   if (inserted) {
-    std::string name = IconvName(codePage);
     if (codePage == 65001) {
       it->second.supported = true;
     } else if (IsMultiByteCodePage(codePage)) {
-      auto conv = std::make_unique<MultiByteConverter>(name);
-      if (conv->toUtf8.ok() && conv->fromUtf8.ok()) {
+      auto conv = std::make_unique<MultiByteConverter>(codePage);
+      if (conv->codePage.Ok()) {
         it->second.multi = std::move(conv);
         it->second.supported = true;
       }
-    } else if ((it->second.single = BuildSingleByteTable(name))) {
+    } else if ((it->second.single = BuildSingleByteTable(codePage))) {
       it->second.supported = true;
     }
   }
@@ -206,8 +161,8 @@ std::string DecodeMultiByte(std::string_view bytes, MultiByteConverter& conv) {
     for (size_t len : {size_t{2}, size_t{1}, size_t{3}, size_t{4}}) {
       if (i + len > bytes.size()) continue;
       std::string_view sequence = bytes.substr(i, len);
-      if (conv.toUtf8.convert(sequence, piece) && !piece.empty()) {
-        if (conv.fromUtf8.convert(piece, back) && back == sequence) {
+      if (conv.codePage.ToUtf8(sequence, piece) && !piece.empty()) {
+        if (conv.codePage.FromUtf8(piece, back) && back == sequence) {
           out += piece;
         } else {
           for (char c : sequence) {
@@ -246,7 +201,7 @@ std::string EncodeMultiByte(std::string_view utf8, MultiByteConverter& conv) {
       out += static_cast<char>(cp);
     } else if (cp >= kEscapeBase + 0x80 && cp <= kEscapeBase + 0xFF) {
       out += static_cast<char>(cp - kEscapeBase);
-    } else if (conv.fromUtf8.convert(utf8.substr(start, i - start), piece)) {
+    } else if (conv.codePage.FromUtf8(utf8.substr(start, i - start), piece)) {
       out += piece;
     } else {
       out += '?';

@@ -1,8 +1,14 @@
 #include "vexabase/vex_form_parser.h"
 
+#include <algorithm>
+#include <charconv>
 #include <optional>
 
+#include "forms/class_registry.h"
+#include "pascal/pas_parser.h"
 #include "support/string_utils.h"
+#include "vexabase/ado_parameters.h"
+#include "vexabase/ole_db_connection.h"
 #include "vexabase/vex_anydac.h"
 #include "vexabase/vex_translation_rules.h"
 #include "vexabase/vex_value_text.h"
@@ -18,6 +24,8 @@ using rules::TRuleGroup;
 using rules::TRuleRow;
 
 constexpr std::string_view kOptionList = "SpecificOptions.Strings";
+// What a connection string sets besides options.
+constexpr std::string_view kConnectionSettings = "ProviderName Server Database Username Password ConnectionTimeout";
 
 bool GroupTakesClass(const TRuleGroup& group, std::string_view typeName) {
   if (group.Classes.empty()) return true;
@@ -55,6 +63,33 @@ std::string JoinedItems(std::string_view valueText) {
   return QuoteFormString(joined);
 }
 
+// The characters of a string value: quoted pieces joined, #NNN codes read as characters
+// (written in UTF-8, the text's encoding here).
+std::string DecodedString(std::string_view valueText) {
+  TPasParser lexer(valueText);
+  std::string text;
+  std::string_view lexeme;
+  for (int code = lexer.GetNext(lexeme); code != LexEnd; code = lexer.GetNext(lexeme)) {
+    if (code == LexString) {
+      text += DequoteFormString(lexeme);
+    } else if (code == LexSymbolNumberSign && lexer.GetNext(lexeme) == LexNumber) {
+      unsigned c = 0;
+      std::from_chars(lexeme.data(), lexeme.data() + lexeme.size(), c);
+      if (c < 0x80) {
+        text += static_cast<char>(c);
+      } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+  }
+  return text;
+}
+
 // A macro collection without its first line that names a data type.
 std::string WithoutFirstDataTypeLine(std::string_view valueText) {
   std::vector<std::string> lines = SplitLines(StripValue(valueText));
@@ -75,13 +110,17 @@ void TVexFormParser::ProcessProperty(std::string_view PropName, std::string_view
 
 bool TVexFormParser::ApplyRules(std::string_view PropName, std::string_view PropValue) {
   const std::string_view typeName = TypeName();
-  for (const TRuleGroup* groupOfType : GroupsOfType(typeName)) {
+  const std::vector<const TRuleGroup*>& groups = GroupsOfType(typeName);
+  // Every property of a connection, whatever becomes of it (even where an earlier group
+  // decides it), first makes sure the provider leads the converted object.
+  if (Props().empty()) {
+    const auto first = std::find_if(groups.begin(), groups.end(),
+                                    [](const TRuleGroup* group) { return group->ProviderFirst; });
+    if (first != groups.end()) AddProperty("ProviderName", QuoteFormString((*first)->Provider));
+  }
+  for (const TRuleGroup* groupOfType : groups) {
     const TRuleGroup& group = *groupOfType;
     if (!group.Property.empty() && PropName != group.Property) continue;
-    // Every property of a connection, whatever becomes of it, first makes sure the provider
-    // leads the converted object.
-    if (group.ProviderFirst && Props().empty())
-      AddProperty("ProviderName", QuoteFormString(group.Provider));
     for (const TRuleRow& row : group.Rows) {
       if (!RowMatches(row, typeName, PropName, PropValue)) continue;
       ApplyRow(group, row, PropName, PropValue);
@@ -143,7 +182,26 @@ void TVexFormParser::ApplyRow(const TRuleGroup& Group, const TRuleRow& Row,
       AddProperty(Row.Target, JoinedItems(PropValue));
       break;
     case TEmit::IbxParams:
-      AddIbxParams(PropValue);
+      AddIbxParams(Group.Provider, PropValue);
+      break;
+    case TEmit::IbxIsolation:
+      AddIbxIsolation(PropValue);
+      break;
+    case TEmit::SortOrDetailFields:
+      AddProperty(Row.Target, PropValue);
+      FDetailFieldsPending = true;
+      break;
+    case TEmit::OleDbConnection:
+      AddOleDbConnection(PropValue);
+      FConnectionStringEmitted = true;
+      break;
+    case TEmit::OleDbProvider:
+      if (GetCollectedValue("ProviderName").empty())
+        if (const auto provider = VexProviderOfOleDb(DecodedString(PropValue)))
+          AddProperty("ProviderName", QuoteFormString(*provider));
+      break;
+    case TEmit::AdoParameters:
+      AddProperty(Row.Target, AdoParametersToParamData(PropValue));
       break;
     case TEmit::AnyDacParams:
       AddAnyDacParams(PropValue);
@@ -187,14 +245,100 @@ std::string TVexFormParser::GetCollectedValue(std::string_view Name) const {
   return {};
 }
 
-void TVexFormParser::AddIbxParams(std::string_view PropValue) {
+void TVexFormParser::BeforeParse() {
+  FDetailFieldsPending = false;
+  FConnectionStringEmitted = false;
+  TFormParser::BeforeParse();
+}
+
+void TVexFormParser::AfterParse(bool& Result) {
+  TFormParser::AfterParse(Result);
+  if (!Result) return;
+  if (FConnectionStringEmitted) KeepLastConnectionSettings();
+  if (FDetailFieldsPending) SettleDetailFields();
+}
+
+void TVexFormParser::KeepLastConnectionSettings() {
+  // The connection string's settings and the connection's own properties may name the same
+  // thing (DefaultDatabase, ConnectionTimeout, Provider); the form loader would take the last.
+  for (std::size_t i = Props().size(); i-- > 0;) {
+    const std::string name = Props()[i].Name;
+    if (!IsOneOf(name, kConnectionSettings)) continue;
+    for (std::size_t k = i; k-- > 0;) {
+      if (Props()[k].Name == name) {
+        RemoveProp(k);
+        --i;
+      }
+    }
+  }
+}
+
+void TVexFormParser::SettleDetailFields() {
+  const std::vector<TPropEntry>& props = Props();
+  if (std::any_of(props.begin(), props.end(), [](const TPropEntry& p) { return p.Name == "MasterSource"; }))
+    return;
+  // Without a master source the index field names are the table's sort order, kept where
+  // the new class has one.
+  const auto detail = std::find_if(props.begin(), props.end(),
+                                   [](const TPropEntry& p) { return p.Name == "DetailFields"; });
+  if (detail == props.end()) return;
+  const std::size_t entry = static_cast<std::size_t>(detail - props.begin());
+  const TClassRegistry::TClassInfo* newClass = ClassRegistry().FindClass(NewClassName);
+  if (newClass && !newClass->HasProperty("IndexFieldNames"))
+    RemoveProp(entry);
+  else
+    RenameProp(entry, "IndexFieldNames");
+}
+
+void TVexFormParser::AddIbxParams(std::string_view Provider, std::string_view PropValue) {
   // Values stay as the form wrote them, doubled quotes included, so the quoted results are
   // valid form strings.
   const TNameValueList params = ParameterList(PropValue);
-  if (const std::string user = params.Value("USER_NAME"); !user.empty())
-    AddProperty("Username", "'" + user + "'");
-  if (const std::string password = params.Value("PASSWORD"); !password.empty())
-    AddProperty("Password", "'" + password + "'");
+  for (const rules::TConnectionParam& param : rules::IbxParameters()) {
+    const std::string v = params.Value(param.Param);
+    if (v.empty()) continue;
+    if (param.Emit == rules::TParamEmit::Option)
+      AddSpecificOption(Provider, param.Target, v, "");
+    else
+      AddProperty(param.Target, "'" + v + "'");
+  }
+}
+
+void TVexFormParser::AddIbxIsolation(std::string_view PropValue) {
+  std::optional<std::string_view> level;
+  bool readOnly = false;
+  for (const std::string& line : ParameterList(PropValue).Lines) {
+    std::string name = LowerCase(Trim(line));
+    if (name.starts_with("isc_tpb_")) name.erase(0, 8);
+    if (!level) level = LookUp(rules::IbxIsolationLevels(), name);
+    readOnly = readOnly || name == rules::IbxReadOnlyParam;
+  }
+  if (level) AddProperty("IsolationLevel", *level);
+  if (readOnly) AddProperty("ReadOnly", "True");
+}
+
+void TVexFormParser::AddOleDbConnection(std::string_view PropValue) {
+  const std::optional<TVexConnectionSettings> settings =
+      TranslateOleDbConnectionString(DecodedString(PropValue));
+  if (!settings) {
+    // Nothing is lost: the Vexabase connection takes the string as it stands.
+    AddProperty("ConnectString", PropValue);
+    return;
+  }
+  AddProperty("ProviderName", QuoteFormString(settings->ProviderName));
+  const std::pair<std::string_view, const std::string&> properties[] = {
+      {"Server", settings->Server},
+      {"Database", settings->Database},
+      {"Username", settings->Username},
+      {"Password", settings->Password},
+  };
+  for (const auto& [name, value] : properties)
+    if (!value.empty()) AddProperty(name, QuoteFormString(value));
+  const std::string& timeout = settings->ConnectionTimeout;
+  if (!timeout.empty() && std::all_of(timeout.begin(), timeout.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    AddProperty("ConnectionTimeout", timeout);
+  for (const TConnectionPair& option : settings->Options)
+    AddSpecificOption(settings->ProviderName, option.Keyword, DoubleQuotes(option.Value), "");
 }
 
 void TVexFormParser::AddNumericType(std::string_view PropValue) {
@@ -231,7 +375,7 @@ void TVexFormParser::AddAnyDacParams(std::string_view PropValue) {
     AddProperty("ProviderName", LookUp(rules::AnyDacProviders(), driver)
                                     .value_or(rules::AnyDacOtherProvider));
   bool sslOpen = false;
-  for (const rules::TAnyDacParam& param : rules::AnyDacParameters()) {
+  for (const rules::TConnectionParam& param : rules::AnyDacParameters()) {
     const std::string v = valueOf(param.Param);
     if (v.empty()) continue;
     // The provider is read anew for every parameter: the list may hold no driver, and an

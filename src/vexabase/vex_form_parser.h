@@ -27,6 +27,10 @@ class TVexFormParser : public TFormParser {
 
  protected:
   void ProcessProperty(std::string_view PropName, std::string_view PropValue) override;
+  // Settles what only the whole object tells: an index field list is a detail field list
+  // only beside a master source; of connection settings given twice the last counts.
+  void BeforeParse() override;
+  void AfterParse(bool& Result) override;
 
   // Emits a property: the value text split into lines at CR LF, CR or LF.  A value without
   // text is not emitted, since "Name =" alone is not form text.
@@ -42,7 +46,11 @@ class TVexFormParser : public TFormParser {
   bool ApplyRules(std::string_view PropName, std::string_view PropValue);
   void ApplyRow(const rules::TRuleGroup& Group, const rules::TRuleRow& Row,
                 std::string_view PropName, std::string_view PropValue);
-  void AddIbxParams(std::string_view PropValue);
+  void AddIbxParams(std::string_view Provider, std::string_view PropValue);
+  void AddIbxIsolation(std::string_view PropValue);
+  void AddOleDbConnection(std::string_view PropValue);
+  void KeepLastConnectionSettings();
+  void SettleDetailFields();
   void AddAnyDacParams(std::string_view PropValue);
   void AddNumericType(std::string_view PropValue);
   // The parameters of a named connection definition: its section of the definition file,
@@ -55,6 +63,10 @@ class TVexFormParser : public TFormParser {
   std::string FGroupsType;
   bool FGroupsKnown = false;
   std::vector<const rules::TRuleGroup*> FGroupsOfType;
+  // The object's index field names were emitted as detail fields, pending its master source.
+  bool FDetailFieldsPending = false;
+  // A connection string gave connection properties that later properties may give again.
+  bool FConnectionStringEmitted = false;
 };
 
 }  // namespace vex

@@ -30,6 +30,8 @@ std::vector<TFixture> Fixtures() {
   return {
       {"mixed", FixturesDir() / "e2e" / "mixed" / "input", "BDE", "--subdirs"},
       {"bde_app", SourceDir() / "examples" / "bde_app", "bde", ""},
+      {"ibx_app", FixturesDir() / "e2e" / "ibx_app" / "input", "IBX", ""},
+      {"ado_app", FixturesDir() / "e2e" / "ado_app" / "input", "ADO", ""},
   };
 }
 

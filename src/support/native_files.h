@@ -1,0 +1,102 @@
+// The operating system's file calls under the file helpers (file_utils.h, folder_lock.h): one
+// implementation per platform, in posix/ and windows/.  Paths are UTF-8 (on Windows they are
+// passed to the system as UTF-16); failures return false and leave errno at their cause, the
+// system's own error codes translated to errno values.  Nothing here asks the fault-injection
+// hook: the helpers above do, once per operation of the product.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vex::native {
+
+// What a replacement takes over from the file it replaces.  POSIX: the permission bits, owner
+// and group.  Windows: the file attributes (hidden, system, archive...); no owner.
+struct TFileAttributes {
+  unsigned Mode = 0;
+  unsigned Uid = 0, Gid = 0;
+};
+
+struct TFileStatus {
+  bool Directory = false;
+  std::uint64_t Size = 0;
+  TFileAttributes Attributes;
+  // Which file it is: device and inode; volume serial number and file index on Windows.
+  std::uint64_t Device = 0, FileId = 0;
+  std::int64_t ModifiedNs = 0;  // the last write, nanoseconds since 1970 UTC
+};
+
+enum class TOpenMode {
+  Read,           // an existing file, a symbolic link followed
+  ReadNoFollow,   // an existing file; a symbolic link fails with ELOOP
+  CreateNew,      // a new file, readable only by its owner until TakeOverAttributes; EEXIST if taken
+  CreateOrTruncate,
+};
+
+// An open file, closed at the end of its scope (keeping errno).
+class TNativeFile {
+ public:
+  TNativeFile() = default;
+  TNativeFile(std::string_view path, TOpenMode mode) { Open(path, mode); }
+  ~TNativeFile() { Discard(); }
+  TNativeFile(const TNativeFile&) = delete;
+  TNativeFile& operator=(const TNativeFile&) = delete;
+
+  bool Open(std::string_view path, TOpenMode mode);
+  bool IsOpen() const { return FHandle != kClosed; }
+  bool Status(TFileStatus& status) const;
+  // Up to `size` bytes; 0 at the end, -1 on failure.
+  std::ptrdiff_t Read(char* data, std::size_t size);
+  bool WriteAll(std::string_view bytes);
+  // Its bytes on the disk.
+  bool Flush();
+  // Starts writing its bytes out, without waiting (only a hint).
+  void StartWriteBack();
+  // Gives it the attributes of the file it will replace.
+  bool TakeOverAttributes(const TFileAttributes& attributes);
+  // Closes it now; whether the close succeeded (a write can fail only there).
+  bool Close();
+
+ private:
+  static constexpr std::intptr_t kClosed = -1;
+  void Discard();
+  std::intptr_t FHandle = kClosed;  // a descriptor, or a HANDLE
+};
+
+// The status of the file a path names, a symbolic link followed; false (errno) when it has none.
+bool StatusOf(std::string_view path, TFileStatus& status);
+// Why a file with `status` (null: a missing file) at `path` may not be replaced by a new file
+// renamed over it, as an errno value: it is read-only, or its folder takes no new files.  0 when
+// it may.
+int ReplaceRefusal(std::string_view path, const TFileStatus* status);
+// The attributes a new file gets where no file is replaced (its owner left as it is).
+TFileAttributes NewFileAttributes();
+// Renames `from` over `to` in one step, replacing an existing `to`; EXDEV across volumes.
+bool RenameOver(std::string_view from, std::string_view to);
+// Gives the file `existing` (a symbolic link followed) the second name `link`; EEXIST if taken.
+bool HardLink(std::string_view existing, std::string_view link);
+// Whether a failed HardLink asks for a copy instead: the file system keeps no second names, or
+// not across the two folders.
+bool LinkRefused(int error);
+bool DeleteFileName(std::string_view path);
+// Flushes every written byte and name of the file system that holds `path`.
+bool FlushVolume(std::string_view path);
+// Whether the two paths both exist and lie on different file systems (a rename between them
+// would fail).
+bool OnOtherVolumes(std::string_view a, std::string_view b);
+// Appends the text to the file (created if missing) in one write, so that a line is whole even
+// if the process dies right after.
+bool AppendToFile(std::string_view path, std::string_view text);
+
+// The folder lock's file (folder_lock.h): opened or created and locked at once, without waiting.
+enum class TLockResult { Taken, HeldByOther, Failed };
+inline constexpr std::intptr_t kNoLock = -1;
+TLockResult LockFile(std::string_view path, std::intptr_t& handle);
+// Replaces the locked file's text with `owner` (who holds it); best effort.
+void WriteLockOwner(std::intptr_t handle, std::string_view owner);
+// Removes the file, then releases the lock; nothing when `handle` is kNoLock.
+void ReleaseLockFile(std::intptr_t handle, std::string_view path);
+
+}  // namespace vex::native

@@ -1,0 +1,191 @@
+#include "support/native_files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vex::native {
+
+namespace {
+
+int OpenFlags(TOpenMode mode) {
+  switch (mode) {
+    case TOpenMode::Read: return O_RDONLY;
+    case TOpenMode::ReadNoFollow: return O_RDONLY | O_NOFOLLOW;
+    case TOpenMode::CreateNew: return O_WRONLY | O_CREAT | O_EXCL;
+    case TOpenMode::CreateOrTruncate: return O_WRONLY | O_CREAT | O_TRUNC;
+  }
+  return O_RDONLY;
+}
+
+void FromStat(const struct stat& st, TFileStatus& status) {
+  status.Directory = S_ISDIR(st.st_mode);
+  status.Size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  status.Attributes = {.Mode = static_cast<unsigned>(st.st_mode & 07777), .Uid = st.st_uid, .Gid = st.st_gid};
+  status.Device = static_cast<std::uint64_t>(st.st_dev);
+  status.FileId = static_cast<std::uint64_t>(st.st_ino);
+  status.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+bool TNativeFile::Open(std::string_view path, TOpenMode mode) {
+  Discard();
+  FHandle = ::open(std::string(path).c_str(), OpenFlags(mode) | O_CLOEXEC, 0600);
+  return IsOpen();
+}
+
+void TNativeFile::Discard() {
+  if (!IsOpen()) return;
+  const int saved = errno;
+  ::close(Fd(FHandle));
+  errno = saved;
+  FHandle = kClosed;
+}
+
+bool TNativeFile::Status(TFileStatus& status) const {
+  struct stat st {};
+  if (::fstat(Fd(FHandle), &st) != 0) return false;
+  FromStat(st, status);
+  return true;
+}
+
+std::ptrdiff_t TNativeFile::Read(char* data, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(Fd(FHandle), data, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+bool TNativeFile::WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(Fd(FHandle), bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool TNativeFile::Flush() { return ::fsync(Fd(FHandle)) == 0; }
+
+void TNativeFile::StartWriteBack() { ::sync_file_range(Fd(FHandle), 0, 0, SYNC_FILE_RANGE_WRITE); }
+
+bool TNativeFile::TakeOverAttributes(const TFileAttributes& attributes) {
+  if (::fchown(Fd(FHandle), attributes.Uid, attributes.Gid) != 0) {
+    // Only a privileged process may give a file away; a file of our own needs no change.
+  }
+  return ::fchmod(Fd(FHandle), attributes.Mode) == 0;
+}
+
+bool TNativeFile::Close() {
+  const int fd = Fd(FHandle);
+  FHandle = kClosed;
+  return ::close(fd) == 0;
+}
+
+bool StatusOf(std::string_view path, TFileStatus& status) {
+  struct stat st {};
+  if (::stat(std::string(path).c_str(), &st) != 0) return false;
+  FromStat(st, status);
+  return true;
+}
+
+int ReplaceRefusal(std::string_view path, const TFileStatus* status) {
+  const std::string dest(path);
+  if (status) {
+    // No write permission for anyone reads as "read-only", for a privileged user too.
+    if ((status->Attributes.Mode & 0222) == 0) return EACCES;
+    if (::access(dest.c_str(), W_OK) != 0) return errno;
+  }
+  const std::filesystem::path folder = std::filesystem::path(dest).parent_path();
+  return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+TFileAttributes NewFileAttributes() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  // An owner of -1 is one fchown leaves as it is.
+  return {.Mode = 0666u & ~static_cast<unsigned>(mask), .Uid = static_cast<unsigned>(-1), .Gid = static_cast<unsigned>(-1)};
+}
+
+bool RenameOver(std::string_view from, std::string_view to) {
+  return ::rename(std::string(from).c_str(), std::string(to).c_str()) == 0;
+}
+
+bool HardLink(std::string_view existing, std::string_view link) {
+  return ::linkat(AT_FDCWD, std::string(existing).c_str(), AT_FDCWD, std::string(link).c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool LinkRefused(int error) {
+  return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+bool DeleteFileName(std::string_view path) { return ::unlink(std::string(path).c_str()) == 0; }
+
+bool FlushVolume(std::string_view path) {
+  const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = ::syncfs(fd) == 0;
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return flushed;
+}
+
+bool OnOtherVolumes(std::string_view a, std::string_view b) {
+  struct stat first {}, second {};
+  return ::stat(std::string(a).c_str(), &first) == 0 && ::stat(std::string(b).c_str(), &second) == 0 &&
+         first.st_dev != second.st_dev;
+}
+
+bool AppendToFile(std::string_view path, std::string_view text) {
+  const int fd = ::open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  return written;
+}
+
+TLockResult LockFile(std::string_view path, std::intptr_t& handle) {
+  const std::string name(path);
+  // The file may be removed by the holder between our open and our lock; a lock on a file
+  // that is no longer the one in the folder locks nothing, so it is taken again.
+  for (;;) {
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return TLockResult::Failed;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return TLockResult::HeldByOther;
+    }
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::stat(name.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev) {
+      handle = fd;
+      return TLockResult::Taken;
+    }
+    ::close(fd);
+  }
+}
+
+void WriteLockOwner(std::intptr_t handle, std::string_view owner) {
+  if (::ftruncate(Fd(handle), 0) == 0) {
+    [[maybe_unused]] ssize_t written = ::write(Fd(handle), owner.data(), owner.size());
+  }
+}
+
+void ReleaseLockFile(std::intptr_t handle, std::string_view path) {
+  if (handle == kNoLock) return;
+  ::unlink(std::string(path).c_str());
+  ::close(Fd(handle));
+}
+
+}  // namespace vex::native
