@@ -282,8 +282,9 @@ void TFormParser::ProcessRecordedProperty(std::string_view PropName, std::string
   Outcome.Name = PropName;
   Outcome.Value = PropValue;
   Outcome.Emitted.assign(FProps.begin() + static_cast<std::ptrdiff_t>(entries), FProps.end());
+  // Lines put into an entry this property emitted itself are in that entry's copy already.
   for (std::size_t K = insertions; K < FJournal.size(); ++K)
-    Outcome.Inserted.push_back(FProps[FJournal[K].Entry].Lines[FJournal[K].Line]);
+    if (FJournal[K].Entry < entries) Outcome.Inserted.push_back(FProps[FJournal[K].Entry].Lines[FJournal[K].Line]);
   FFormState.OutcomeCount = static_cast<int>(FOutcomes.size());
 }
 
