@@ -75,10 +75,14 @@ class TProgress {
 };
 
 void RunConvert(const TConvertArgs& args) {
-  const auto kind = FindKind(args.Kind);
-  if (!kind) throw CLI::ValidationError("--from", "unknown source kind " + args.Kind + " (see vexmigrate kinds)");
+  const TKindList kinds = FindKinds(args.Kind);
+  if (!kinds.Unknown.empty())
+    throw CLI::ValidationError("--from", "unknown source kind " + std::string(kinds.Unknown) + " (see vexmigrate kinds)");
   TReplaceOptions& options = VexReplaceOptions();
-  TComponentReplacer& replacer = VexReplacer(*kind);
+  // Several kinds convert in one run, with one replacer holding the pairs of them all.
+  std::unique_ptr<TComponentReplacer> combined;
+  if (kinds.Kinds.size() > 1) combined = MakeVexReplacer(kinds.Kinds);
+  TComponentReplacer& replacer = combined ? *combined : VexReplacer(kinds.Kinds.front());
   // In project mode the run lists the units through the project opened here.
   std::optional<TCliProject> project;
   TScopeExit detachProject([&replacer] { replacer.SetProjectModules(nullptr); });
@@ -142,12 +146,14 @@ void RunConvert(const TConvertArgs& args) {
   if (!replaced) {
     std::string message(res::sReplaceFailed);
     for (const std::string& file : replacer.FailedFiles()) message += "\n" + res::Format(res::sCopyBackFailed, file);
-    throw ECommandFailed(message);
+    throw ECommandFailed(message + "\n" + std::string(res::sNothingWasChanged));
   }
+  if (!replacer.ReportFailure().empty()) std::cerr << replacer.ReportFailure() << '\n';
+  if (!replacer.LogFailure().empty()) std::cerr << res::Format(res::sLogIncomplete, replacer.LogFailure()) << '\n';
   if (!args.Quiet) {
     say << res::sReplaceSucceeded << '\n';
     say << replacer.ChangedFiles().size() << " file(s) changed\n";
-    if (options.MakeBackup) say << "Undo file: " << CombinePath(options.BackupDir, res::sUndoFileName) << '\n';
+    if (!replacer.UndoFileName().empty()) say << "Undo file: " << replacer.UndoFileName() << '\n';
     if (options.WriteLog) say << "Log: " << CombinePath(targetFolder, res::sLogFileName) << '\n';
     if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
   }
@@ -158,7 +164,8 @@ void RunConvert(const TConvertArgs& args) {
 void RegisterConvertCommand(CLI::App& app) {
   auto args = std::make_shared<TConvertArgs>();
   CLI::App* cmd = app.add_subcommand("convert", "Convert the units and forms of a folder or a project to the Vexabase components");
-  cmd->add_option("--from", args->Kind, "Source kind: a name from `vexmigrate kinds` (any case) or its index 0-9")
+  cmd->add_option("--from", args->Kind, "Source kind: a name from `vexmigrate kinds` (any case; FireDAC names AnyDAC) or its index 0-9; "
+                  "several, comma-separated, convert an application that mixes them in one run")
       ->required();
   CLI::Option* dir =
       cmd->add_option("--dir", args->Directory, "Folder whose .pas and .dpr files (and the forms they name) are converted")

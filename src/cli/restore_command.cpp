@@ -27,8 +27,9 @@ void RegisterRestoreCommand(CLI::App& app) {
   AddCodePageOption(*cmd, args->CodePage);
   cmd->callback([args] {
     VexReplaceOptions().CodePage = args->CodePage;
-    if (!VexReplacer(0).PerformRestore(args->UndoFile)) throw ECommandFailed(std::string(res::sRestoreFailed));
-    std::cout << res::sRestoreSucceeded << '\n';
+    TComponentReplacer& replacer = VexReplacer(0);
+    if (!replacer.PerformRestore(args->UndoFile)) throw ECommandFailed(std::string(res::sRestoreFailed));
+    std::cout << (replacer.RestoredFiles().empty() ? res::sNothingToRestore : res::sRestoreSucceeded) << '\n';
   });
 }
 

@@ -124,7 +124,7 @@ struct TReportModel {
       const std::string rel = Relative(file.FileName);
       std::vector<TObjectFacts>& facts = Facts.emplace_back();
       (file.IsForm ? Totals.Forms : Totals.Units) += 1;
-      Totals.UsesClauses += static_cast<int>(file.UsesLines.size());
+      Totals.UsesClauses += static_cast<int>(file.Uses.size());
       for (const TNameReplacement& n : file.Names) Totals.ClassNames += static_cast<int>(n.Lines.size());
       for (const TObjectReport& object : file.Objects) {
         const TObjectFacts& f = facts.emplace_back(FactsOf(object));
@@ -268,8 +268,8 @@ std::string MarkdownOf(const TReportModel& M) {
     if (!unitsHeading) out.append("\n## Units\n");
     unitsHeading = true;
     out.append("\n### `").append(M.Relative(file.FileName)).append("`\n\n");
-    if (!file.UsesLines.empty())
-      out.append("- uses: added ").append(R.UsesAdded).append(" (").append(LineList(file.UsesLines)).append(")\n");
+    for (const TUsesAddition& u : file.Uses)
+      out.append("- uses: added ").append(u.Units).append(" (").append(LineList({u.Line})).append(")\n");
     for (const TNameReplacement& n : file.Names)
       out.append("- ").append(n.OldName).append(" → ").append(n.NewName).append(": ")
           .append(std::to_string(n.Lines.size())).append(" (").append(LineList(n.Lines)).append(")\n");
@@ -408,7 +408,7 @@ std::string JsonOf(const TReportModel& M) {
     if (file.IsForm) continue;
     j.Open('{').Key("file").Text(M.Relative(file.FileName)).Key("changes").Int(file.Changes);
     j.Key("uses_added").Open('[');
-    for (int line : file.UsesLines) j.Open('{').Key("line").Int(line).Key("units").Text(R.UsesAdded).Close('}');
+    for (const TUsesAddition& u : file.Uses) j.Open('{').Key("line").Int(u.Line).Key("units").Text(u.Units).Close('}');
     j.Close(']').Key("classes_replaced").Open('[');
     for (const TNameReplacement& n : file.Names) {
       j.Open('{').Key("old").Text(n.OldName).Key("new").Text(n.NewName).Key("count").Int(static_cast<int>(n.Lines.size()));

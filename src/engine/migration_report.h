@@ -27,6 +27,12 @@ struct TNameReplacement {
   std::vector<int> Lines;
 };
 
+// Units a uses clause gained, at its line.
+struct TUsesAddition {
+  int Line = 0;
+  std::string Units;  // "Vex, StrellBase, StrellMem"
+};
+
 // What the conversion of one file did.
 struct TFileReport {
   std::string FileName;     // full path
@@ -34,7 +40,7 @@ struct TFileReport {
   bool Binary = false;      // a resource-wrapped binary form
   int Changes = 0;
   std::vector<TObjectReport> Objects;   // forms
-  std::vector<int> UsesLines;           // units: lines of the uses clauses that were extended
+  std::vector<TUsesAddition> Uses;      // units: what the uses clauses gained
   std::vector<TNameReplacement> Names;  // units: class names replaced, first occurrence order
 
   // Records one replaced name of a unit at a line.
@@ -49,7 +55,6 @@ struct TSkippedFile {
 class TMigrationReport {
  public:
   std::string TargetFolder;  // paths are written relative to it
-  std::string UsesAdded;     // the units a uses clause gains (", Vex, ..." without the comma)
   bool DryRun = false;
   bool AliasesCollected = false;             // the run collected database aliases (project mode)
   std::vector<TFileReport> Files;            // changed files, in run order

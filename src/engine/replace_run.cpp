@@ -15,8 +15,10 @@
 #include "engine/conversion_pool.h"
 
 #include "engine/expert_res.h"
+#include "engine/run_journal.h"
 #include "forms/form_parser.h"
 #include "host/wait_cursor.h"
+#include "support/content_hash.h"
 #include "support/errors.h"
 #include "support/fault_injection.h"
 #include "support/file_utils.h"
@@ -39,10 +41,6 @@ namespace {
 bool IsUnitFile(std::string_view FileName) {
   const std::string ext = UpperCase(ExtractFileExt(FileName));
   return ext == ".PAS" || ext == ".DPR";
-}
-
-std::string WithCause(std::string_view message) {
-  return std::string(message) + " (" + std::strerror(errno) + ")";
 }
 
 // Appends the .pas and .dpr files of a folder (and, depth first, of its subfolders), in name
@@ -92,16 +90,53 @@ std::string UndoFileBytes(const TNameValueList& Undo, int CodePage) {
   return std::string(ByteOrderMark(TEncodingKind::UTF8)) + text;
 }
 
+std::string RestoreCommand(const std::string& UndoFile) {
+  return res::Format(res::sRestoreCommand, ShellQuoted(UndoFile));
+}
+
+// The path below a folder: what follows the folder and its separator, the common case, without
+// the cost of a lexical path comparison.
+std::string PathBelow(const std::string& Path, const std::string& Folder) {
+  const std::string base = CombinePath(Folder, "");
+  if (Path.starts_with(base) && IsPlainPath(std::string_view(Path).substr(base.size()))) return Path.substr(base.size());
+  return RelativePath(Path, base);
+}
+
+// Stops a run before it touches anything when its backup folder holds a run that was not
+// restored: those backups are the only copies of that run's originals, and this run would back
+// the converted files up over them.
+void RefuseUnrestoredRun(const std::string& BackupDir) {
+  const std::string undo = CombinePath(BackupDir, res::sUndoFileName);
+  if (const std::optional<TRunJournal> journal = ReadJournal(JournalPath(BackupDir))) {
+    if (journal->State == TRunState::Replacing)
+      throw EFileError(res::Format(res::sHalfReplacedRun, RestoreCommand(undo)), undo);
+    if (journal->State == TRunState::Committed)
+      throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
+    return;
+  }
+  // An undo file without a journal is an older version's: whether it was restored is not known,
+  // so one that lists files counts as not restored.
+  if (!FileExists(undo)) return;
+  const std::optional<std::string> bytes = ReadWholeFile(undo);
+  if (!bytes) throw EFileError(WithCause(res::sCannotReadFile), undo);
+  if (bytes->find('=') != std::string::npos) throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
+}
+
 }  // namespace
 
 // The paths of one run.
 class TComponentReplacer::TReplaceRun {
  public:
-  TReplaceRun(const TReplaceOptions& Options, std::string StagingFolder)
-      : FOptions(Options),
+  TReplaceRun(const TReplaceOptions& Options, const std::string& Root, std::string StagingFolder)
+      : JournalFile(JournalPath(Options.BackupDir)),
+        FOptions(Options),
         FFolderMode(Options.Dest == sdDirectory),
         FBase(CombinePath(Options.Directory, "")),
-        FStaging(std::move(StagingFolder)) {}
+        FStaging(std::move(StagingFolder)) {
+    Journal.Root = Root;
+    Journal.UndoFileName = res::sUndoFileName;
+    Journal.Started = JournalTimeNow();
+  }
 
   // The staging copy of entry Index of the unit list.
   std::string StagedFileName(std::size_t Index, const std::string& FileName) const {
@@ -113,6 +148,13 @@ class TComponentReplacer::TReplaceRun {
   // copy fails, or when a folder-mode name is taken by another file of the run: no original
   // may be replaced without its own backup.
   std::string BackUp(const std::string& FileName) {
+    if (!FJournalStarted) {
+      // Before the first backup: the backup folder holds this run's files from here on, and its
+      // journal says that no original is replaced yet.
+      if (!WriteJournal(JournalFile, Journal, TFlush::Later))
+        throw EFileError(WithCause(res::sJournalWriteFailed), JournalFile);
+      FJournalStarted = true;
+    }
     std::string backup;
     if (const auto rel = InsideRelativePath(FileName)) {
       backup = MakeBackupFileName(CombinePath(FOptions.BackupDir, *rel));
@@ -142,13 +184,25 @@ class TComponentReplacer::TReplaceRun {
     FMadeFolders.insert(Folder);
   }
 
-  // Where each changed file's replacement goes (ChangedFiles' order) and why it may not.
+  // Each changed file's original as it was read (ChangedFiles' order, its bytes dropped): where
+  // the replacement goes, why it may not, and what tells it from a version saved since.
   struct TReplacement {
-    std::string Target;
-    int Refusal = 0;
+    TOriginalFile Original;
+    std::uint64_t OriginalHash = 0;
   };
   std::vector<TReplacement> Replacements;
   bool Staging() const { return !FStaging.empty(); }
+
+  // Records a changed file and its backup in the journal.
+  void Record(const TChangedFile& Changed, const TReplacement& Replacement, std::uint64_t ConvertedHash) {
+    const TFileStamp& stamp = Replacement.Original.Stamp;
+    Journal.Files.push_back({PathBelow(Changed.FileName, Journal.Root), stamp.Size, stamp.ModifiedNs,
+                             Replacement.OriginalHash, ConvertedHash, PathBelow(Changed.BackupFileName, FOptions.BackupDir)});
+  }
+
+  // The record of the run, beside its undo file (with backups).
+  TRunJournal Journal;
+  const std::string JournalFile;
 
  private:
   // The path below the folder in folder mode; nullopt in project mode and for files outside.
@@ -171,6 +225,7 @@ class TComponentReplacer::TReplaceRun {
   std::string FStaging;
   std::map<std::string, std::string> FBackupOwners;  // backup file -> the original it holds
   std::unordered_set<std::string> FMadeFolders;       // folders of backups and staged copies
+  bool FJournalStarted = false;
 };
 
 std::string TComponentReplacer::ReadFileBytes(const std::string& FileName) {
@@ -237,6 +292,11 @@ void TComponentReplacer::ConvertFile(TFileConversion& Job, TFormParser& Parser) 
   if (!original) throw EFileError(WithCause(res::sCannotReadFile), Job.FileName);
   Job.Original = std::move(*original);
   ConvertFileBytes(Job, Parser);
+  if (Job.Stage && !Job.StagedFileName.empty()) {
+    // What the run checks the original against before replacing it, and what the journal records.
+    Job.OriginalHash = ContentHash(Job.Original.Bytes);
+    Job.ConvertedHash = ContentHash(Job.Staged);
+  }
   std::string().swap(Job.Original.Bytes);
   if (Job.Stage && !Job.StagedFileName.empty() && !Job.StagingError &&
       !WriteReplacement(Job.StagedFileName, Job.Staged, Job.Original))
@@ -245,10 +305,13 @@ void TComponentReplacer::ConvertFile(TFileConversion& Job, TFormParser& Parser) 
   std::string().swap(Job.Staged);
 }
 
-std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job) {
+std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job, std::unordered_set<std::string>& Listed) {
   FLog.WriteLine(res::Format(res::sProcessingFile, Job.FileName));
   if (Job.Error) std::rethrow_exception(Job.Error);
-  FUnitList.insert(FUnitList.end(), Job.Forms.begin(), Job.Forms.end());
+  // A form that several units name is converted once: a second conversion would read the
+  // original again, back it up over its own backup and replace it a second time.
+  for (std::string& form : Job.Forms)
+    if (Listed.insert(form).second) FUnitList.push_back(std::move(form));
   LogChanges(Job.Changes);
   if (!Job.Stage) return std::nullopt;
   CommitReport(Job);
@@ -321,6 +384,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   // The run asks for each file's read, and makes its staged copy's folder, when it submits the
   // file; a worker then reads, converts and stages it.
   std::size_t submitted = 0;
+  std::unordered_set<std::string> listed(FUnitList.begin(), FUnitList.end());
   auto readAhead = [&] {
     const std::size_t readable = aliasPassPending ? std::min(unitCount, FUnitList.size()) : FUnitList.size();
     while (submitted < readable && pool.WantsMore()) {
@@ -352,12 +416,13 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     readAhead();
     const std::unique_ptr<TFileConversion> job = pool.Take();
     if (OnProgress) OnProgress(i, FUnitList.size(), job->FileName);
-    if (const auto changes = CommitFile(*job)) {
+    if (const auto changes = CommitFile(*job, listed)) {
       TChangedFile& changed = FChangedFiles.emplace_back(TChangedFile{job->FileName, job->StagedFileName, {}, *changes});
-      Run.Replacements.push_back({std::move(job->Original.Target), job->Original.Refusal});
+      const auto& replacement = Run.Replacements.emplace_back(std::move(job->Original), job->OriginalHash);
       if (Backups) {
         changed.BackupFileName = Run.BackUp(job->FileName);
         setUndo(job->FileName, changed.BackupFileName);
+        Run.Record(changed, replacement, job->ConvertedHash);
       }
     }
   }
@@ -365,49 +430,98 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
 
 bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
   const TReplaceOptions& options = FReplaceOptions;
+  if (options.DryRun) return true;
   // An original that cannot be replaced stops the run before any is: better no change than a
   // half-converted tree.  (Each was checked when it was read.)
-  if (!options.DryRun)
-    for (std::size_t k = 0; k < FChangedFiles.size(); ++k)
-      if (const int refusal = Run.Replacements[k].Refusal) {
-        errno = refusal;
-        throw EFileError(WithCause(res::sCannotWriteFile), FChangedFiles[k].FileName);
-      }
-  // The undo file goes first, so that a run that dies while replacing can still be undone.
-  std::string undoFileName;
+  for (std::size_t k = 0; k < FChangedFiles.size(); ++k)
+    if (const int refusal = Run.Replacements[k].Original.Refusal) {
+      errno = refusal;
+      throw EFileError(WithCause(res::sCannotWriteFile), FChangedFiles[k].FileName);
+    }
+  // A run that changed nothing writes nothing: the undo file and journal of the run before it
+  // stay as they are.
+  if (FChangedFiles.empty()) return true;
+  // The undo file and the journal go first, so that a run that dies while replacing can still be
+  // undone.
   if (Backups) {
-    undoFileName = CombinePath(options.BackupDir, res::sUndoFileName);
-    if (!WriteFileAtomic(undoFileName, UndoFileBytes(FUndoList, options.CodePage), TFlush::Later))
-      throw EFileError(WithCause(res::sUndoWriteFailed), undoFileName);
+    FUndoFileName = CombinePath(options.BackupDir, res::sUndoFileName);
+    if (!WriteFileAtomic(FUndoFileName, UndoFileBytes(FUndoList, options.CodePage), TFlush::Later))
+      throw EFileError(WithCause(res::sUndoWriteFailed), FUndoFileName);
+    Run.Journal.State = TRunState::Replacing;
+    if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Later))
+      throw EFileError(WithCause(res::sJournalWriteFailed), Run.JournalFile);
   }
-  bool copied = true;
-  if (!options.DryRun && !FChangedFiles.empty()) {
-    // One flush puts the backups, the undo file and the staged copies on the disk before the
-    // first original is replaced; each staged copy is then renamed over its original.
-    if (Backups && !FlushFileSystem(options.BackupDir))
-      throw EFileError(WithCause(res::sBackupCopyFailed), options.BackupDir);
-    const std::string& staged = FChangedFiles.front().StagedFileName;
-    if (!FlushFileSystem(staged)) throw EFileError(WithCause(res::sCannotWriteFile), staged);
-    FLog.WriteLine(res::sReplacingOriginals);
-    FLog.Flush();
-    for (std::size_t k = 0; k < FChangedFiles.size(); ++k) {
-      const TChangedFile& changed = FChangedFiles[k];
-      if (!MoveReplacementOver(changed.StagedFileName, Run.Replacements[k].Target)) {
-        FLog.WriteLine(res::Format(res::sCopyBackFailed, changed.FileName + " (" + std::strerror(errno) + ")"));
-        FFailedFiles.push_back(changed.FileName);
-        copied = false;
-      }
+  // One flush puts the backups, the undo file, the journal and the staged copies on the disk
+  // before the first original is replaced; each staged copy is then renamed over its original.
+  if (Backups && !FlushFileSystem(options.BackupDir))
+    throw EFileError(WithCause(res::sBackupCopyFailed), options.BackupDir);
+  const std::string& staged = FChangedFiles.front().StagedFileName;
+  if (!FlushFileSystem(staged)) throw EFileError(WithCause(res::sCannotWriteFile), staged);
+  FLog.WriteLine(res::sReplacingOriginals);
+  FLog.Flush();
+  RunBeforeReplaceHook();
+
+  // From the first original replaced to the commit, a failure puts back what was replaced: the
+  // run changes every file or none.
+  std::size_t replaced = 0;
+  std::string failure;  // the file that stopped the run, with the cause
+  for (; replaced < FChangedFiles.size(); ++replaced) {
+    const TChangedFile& changed = FChangedFiles[replaced];
+    const TReplaceRun::TReplacement& replacement = Run.Replacements[replaced];
+    // A file saved since the run read it is not replaced: the edit would be lost.
+    const TSinceRead since = CheckSinceRead(replacement.Original.Target, replacement.Original, replacement.OriginalHash);
+    if (since != TSinceRead::Unchanged) {
+      failure = changed.FileName + " (" +
+                (since == TSinceRead::Changed ? std::string(res::sChangedMeanwhile) : WithCause(res::sCannotCheckFile)) + ")";
+      break;
     }
-    // The replaced originals are on the disk before the run reports success.
-    const std::string& first = FChangedFiles.front().FileName;
-    if (!FlushFileSystem(first)) {
-      FLog.WriteLine(res::Format(res::sCopyBackFailed, first + " (" + std::strerror(errno) + ")"));
-      FFailedFiles.push_back(first);
-      copied = false;
+    if (!MoveReplacementOver(changed.StagedFileName, replacement.Original.Target)) {
+      failure = changed.FileName + " (" + std::strerror(errno) + ")";
+      break;
     }
   }
-  if (Backups) FLog.WriteLine(res::Format(res::sBackupFile, undoFileName));
-  return copied;
+  // The replaced originals are on the disk before the journal says the run is committed.
+  const std::string& first = FChangedFiles.front().FileName;
+  if (failure.empty() && !FlushFileSystem(first)) failure = first + " (" + std::strerror(errno) + ")";
+  if (failure.empty() && Backups) {
+    Run.Journal.State = TRunState::Committed;
+    if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Now))
+      failure = Run.JournalFile + " (" + WithCause(res::sJournalWriteFailed) + ")";
+  }
+  if (failure.empty()) return true;
+  PutBackReplaced(Run, replaced, Backups, failure);
+  FFailedFiles.push_back(failure);
+  FLog.WriteLine(res::Format(res::sCopyBackFailed, failure));
+  return false;
+}
+
+void TComponentReplacer::PutBackReplaced(TReplaceRun& Run, std::size_t Count, bool Backups, const std::string& Failure) {
+  std::vector<std::string> notPutBack;
+  for (std::size_t k = Count; k-- > 0;) {
+    // The backup is the original's own file (or a copy of it): it goes back in its place with
+    // its bytes, owner and permissions.
+    const TChangedFile& changed = FChangedFiles[k];
+    if (!Backups || !BackUpFile(changed.BackupFileName, Run.Replacements[k].Original.Target, TFlush::Later))
+      notPutBack.push_back(changed.FileName);
+  }
+  if (!notPutBack.empty()) {
+    std::string message = res::Format(res::sCopyBackFailed, Failure) + "\n";
+    if (Backups) {
+      message += res::Format(res::sPartiallyApplied, RestoreCommand(FUndoFileName));
+    } else {
+      message += res::sPartiallyAppliedNoBackup;
+      for (std::size_t k = 0; k < Count; ++k) message += "\n" + FChangedFiles[k].FileName;
+    }
+    throw EPartiallyApplied(message, FUndoFileName);
+  }
+  if (!Backups) return;
+  // Every original is back: on the disk first, then the journal says so.  Should either fail,
+  // the journal still says "replacing", and the next run asks for the restore, which is then
+  // harmless.
+  if (FlushFileSystem(FChangedFiles.front().FileName)) {
+    Run.Journal.State = TRunState::Restored;
+    WriteJournal(Run.JournalFile, Run.Journal, TFlush::Now);
+  }
 }
 
 bool TComponentReplacer::PerformReplace() {
@@ -418,12 +532,17 @@ bool TComponentReplacer::PerformReplace() {
   FChangedFilesCount = 0;
   FChangedFiles.clear();
   FFailedFiles.clear();
+  FUndoFileName.clear();
+  FLogFailure.clear();
   if (projectMode && !FProjectModules) throw EVexError(std::string(res::sNoProject));
   // One run at a time per folder: a second one would truncate the first one's log, read files
   // while they are replaced and overwrite its backups.  A dry run changes nothing and takes no lock.
   const std::string runFolder = projectMode ? ExtractFilePath(FProjectModules->GetProjectName()) : options.Directory;
   std::optional<TFolderLock> lock;
   if (!options.DryRun) lock.emplace(runFolder);
+  if (backups) RefuseUnrestoredRun(options.BackupDir);
+  std::string root = runFolder;  // the journal's root: the folder without a trailing separator
+  if (root.size() > 1 && root.back() == kPathDelim) root.pop_back();
 
   std::string logFileName;
   if (options.WriteLog && !options.DryRun) {
@@ -458,17 +577,30 @@ bool TComponentReplacer::PerformReplace() {
         TScopeExit removeStaging([&staging] {
           if (!staging.empty()) DeleteFolder(staging);
         });
-        TReplaceRun run(options, staging);
+        TReplaceRun run(options, root, staging);
         StartReport(runFolder);
         ConvertFiles(run, backups);
         FinishReport();
         FLog.Flush();
         result = CopyBackChangedFiles(run, backups);
-        FLog.WriteLine(res::sRemovingTempFolder);
       }
     }
-    if (result) FLog.WriteLine(res::sReplaceSucceeded);
-    FLog.Flush();
+    if (result) {
+      WriteReportFile();
+      // The run is done: a log that cannot be completed now is reported beside the success, not
+      // as the failure of a run that converted every file.
+      try {
+        if (!FUndoFileName.empty()) FLog.WriteLine(res::Format(res::sBackupFile, FUndoFileName));
+        FLog.WriteLine(res::sRemovingTempFolder);
+        FLog.WriteLine(res::sReplaceSucceeded);
+        FLog.Flush();
+      } catch (const EFileError& e) {
+        FLogFailure = e.what();
+      }
+    } else {
+      FLog.WriteLine(res::sRemovingTempFolder);
+      FLog.Flush();
+    }
   }
   if (result && options.WriteLog && options.ViewLog && !options.DryRun && OnViewLog) OnViewLog(logFileName);
   return result;

@@ -1,7 +1,7 @@
 // The replace run's migration report and diff: each worker records what its file's conversion
-// did and diffs the file; the run gathers both in list order and writes the report once every
-// file is converted, before any original is replaced, so that a report that cannot be written
-// stops the run while nothing has changed.
+// did and diffs the file; the run gathers both in list order and writes the report once the
+// run has done what it reports.  A report that cannot be written then is reported beside the
+// run's success, as a log that cannot be completed is.
 #include "engine/replacer.h"
 
 #include "engine/conversion_pool.h"
@@ -82,14 +82,12 @@ void TComponentReplacer::StartReport(const std::string& RunFolder) {
   FReport.Clear();
   FDiff.clear();
   FReportFileName.clear();
+  FReportFailure.clear();
   const TReplaceOptions& options = FReplaceOptions;
   FCollectReport = options.WriteReport && (!options.ReportFileName.empty() || (options.WriteLog && !options.DryRun));
   FReport.TargetFolder = RunFolder;
   FReport.DryRun = options.DryRun;
   FReport.AliasesCollected = options.Dest == sdProject;
-  std::string_view uses = FNewUsesList;
-  if (uses.starts_with(',')) uses.remove_prefix(1);
-  FReport.UsesAdded = Trim(uses);
 }
 
 void TComponentReplacer::CommitReport(TFileConversion& Job) {
@@ -107,11 +105,17 @@ void TComponentReplacer::FinishReport() {
     const std::unordered_set<std::string> reached(FUnitList.begin(), FUnitList.end());
     FindFormsNotReached(options.Directory, options.IncludeSubDirs, reached, FReport.FormsNotReached);
   }
-  if (options.ReportFileName == "-") return;
-  FReportFileName =
+}
+
+void TComponentReplacer::WriteReportFile() {
+  const TReplaceOptions& options = FReplaceOptions;
+  if (!FCollectReport || options.ReportFileName == "-") return;
+  const std::string fileName =
       options.ReportFileName.empty() ? CombinePath(FRunFolder, res::sReportFileName) : options.ReportFileName;
-  if (!WriteFileAtomic(FReportFileName, FReport.Render(FReportFileName)))
-    throw EFileError(std::string(res::sCannotWriteReport), FReportFileName);
+  if (WriteFileAtomic(fileName, FReport.Render(fileName)))
+    FReportFileName = fileName;
+  else
+    FReportFailure = EFileError(WithCause(res::sCannotWriteReport), fileName).what();
 }
 
 }  // namespace vex

@@ -160,8 +160,13 @@ TCommandOutcome TCompReplaceExpert::PerformRestore(std::string_view UndoFile) {
   if (!FSaveWarning(title, false, true)) return TCommandOutcome::Refused;
   const std::string projectName = TIDEUtils::GetProjectName();
   TIDEUtils::CloseProject();
-  const bool restored = GetDefaultReplacer().PerformRestore(std::string(UndoFile));
-  ShowMessage(title, restored ? res::sRestoreSucceeded : res::sRestoreFailed, !restored);
+  TComponentReplacer& replacer = GetDefaultReplacer();
+  const bool restored = replacer.PerformRestore(std::string(UndoFile));
+  ShowMessage(title,
+              !restored                          ? res::sRestoreFailed
+              : replacer.RestoredFiles().empty() ? res::sNothingToRestore
+                                                 : res::sRestoreSucceeded,
+              !restored);
   TIDEUtils::OpenProject(projectName);
   return restored ? TCommandOutcome::Done : TCommandOutcome::Failed;
 }

@@ -110,7 +110,7 @@ std::vector<std::string_view> TFormParser::NestedObjects() const {
 // Output entries and their rollback
 
 void TFormParser::AppendProp(std::string Name, std::vector<std::string> Lines) {
-  FProps.push_back({std::move(Name), std::move(Lines)});
+  FProps.push_back({std::move(Name), std::move(Lines), FCurrentProp});
   FFormState.PropCount = static_cast<int>(FProps.size());
 }
 
@@ -262,7 +262,10 @@ void TFormParser::AfterRule(int Tag, bool Matched) {
     case kPropValue:
       if (S.CurPropName.Length == 0) break;
       if (S.NestedObject == 0) {
-        if (RecordOutcomes)
+        FCurrentProp = {S.CurPropName.Start, Text.Start + Text.Length - S.CurPropName.Start};
+        if (CollectPropertiesOnly)
+          AppendProp(std::string(Span(S.CurPropName)), {});
+        else if (RecordOutcomes)
           ProcessRecordedProperty(Span(S.CurPropName), Span(Text));
         else
           ProcessProperty(Span(S.CurPropName), Span(Text));

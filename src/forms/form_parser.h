@@ -21,10 +21,17 @@
 
 namespace vex {
 
+// A piece of the parsed text: zero-based byte offset and length.
+struct TTextSpan {
+  int Start = 0;
+  int Length = 0;
+};
+
 // One collected output property: the name as it is to be written and its value split into lines.
 struct TPropEntry {
   std::string Name;
   std::vector<std::string> Lines;
+  TTextSpan Source;  // the property of the input it came from: its name through its value
 };
 
 // What the property hook made of one property of the parsed object (recorded on request, for the
@@ -33,12 +40,6 @@ struct TPropertyOutcome {
   std::string Name, Value;             // as the source form wrote them
   std::vector<TPropEntry> Emitted;     // the entries appended for it, as they stood right after
   std::vector<std::string> Inserted;   // lines it inserted into entries already there (options)
-};
-
-// A piece of the parsed text: zero-based byte offset and length.
-struct TTextSpan {
-  int Start = 0;
-  int Length = 0;
 };
 
 // The form parser's data that rolls back with the position on backtracking.
@@ -82,6 +83,9 @@ class TFormParser : public TLL1Parser {
   bool RecordOutcomes = false;
   // Configuration files for the AnyDAC translations of the subclass; unused here.
   std::string ConnectionDefFileName, DriverConfFileName;
+  // When set, every property is collected as it stands (name, no value lines, its Source)
+  // without the property hook: for callers that edit the object's own text.
+  bool CollectPropertiesOnly = false;
 
   const std::vector<TPropEntry>& Props() const { return FProps; }
   // With RecordOutcomes: one outcome per property of the last parsed object, in form order.
@@ -136,6 +140,7 @@ class TFormParser : public TLL1Parser {
   void ProcessRecordedProperty(std::string_view PropName, std::string_view PropValue);
 
   TFormParseState FFormState;
+  TTextSpan FCurrentProp;  // the property being handed to the hook
   std::vector<TFormParseState> FSaved;  // indexed by the engine's save slot
   std::vector<TPropEntry> FProps;
   std::vector<TTextSpan> FNestedObjects;

@@ -2,9 +2,12 @@
 // the file it concerns; what() gives "file: message" so that every report names the file.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vex {
 
@@ -18,8 +21,20 @@ class EVexError : public std::runtime_error {
   std::string FileName;  // empty when no file is concerned
 };
 
+// A message followed by the system's reason for the last failed call: "... (Permission denied)".
+inline std::string WithCause(std::string_view message) {
+  return std::string(message) + " (" + std::strerror(errno) + ")";
+}
+
 // A file or folder that cannot be opened, read, created or written.
 class EFileError : public EVexError {
+ public:
+  using EVexError::EVexError;
+};
+
+// A run that replaced some originals and could not put them back: the tree is half converted,
+// and the message says how to restore it.
+class EPartiallyApplied : public EVexError {
  public:
   using EVexError::EVexError;
 };

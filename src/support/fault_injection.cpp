@@ -50,4 +50,10 @@ bool FileOperationAllowed(std::string_view operation, std::string_view path) {
   return false;
 }
 
+void RunBeforeReplaceHook() {
+  if (const std::string command = EnvironmentValue("VEX_BEFORE_REPLACE"); !command.empty()) {
+    [[maybe_unused]] const int status = std::system(command.c_str());
+  }
+}
+
 }  // namespace vex

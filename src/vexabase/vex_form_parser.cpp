@@ -8,6 +8,7 @@
 #include "pascal/pas_parser.h"
 #include "support/string_utils.h"
 #include "vexabase/ado_parameters.h"
+#include "vexabase/kinds_table.h"
 #include "vexabase/ole_db_connection.h"
 #include "vexabase/vex_anydac.h"
 #include "vexabase/vex_translation_rules.h"
@@ -109,7 +110,8 @@ void TVexFormParser::ProcessProperty(std::string_view PropName, std::string_view
 }
 
 bool TVexFormParser::ApplyRules(std::string_view PropName, std::string_view PropValue) {
-  const std::string_view typeName = TypeName();
+  // A FireDAC class is translated by the rows of its AnyDAC class.
+  const std::string_view typeName = AnyDACClassOf(TypeName()).value_or(TypeName());
   const std::vector<const TRuleGroup*>& groups = GroupsOfType(typeName);
   // Every property of a connection, whatever becomes of it (even where an earlier group
   // decides it), first makes sure the provider leads the converted object.

@@ -32,6 +32,10 @@ std::vector<TFixture> Fixtures() {
       {"bde_app", SourceDir() / "examples" / "bde_app", "bde", ""},
       {"ibx_app", FixturesDir() / "e2e" / "ibx_app" / "input", "IBX", ""},
       {"ado_app", FixturesDir() / "e2e" / "ado_app" / "input", "ADO", ""},
+      // Persistent fields of IBX's own field classes.
+      {"ibx_fields", FixturesDir() / "e2e" / "ibx_fields" / "input", "IBX", ""},
+      // An application that mixes three kinds, converted in one run: one backup per file.
+      {"mixed_kinds", FixturesDir() / "e2e" / "mixed_kinds" / "input", "BDE,IBX,ADO", ""},
   };
 }
 
@@ -171,7 +175,7 @@ TEST_F(Scratch, ADryRunReportsAndTouchesNothing) {
   const fs::path trace = traceDir.path() / "trace.txt";
   std::string out;
   ASSERT_EQ(RunCommand("VEX_FAULT_TRACE=" + Quote(trace) + " " + Convert("0", "--subdirs --dry-run"), &out), 0) << out;
-  EXPECT_NE(out.find("would change: " + (app / "Main.pas").string() + " (8 change(s))\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("would change: " + (app / "Main.pas").string() + " (7 change(s))\n"), std::string::npos) << out;
   EXPECT_NE(out.find("6 file(s) would change\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("Plain.pas"), std::string::npos) << out;
   ExpectSameTree(ReadTree(tmp.path()), before, "after the dry run");

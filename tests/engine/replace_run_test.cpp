@@ -60,10 +60,10 @@ TEST_F(ReplaceRun, WithoutSubfoldersOnlyTheFolderItselfIsConverted) {
   EXPECT_EQ(Read("sub/Unit2.pas"), "uses DBTables;");
 }
 
-TEST_F(ReplaceRun, ARunWithoutChangesCopiesNothingAndWritesAnEmptyUndoFile) {
+TEST_F(ReplaceRun, ARunWithoutChangesCopiesNothingAndWritesNoUndoFile) {
   Write("Plain.pas", kPlainPas);
   ASSERT_TRUE(bde->PerformReplace());
-  EXPECT_EQ(ReadFile(Backup() / "RExpert.reu"), "");
+  EXPECT_TRUE(std::filesystem::is_empty(Backup()));
   const Strings log = LogLines(App() / "Wiz_Log.txt");
   EXPECT_EQ(std::count(log.begin(), log.end(), "Replacing original files with changed versions"), 0);
   EXPECT_EQ(std::count(log.begin(), log.end(), "No changes"), 1);

@@ -1,5 +1,6 @@
 #include "run_fixture.h"
 
+#include "engine/run_journal.h"
 #include "support/errors.h"
 
 namespace vex {
@@ -39,7 +40,6 @@ TEST_F(RestoreRun, AMissingBackupOrAMalformedLineRestoresNothing) {
   Write("B.pas", "converted B");
   const std::string a = BackupOf("A.~pas", "original A");
   const std::string cases[] = {
-      "",                                                                                   // empty list
       AppFile("A.pas") + "=" + a + "\r\n" + AppFile("B.pas") + "=" + (Backup() / "gone").string() + "\r\n",
       AppFile("A.pas") + "=" + a + "\r\nno equals sign\r\n",
   };
@@ -47,6 +47,28 @@ TEST_F(RestoreRun, AMissingBackupOrAMalformedLineRestoresNothing) {
     EXPECT_FALSE(bde->PerformRestore(Undo(text))) << text;
     EXPECT_EQ(Read("A.pas"), "converted A") << text;
     EXPECT_EQ(Read("B.pas"), "converted B") << text;
+  }
+}
+
+// The undo file of a run that changed nothing, or of a run whose journal says that it replaced
+// nothing or was restored already.
+TEST_F(RestoreRun, NothingToRestoreSucceedsAndCopiesNothing) {
+  Write("A.pas", "converted A");
+  const std::string line = AppFile("A.pas") + "=" + BackupOf("A.~pas", "original A") + "\r\n";
+  const struct {
+    std::string Undo;
+    std::optional<TRunState> Journal;
+  } cases[] = {{"", std::nullopt}, {line, TRunState::Started}, {line, TRunState::Restored}};
+  for (const auto& c : cases) {
+    const std::string undo = Undo(c.Undo);
+    std::filesystem::remove(JournalPath(Backup().string()));
+    if (c.Journal) {
+      ASSERT_TRUE(WriteJournal(JournalPath(Backup().string()), {*c.Journal, App().string(), "RExpert.reu", {}, {}},
+                               TFlush::Now));
+    }
+    EXPECT_TRUE(bde->PerformRestore(undo)) << c.Undo;
+    EXPECT_TRUE(bde->RestoredFiles().empty()) << c.Undo;
+    EXPECT_EQ(Read("A.pas"), "converted A") << c.Undo;
   }
 }
 

@@ -259,7 +259,12 @@ TEST_F(ExpertFlows, DontAskAgainHoldsForItsKindOfRunOnly) {
   dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = true});
   RunMenuCommand(ProjectReplace(app()));
   dialogs.ClearRecords();
-  RunMenuCommand(ProjectReplace(app()));  // asks nothing now
+  TWizardSession again = ProjectReplace(app());  // into a backup folder of its own: the first run is not restored
+  again.Values = [app = app()](TReplaceOptions& o) {
+    ProjectReplace(app).Values(o);
+    o.BackupDir = (app / "RBackup2").string();
+  };
+  RunMenuCommand(again);  // asks nothing now
   EXPECT_TRUE(dialogs.RecordsOf(TKind::SaveWarn).empty());
   dialogs.QueueSaveWarn({.Yes = false});
   RunMenuCommand(Restore(undoFile()));    // a restore still asks
