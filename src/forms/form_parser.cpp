@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "forms/class_registry.h"
+#include "forms/property_value.h"
 #include "support/string_utils.h"
 
 namespace vex {
@@ -304,12 +305,10 @@ void TFormParser::ProcessProperty(std::string_view PropName, std::string_view Pr
     return;
   }
   if (PropName == "Params.Strings" && Type == "TDatabase") {
-    TNameValueList Params;
-    for (const std::string& Line : SplitLines(Inner(PropValue)))
-      Params.Lines.emplace_back(Inner(Trim(Line)));
+    const TNameValueList Params = ReadParameterList(PropValue, PropName);
     for (const TDatabaseParam& P : kDatabaseParams) {
       const std::string Value = Params.Value(P.Param);
-      if (!Value.empty()) AppendProp(std::string(P.Prop), {"'" + Value + "'"});
+      if (!Value.empty()) AppendProp(std::string(P.Prop), SplitValueLines(FormStringText(Value)));
     }
     return;
   }

@@ -63,6 +63,9 @@ constexpr TRuleRow kGroup50[] = {
 constexpr TRuleRow kGroup51[] = {
     {"", "", Exact, Replace, AdoParameters, "ParamData", "", {}, true},
 };
+constexpr TRuleRow kGroup52[] = {
+    {"", "", Exact, Replace, OwnConnection, "Connection", "", {}, true},
+};
 
 // ---- SQL Server (Quessa) ----
 
@@ -338,6 +341,8 @@ constexpr TRuleGroup kRuleGroups[] = {
      false, kGroup49},
     {50, "TADOConnection", Exact, "", "", false, kGroup50},
     {51, "TADOQuery TADODataSet TADOStoredProc TADOCommand", Exact, "Parameters", "", false, kGroup51},
+    {52, "TADOQuery TADODataSet TADOTable TADOStoredProc TADOCommand", Exact, "ConnectionString", "", false,
+     kGroup52},
     {9, "TQsConnection TQsCompactConnection", Exact, "", "SQL Server", true, kGroup9},
     {10, "TQsQuery TQsTable TQsStoredProc", Exact, "", "SQL Server", false, kGroup10},
     {11, "TQsSQL", Exact, "", "SQL Server", false, kGroup11},
@@ -385,15 +390,15 @@ constexpr TNumericType kNumericTypes[] = {
 };
 
 constexpr TValuePair kAnyDacProviders[] = {
-    {"ADS", "'Advantage'"},
-    {"DB2", "'DB2'"},
-    {"IB", "'InterBase'"},
-    {"MSAcc", "'Access'"},
-    {"MSSQL", "'SQL Server'"},
-    {"MySQL", "'MySQL'"},
-    {"Ora", "'Oracle'"},
-    {"PG", "'PostgreSQL'"},
-    {"SQLite", "'SQLite'"},
+    {"ADS", "Advantage"},
+    {"DB2", "DB2"},
+    {"IB", "InterBase"},
+    {"MSAcc", "Access"},
+    {"MSSQL", "SQL Server"},
+    {"MySQL", "MySQL"},
+    {"Ora", "Oracle"},
+    {"PG", "PostgreSQL"},
+    {"SQLite", "SQLite"},
 };
 
 using P = TParamEmit;

@@ -44,6 +44,7 @@ enum class TEmit : std::uint8_t {
   OleDbConnection,      // connection properties and options from an ADO connection string
   OleDbProvider,        // ProviderName from an OLE DB provider, unless one was emitted
   AdoParameters,        // Target = an ADO parameter collection as a TParam collection
+  OwnConnection,        // Target = a new connection object beside the object, made of its string
   AnyDacParams,         // connection properties and options from an AnyDAC parameter list
   MacroData,            // Target = the macro collection without its first data type line
   ScriptSql,            // Target = the SQL lines of every item of a script collection
@@ -87,10 +88,10 @@ struct TNumericType {
 };
 std::span<const TNumericType> NumericTypes();
 
-// AnyDAC driver identifiers (exact) and the quoted provider names they give; any other
-// non-empty identifier gives AnyDacOtherProvider.
+// AnyDAC driver identifiers (exact) and the provider names they give; any other non-empty
+// identifier gives AnyDacOtherProvider.
 std::span<const TValuePair> AnyDacProviders();
-inline constexpr std::string_view AnyDacOtherProvider = "'ODBC'";
+inline constexpr std::string_view AnyDacOtherProvider = "ODBC";
 
 // How one parameter of a connection's parameter list (AnyDAC, IBX) is translated.
 enum class TParamEmit : std::uint8_t {

@@ -8,10 +8,12 @@
 #include "vexabase/vex_replacer.h"
 
 #include "common/test_env.h"
+#include "connection_links.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -80,14 +82,21 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
     // The corpus holds BDE, IBX, ADO and AnyDAC components; the other kinds find nothing.
     const bool present = kind == skBDE || kind == skIBX || kind == skADO || kind == skAnyDAC;
     EXPECT_EQ(!changed.empty(), present);
+    test::TConnectionLinks links;
     for (const auto& [path, bytes] : original) {
       const std::string name = (app / fs::relative(path, master)).string();
       const std::string now = test::ReadFile(name);
-      if (!changed.count(name))
+      if (!changed.count(name)) {
         EXPECT_TRUE(now == bytes) << "changed without being converted: " << name;
-      else if (!name.ends_with(".pas"))
+      } else if (!name.ends_with(".pas")) {
         ExpectValidForm(name, now);
+        links.Add(test::CountConnectionLinks(fs::relative(path, master).string(), bytes, now));
+      }
     }
+    // The converted datasets name what their sources named (BDE aliases need the alias pass,
+    // which folder runs do not make).
+    if (present) std::cout << kKinds[static_cast<std::size_t>(kind)].Name << ": " << test::Describe(links) << "\n";
+    if (kind != skBDE) EXPECT_EQ(links.Lost, "");
     // An undo file without entries restores nothing and says so.
     ASSERT_EQ(replacer.PerformRestore((backup / "RExpert.reu").string()), present);
     for (const auto& [path, bytes] : original) {

@@ -453,12 +453,13 @@ TEST_F(TranslationRules, AnyDacScriptMetaInfoDataMoveAndAlerter) {
       {"TADScript", "ScriptOptions.CommandSeparator = ';'", "Delimiter = ';'"},
       {"TADScript", "ScriptOptions.CommandSeparator = ''''", "Delimiter = ''''"},
       {"TADScript", "ScriptOptions.CommandSeparator = 'GO'", "Delimiter = 'GO'"},
+      // One line per item: the pieces of a joined item make one line.
       {"TADScript",
        "SQLScripts = <\n  item\n    Name = 'first'\n    SQL.Strings = (\n      'create table A (x int);'\n"
        "      'create table B (y int);')\n  end\n  item\n    SQL.Strings = (\n"
        "      'insert into A values (1);' +\n      'insert into B values (2);')\n  end>",
        "SQL.Strings = ('create table A (x int);'\n  'create table B (y int);'\n"
-       "  'insert into A values (1);'\n  'insert into B values (2);'\n  )"},
+       "  'insert into A values (1);insert into B values (2);'\n  )"},
       {"TADScript", "SQLScripts = <>", "SQL.Strings = ()"},
       {"TADMetaInfoQuery", "MetaInfoKind = mkTables", "MetaDataKind = 'Tables'"},
       {"TADMetaInfoQuery", "MetaInfoKind = mkTableFields", "MetaDataKind = 'Columns'"},
