@@ -93,6 +93,10 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
             std::string& rebuilt = splice.Replace(pos, end);
             const std::size_t begin = rebuilt.size();
             Parser.AppendObject(level, rebuilt);
+            for (const std::string& alias : Parser.UnresolvedAliases())
+              if (std::find(result.UnresolvedAliases.begin(), result.UnresolvedAliases.end(), alias) ==
+                  result.UnresolvedAliases.end())
+                result.UnresolvedAliases.push_back(alias);
             if (FHasFieldPairs && Parser.FormState().ObjectCount > 0) ConvertNestedFields(rebuilt, begin, Parser, result);
             lexer.Restart(end);
             --level;

@@ -151,8 +151,7 @@ struct TReportModel {
           ++Totals.Unresolved;
           Hands.push_back({rel, object.Name, "alias_unresolved",
                            "no converted connection declares the database alias '" + a.Alias +
-                               "': set the Connection by hand" +
-                               (R.AliasesCollected ? "" : " (a folder run collects no aliases; a --project run does)")});
+                               "': set the Connection by hand"});
         }
       }
     }

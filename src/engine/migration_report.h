@@ -56,7 +56,6 @@ class TMigrationReport {
  public:
   std::string TargetFolder;  // paths are written relative to it
   bool DryRun = false;
-  bool AliasesCollected = false;             // the run collected database aliases (project mode)
   std::vector<TFileReport> Files;            // changed files, in run order
   std::vector<TSkippedFile> Skipped;         // units left out of the run
   std::vector<std::string> FormsNotReached;  // forms in the folder that no converted unit names

@@ -243,6 +243,20 @@ void TComponentReplacer::CollectDatabaseAliases(const std::string& FileName) {
   CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')));
 }
 
+void TComponentReplacer::CollectProjectAliases(std::size_t UnitCount) {
+  // With some units selected, the TDatabase of a form not converted in this run (a data module
+  // converted in a run of its own) still defines the aliases the converted datasets name.  Its
+  // form is the one beside its unit; the forms of the run come after, so theirs prevail.
+  if (FReplaceOptions.Dest != sdProject || !FProjectModules) return;
+  std::unordered_set<std::string> listed(FUnitList.begin(), FUnitList.begin() + static_cast<std::ptrdiff_t>(UnitCount));
+  for (int i = 0, count = FProjectModules->GetUnitCount(); i < count; ++i) {
+    const std::string unit = FProjectModules->GetUnitName(i);
+    if (unit.empty() || listed.contains(unit) || !IsUnitFile(unit)) continue;
+    for (const char* ext : {".dfm", ".nfm"})
+      if (const std::string form = ResolvePathCase(ChangeFileExt(unit, ext)); FileExists(form)) CollectDatabaseAliases(form);
+  }
+}
+
 void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Parser) {
   const int codePage = FReplaceOptions.CodePage;
   TConvertedText converted;
@@ -351,11 +365,12 @@ void TComponentReplacer::BuildUnitList() {
 }
 
 void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
-  // Units first; in project mode the forms they name are then scanned for database aliases
+  // Units first; the forms they name are then scanned for database aliases
   // before any of them is converted, so the alias list is complete for the first form.
   FDBList.Lines.clear();
   const std::size_t unitCount = FUnitList.size();
-  bool aliasPassPending = FReplaceOptions.Dest == sdProject;
+  // The alias pass runs in folder mode too: a dataset's alias names a TDatabase of any form.
+  bool aliasPassPending = true;
 
   // Files are read ahead in list order and converted on the workers; everything else happens
   // here, file by file in list order, as if one thread did it all.
@@ -410,6 +425,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
 
   for (std::size_t i = 0; i < FUnitList.size(); ++i) {
     if (aliasPassPending && i >= unitCount) {
+      CollectProjectAliases(unitCount);
       for (std::size_t k = unitCount; k < FUnitList.size(); ++k) CollectDatabaseAliases(FUnitList[k]);
       aliasPassPending = false;
     }

@@ -66,6 +66,7 @@ struct TConvertedText {
   int Changes = 0;
   bool Unchanged = true;  // the text is the input as it was
   std::vector<TReplacedField> ReplacedFields;  // forms: in text order
+  std::vector<std::string> UnresolvedAliases;  // forms: dataset aliases no TDatabase defines, once each
 };
 
 // What a kind's converted units must name in their uses clauses, and where it goes.
@@ -189,6 +190,8 @@ class TComponentReplacer {
   // Reads a whole file; EFileError naming it when it cannot be read.
   static std::string ReadFileBytes(const std::string& FileName);
   void CollectDatabaseAliases(const std::string& FileName);
+  // Project mode: the aliases of the forms of project units that the run does not convert.
+  void CollectProjectAliases(std::size_t UnitCount);
   // The conversion of one file's bytes, on any thread: touches no state of the replacer.
   void ConvertFileBytes(TFileConversion& Job, TFormParser& Parser);
   // A worker's part of one file: reads it, converts it and writes its staged copy.

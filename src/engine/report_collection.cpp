@@ -87,7 +87,6 @@ void TComponentReplacer::StartReport(const std::string& RunFolder) {
   FCollectReport = options.WriteReport && (!options.ReportFileName.empty() || (options.WriteLog && !options.DryRun));
   FReport.TargetFolder = RunFolder;
   FReport.DryRun = options.DryRun;
-  FReport.AliasesCollected = options.Dest == sdProject;
 }
 
 void TComponentReplacer::CommitReport(TFileConversion& Job) {

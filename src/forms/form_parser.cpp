@@ -72,10 +72,24 @@ constexpr TObservedRule kObservedRules[] = {
 struct TDatabaseParam {
   std::string_view Param, Prop;
 };
+// A TDatabase keeps its server and its database: the database of a server driver's alias is
+// its DATABASE NAME, that of a file driver (Paradox, dBase, Access) its PATH; the first one
+// given counts.
 constexpr TDatabaseParam kDatabaseParams[] = {
     {"USER NAME", "Username"},
     {"PASSWORD", "Password"},
     {"SERVER NAME", "Server"},
+    {"DATABASE NAME", "Database"},
+    {"PATH", "Database"},
+};
+
+// BDE drivers (DriverName, letter case ignored) and the Vexabase providers that stand for them.
+constexpr TDatabaseParam kDatabaseDrivers[] = {
+    {"INTRBASE", "InterBase"},
+    {"ORACLE", "Oracle"},
+    {"MSSQL", "SQL Server"},
+    {"DB2", "DB2"},
+    {"MSACCESS", "Access"},
 };
 
 bool IsDelim(char C) { return C == 9 || C == 10 || C == 13 || C == 32; }
@@ -172,6 +186,7 @@ void TFormParser::ClearObject() {
   FNestedByHash.clear();
   FJournal.clear();
   FOutcomes.clear();
+  FUnresolvedAliases.clear();
 }
 
 void TFormParser::BeforeParse() { ClearObject(); }
@@ -301,15 +316,30 @@ void TFormParser::ProcessProperty(std::string_view PropName, std::string_view Pr
     if (Type == "TDatabase") return;
     const std::string Value =
         OnGetPropertyValue ? OnGetPropertyValue("DatabaseName", Inner(PropValue)) : std::string();
-    if (!Value.empty()) AppendProp("Connection", SplitValueLines(Value));
+    if (!Value.empty()) {
+      AppendProp("Connection", SplitValueLines(Value));
+    } else if (const std::string_view Alias = Inner(PropValue);
+               !Alias.empty() && std::find(FUnresolvedAliases.begin(), FUnresolvedAliases.end(), Alias) ==
+                                     FUnresolvedAliases.end()) {
+      FUnresolvedAliases.emplace_back(Alias);
+    }
     return;
   }
   if (PropName == "Params.Strings" && Type == "TDatabase") {
     const TNameValueList Params = ReadParameterList(PropValue, PropName);
+    std::string_view Emitted;
     for (const TDatabaseParam& P : kDatabaseParams) {
       const std::string Value = Params.Value(P.Param);
-      if (!Value.empty()) AppendProp(std::string(P.Prop), SplitValueLines(FormStringText(Value)));
+      if (Value.empty() || P.Prop == Emitted) continue;
+      AppendProp(std::string(P.Prop), SplitValueLines(FormStringText(Value)));
+      Emitted = P.Prop;
     }
+    return;
+  }
+  if (PropName == "DriverName" && Type == "TDatabase") {
+    const std::string Driver = ReadPropertyValue(PropValue, PropName).Text;
+    for (const TDatabaseParam& D : kDatabaseDrivers)
+      if (SameText(Driver, D.Param)) AppendProp("ProviderName", SplitValueLines(FormStringText(D.Prop)));
     return;
   }
   if (PropName == "DataSource" && Type == "TQuery") {

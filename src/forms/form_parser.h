@@ -90,6 +90,9 @@ class TFormParser : public TLL1Parser {
   const std::vector<TPropEntry>& Props() const { return FProps; }
   // With RecordOutcomes: one outcome per property of the last parsed object, in form order.
   const std::vector<TPropertyOutcome>& PropertyOutcomes() const { return FOutcomes; }
+  // The database aliases of the last parsed object that the lookup did not know (no TDatabase
+  // defines them): their DatabaseName is dropped, and the caller keeps them visible.
+  const std::vector<std::string>& UnresolvedAliases() const { return FUnresolvedAliases; }
   // Texts of the nested objects of the last parsed object, in text order.
   std::vector<std::string_view> NestedObjects() const;
   const TFormParseState& FormState() const { return FFormState; }
@@ -144,6 +147,7 @@ class TFormParser : public TLL1Parser {
   std::vector<TFormParseState> FSaved;  // indexed by the engine's save slot
   std::vector<TPropEntry> FProps;
   std::vector<TTextSpan> FNestedObjects;
+  std::vector<std::string> FUnresolvedAliases;
   std::unordered_multimap<std::uint64_t, std::size_t> FNestedByHash;  // case-folded text hash -> index
   std::vector<TInsertion> FJournal;
   std::vector<TPropertyOutcome> FOutcomes;

@@ -71,6 +71,15 @@ TEST_F(ProjectConvert, OnlyTheNamedUnitsAndTheirFormsChange) {
   EXPECT_FALSE(fs::exists(app() / "RBackup"));
 }
 
+// A form converted alone still finds the aliases that the TDatabase of a form left for a later
+// run defines: the alias pass reads every form of the project.
+TEST_F(ProjectConvert, AUnitConvertedAloneFindsTheAliasesOfTheOtherForms) {
+  std::string out;
+  ASSERT_EQ(Vexmigrate("convert --from BDE --project " + dpr() + " --units MainForm.pas --no-backup", &out), 0) << out;
+  EXPECT_EQ(ReadFile(app() / "forms/MainForm.dfm"), ReadFile(test::ProjectFixtureDir() / "expected/forms/MainForm.dfm"));
+  EXPECT_EQ(ReadFile(app() / "data/DataMod.dfm"), ReadFile(test::ProjectFixtureDir() / "input/data/DataMod.dfm"));
+}
+
 TEST_F(ProjectConvert, UsageErrors) {
   const struct {
     std::string args;

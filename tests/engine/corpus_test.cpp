@@ -97,8 +97,10 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
     // which folder runs do not make).
     if (present) std::cout << kKinds[static_cast<std::size_t>(kind)].Name << ": " << test::Describe(links) << "\n";
     if (kind != skBDE) EXPECT_EQ(links.Lost, "");
-    // An undo file without entries restores nothing and says so.
-    ASSERT_EQ(replacer.PerformRestore((backup / "RExpert.reu").string()), present);
+    // A run that changed nothing leaves no undo file behind.
+    const fs::path undo = backup / "RExpert.reu";
+    ASSERT_EQ(fs::exists(undo), present);
+    if (present) ASSERT_TRUE(replacer.PerformRestore(undo.string()));
     for (const auto& [path, bytes] : original) {
       const fs::path name = app / fs::relative(path, master);
       EXPECT_TRUE(test::ReadFile(name) == bytes) << "not restored: " << name;

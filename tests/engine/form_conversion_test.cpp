@@ -224,3 +224,24 @@ TEST(FieldConversion, LibraryFieldClassesBecomeTheStandardOnes) {
 
 }  // namespace
 }  // namespace vex
+
+namespace vex {
+namespace {
+
+// A dataset's alias that no TDatabase defines loses its DatabaseName but stays visible.
+TEST(AliasLookup, AnAliasNoTDatabaseDefinesIsListed) {
+  TReplaceOptions options{"S"};
+  auto bde = test::MakeKindReplacer(skBDE, options);
+  bde->DBList().SetValue("Known", "DM.Db");
+  const TConvertedText out = bde->ConvertFormText(Crlf(
+      "object F: TF\n"
+      "  object Q1: TQuery\n    DatabaseName = 'DBDEMOS'\n  end\n"
+      "  object Q2: TTable\n    DatabaseName = 'Known'\n  end\n"
+      "  object Q3: TTable\n    DatabaseName = 'DBDEMOS'\n  end\n"
+      "end\n"));
+  EXPECT_EQ(out.UnresolvedAliases, std::vector<std::string>{"DBDEMOS"});
+  EXPECT_NE(out.Text.find("Connection = DM.Db"), std::string::npos) << out.Text;
+}
+
+}  // namespace
+}  // namespace vex
