@@ -43,6 +43,10 @@ bool IsUnitFile(std::string_view FileName) {
   return ext == ".PAS" || ext == ".DPR";
 }
 
+std::string WithCause(std::string_view message) {
+  return std::string(message) + " (" + std::strerror(errno) + ")";
+}
+
 // Appends the .pas and .dpr files of a folder (and, depth first, of its subfolders), in name
 // order so that a run is the same on every file system.
 void ScanFolder(const std::string& Folder, bool IncludeSubDirs, std::vector<std::string>& Files) {
@@ -556,7 +560,13 @@ bool TComponentReplacer::PerformReplace() {
   const std::string runFolder = projectMode ? ExtractFilePath(FProjectModules->GetProjectName()) : options.Directory;
   std::optional<TFolderLock> lock;
   if (!options.DryRun) lock.emplace(runFolder);
+  if (lock) lock->ExcludeRunsBelow();
   if (backups) RefuseUnrestoredRun(options.BackupDir);
+  // What killed runs left in the tree is removed: with the lock held, no live run owns it.
+  if (lock) {
+    RemoveLeftovers(runFolder, res::sTempFolderPrefix);
+    if (backups) RemoveLeftovers(options.BackupDir, res::sTempFolderPrefix);
+  }
   std::string root = runFolder;  // the journal's root: the folder without a trailing separator
   if (root.size() > 1 && root.back() == kPathDelim) root.pop_back();
 

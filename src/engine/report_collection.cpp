@@ -114,7 +114,7 @@ void TComponentReplacer::WriteReportFile() {
   if (WriteFileAtomic(fileName, FReport.Render(fileName)))
     FReportFileName = fileName;
   else
-    FReportFailure = EFileError(WithCause(res::sCannotWriteReport), fileName).what();
+    FReportFailure = EFileError::FromErrno(res::sCannotWriteReport, fileName).what();
 }
 
 }  // namespace vex
