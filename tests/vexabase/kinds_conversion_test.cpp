@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "common/fpc_oracle.h"
 #include "common/test_env.h"
 #include "forms/form_parser.h"
 
@@ -90,28 +91,22 @@ TEST_F(KindsConversion, ConvertedFormsParseAgainWithTheFormGrammar) {
   }
 }
 
-// The Free Pascal runtime's converter, through the helper the binary form tests build.
+// The Free Pascal runtime's converter.
 TEST_F(KindsConversion, ConvertedFormsAreAcceptedByTheFreePascalConverter) {
-  const fs::path source = test::FixturesDir().parent_path() / "forms" / "binary_fpc_oracle.pas";
-  if (!fs::exists(source) || test::RunCommand("command -v fpc >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "fpc or its helper is not available";
+  const test::TFpcOracle& oracle = test::TFpcOracle::Get();
+  if (!oracle.Installed) GTEST_SKIP() << "fpc is not installed";
+  ASSERT_EQ(oracle.BuildLog, "");
   const fs::path build = Work->path() / "fpc";
-  fs::create_directories(build);
-  std::string out;
-  ASSERT_EQ(test::RunCommand("fpc -O1 -v0 -FE'" + build.string() + "' '" + source.string() + "'", &out), 0) << out;
-  std::string list;
-  std::vector<fs::path> binaries;
+  std::vector<test::TFpcOracle::TJob> jobs;
   for (std::string_view kind : kKinds) {
     for (const auto& entry : fs::directory_iterator(Work->path() / kind)) {
       if (entry.path().extension() != ".dfm") continue;
-      binaries.push_back(build / (std::string(kind) + "_" + entry.path().filename().string() + ".bin"));
-      list += "tobinary\t" + entry.path().string() + "\t" + binaries.back().string() + "\n";
+      jobs.push_back({"tobinary", entry.path(), build / (std::string(kind) + "_" + entry.path().filename().string() + ".bin")});
     }
   }
-  test::WriteFile(build / "list.txt", list);
-  ASSERT_EQ(test::RunCommand("'" + (build / "binary_fpc_oracle").string() + "' '" + (build / "list.txt").string() + "'", &out), 0);
+  const std::string out = oracle.Run(jobs, build / "list.txt");
   EXPECT_EQ(out, "") << "the converter refused some forms";
-  for (const fs::path& binary : binaries) EXPECT_TRUE(fs::exists(binary)) << binary;
+  for (const auto& job : jobs) EXPECT_TRUE(fs::exists(job.Out)) << job.Out;
 }
 
 // A value a translation cannot read ends the run with an error naming the form; no original
