@@ -25,6 +25,7 @@ struct TRestoreArgs {
 void RegisterRestoreCommand(CLI::App& app) {
   auto args = std::make_shared<TRestoreArgs>();
   CLI::App* cmd = app.add_subcommand("restore", "Copy the backups listed in an undo file (RExpert.reu) back");
+  cmd->footer(kExitStatusHelp);
   cmd->add_option("UNDO_FILE", args->UndoFile, "The undo file of a replace run")->required();
   AddCodePageOption(*cmd, args->CodePage);
   cmd->add_flag("--dry-run", args->DryRun, "Check every entry and list what would be restored; nothing is written");

@@ -280,6 +280,13 @@ bool BackUpFile(std::string_view source, std::string_view target, TFlush flush) 
   if (errno != EEXIST) return native::LinkRefused(errno) && CopyFileOver(source, target, flush);
   // An older backup is there: replaced by a rename, so that it is whole until the new one is.
   const fs::path dest = ReplacementTarget(target);
+  // Unless it is the source's own file already (an original put back from its backup keeps that
+  // second name): a rename of one name of a file over another does nothing and would leave the
+  // temporary name behind.
+  TFileStatus from, to;
+  if (native::StatusOf(source, from) && native::StatusOf(dest.string(), to) && from.Device == to.Device &&
+      from.FileId == to.FileId)
+    return true;
   if (!CanReplaceFile(dest.string())) return false;
   const fs::path tmpPath = SiblingTempName(dest);
   if (!FileOperationAllowed("create", tmpPath.string())) return false;
