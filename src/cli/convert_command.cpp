@@ -141,6 +141,7 @@ void RunConvert(const TConvertArgs& args) {
 void RegisterConvertCommand(CLI::App& app) {
   auto args = std::make_shared<TConvertArgs>();
   CLI::App* cmd = app.add_subcommand("convert", "Convert the units and forms of a folder or a project to the Vexabase components");
+  cmd->footer(kExitStatusHelp);
   cmd->add_option("--from", args->Kind, "Source kind: a name from `vexmigrate kinds` (any case; FireDAC names AnyDAC) or its index 0-9; "
                   "several, comma-separated, convert an application that mixes them in one run")
       ->required();

@@ -18,12 +18,6 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitPartial = 3;
 
-// What the help says about the exit status; a script relies on it.
-constexpr const char* kExitStatusHelp =
-    "Exit status: 0 success; 1 the run failed and nothing was changed (an original it had replaced is put back; "
-    "the message names the file); 2 bad usage; 3 partially applied: some originals are converted and could not "
-    "be put back (the message names the undo file to restore).";
-
 struct TSubcommand {
   std::string_view Name;
   void (*Register)(CLI::App& app);
@@ -50,7 +44,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Converts Delphi units and forms to the Vexabase components, and restores them.",
                "vexmigrate"};
   app.require_subcommand(1);
-  app.footer(kExitStatusHelp);
+  app.footer(vex::kExitStatusHelp);
   // A run is often one short process per file: only the subcommand it names is set up (its
   // options cost more than the conversion of a small form).  Anything else (help, a mistyped
   // name) sees them all.

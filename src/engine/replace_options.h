@@ -50,6 +50,9 @@ class TReplaceOptions {
   // Threads that convert files: 0 one per core (up to eight), 1 none besides the run's own.
   // The outputs, the log and the undo file are the same whatever the number.
   unsigned Jobs = 0;
+  // Restore: a file edited since the run converted it is restored too, its edited bytes saved
+  // beside it first (without it such a file is left alone and named).
+  bool Force = false;
 
  private:
   std::string FSourceName;

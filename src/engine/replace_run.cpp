@@ -546,7 +546,13 @@ bool TComponentReplacer::PerformReplace() {
   const std::string runFolder = projectMode ? ExtractFilePath(FProjectModules->GetProjectName()) : options.Directory;
   std::optional<TFolderLock> lock;
   if (!options.DryRun) lock.emplace(runFolder);
+  if (lock) lock->ExcludeRunsBelow();
   if (backups) RefuseUnrestoredRun(options.BackupDir);
+  // What killed runs left in the tree is removed: with the lock held, no live run owns it.
+  if (lock) {
+    RemoveLeftovers(runFolder, res::sTempFolderPrefix);
+    if (backups) RemoveLeftovers(options.BackupDir, res::sTempFolderPrefix);
+  }
   std::string root = runFolder;  // the journal's root: the folder without a trailing separator
   if (root.size() > 1 && root.back() == kPathDelim) root.pop_back();
 

@@ -126,8 +126,10 @@ class TComponentReplacer {
   // start (EFileError naming the undo file) when its backup folder holds a run not restored.
   bool PerformReplace();
   // Copies every backup listed in the undo file back over its file.  True when all were
-  // copied, or when there was nothing to restore (RestoredFiles empty); false for a missing
-  // backup (nothing copied) or a failed copy.
+  // copied, or when there was nothing to restore (RestoredFiles empty); false for a refused
+  // entry or a missing backup (nothing copied) or a failed copy (see RestoreProblems).  The
+  // undo file is untrusted: see restore_run.cpp.  With DryRun nothing is written and
+  // RestoredFiles lists what would be.
   bool PerformRestore(const std::string& UndoFile);
 
   // The text written in code in place of an old class name.
@@ -164,9 +166,11 @@ class TComponentReplacer {
   const std::string& UndoFileName() const { return FUndoFileName; }  // empty when the run wrote none
   // Why the log could not be completed after a run that succeeded; empty when it was.
   const std::string& LogFailure() const { return FLogFailure; }
-  // The files the last restore run put back.
+  // The files the last restore run put back (with DryRun: would put back).
   const std::vector<std::string>& RestoredFiles() const { return FRestoredFiles; }
   int ChangedFilesCount() const { return FChangedFilesCount; }
+  // One line "file: cause" per entry the last restore run refused or failed on.
+  const std::vector<std::string>& RestoreProblems() const { return FRestoreProblems; }
 
   // Called before each file of a replace run is converted (the command line shows progress).
   std::function<void(std::size_t Index, std::size_t Count, const std::string& FileName)> OnProgress;
@@ -244,6 +248,7 @@ class TComponentReplacer {
   std::string FUndoFileName;
   std::string FLogFailure;
   std::vector<std::string> FRestoredFiles;
+  std::vector<std::string> FRestoreProblems;
 };
 
 // Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,

@@ -204,6 +204,11 @@ TEST_F(RunAgain, AFileSavedWhileTheRunWorksIsKeptAndNothingElseChanges) {
     ASSERT_TRUE(bde->PerformRestore(UndoFile()));
     EXPECT_TRUE(bde->RestoredFiles().empty());
     EXPECT_EQ(Read("Main.dfm"), c.Edited);
+    // The originals put back are their backups' own files: the next run backs them up again
+    // without a stray temporary name in the backup folder.
+    ASSERT_TRUE(bde->PerformReplace());
+    for (const auto& e : fs::recursive_directory_iterator(Backup()))
+      EXPECT_EQ(e.path().filename().string().find(".vextmp"), std::string::npos) << e.path();
   }
 }
 

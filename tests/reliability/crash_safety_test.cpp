@@ -101,16 +101,18 @@ void SweepEveryFileOperation(TArgsFor argsFor, std::string mode, bool stagingEls
   std::map<std::string, int> kinds;
   for (const TOperation& op : ref.Operations) ++kinds[op.Kind];
   int leftovers = 0;
-  for (const std::string fault : {"", ":abort"}) {
+  std::map<std::string, std::map<int, int>> outcomes;  // fault -> exit status -> runs
+  for (const std::string fault : {"", ":gone", ":abort"}) {
     for (std::size_t n = 1; n <= ref.Operations.size(); ++n) {
       const TOperation& op = ref.Operations[n - 1];
       SCOPED_TRACE("operation " + std::to_string(n) + fault + ": " + op.Kind + " " + op.Path);
       TRunFolders run(work.path(), project, tmp);
       TRunResult r = RunVexmigrate(argsFor(run.Dir), {"VEX_FAULT_AT=" + std::to_string(n) + fault, run.TmpEnv()});
-      if (fault.empty()) {
+      if (fault != ":abort") {
         // 0: all converted; 1: nothing changed (what was replaced is put back); 3: partially
         // applied, and the message says which undo file restores it.
         ASSERT_TRUE(r.Status == 0 || r.Status == 1 || r.Status == 3) << r.Output;
+        ++outcomes[fault.empty() ? "failed" : "gone"][r.Status];
         if (r.Status == 0) {
           EXPECT_TRUE(AllConverted(run.Dir, ref.Before, ref.Converted)) << "success reported, but not all converted";
         } else {
@@ -123,7 +125,7 @@ void SweepEveryFileOperation(TArgsFor argsFor, std::string mode, bool stagingEls
           EXPECT_NE(r.Output.find("vexmigrate restore " + (run.Dir / "RBackup" / "RExpert.reu").string()), std::string::npos)
               << r.Output;
         }
-        if (op.Kind != "remove") {
+        if (op.Kind != "remove" && fault.empty()) {
           EXPECT_TRUE(fs::is_empty(run.Tmp)) << "staging folder left behind";
           EXPECT_FALSE(HasStagingFolder(run.Dir)) << "staging folder left behind in the project";
         }
@@ -134,9 +136,14 @@ void SweepEveryFileOperation(TArgsFor argsFor, std::string mode, bool stagingEls
       if (::testing::Test::HasFailure()) return;
     }
   }
-  std::cout << "[ fault points ] " << mode << ": " << ref.Operations.size() << " file operations, each failed and killed:";
+  std::cout << "[ fault points ] " << mode << ": " << ref.Operations.size()
+            << " file operations, each failed, failing with all after it, and killed:";
   for (const auto& [kind, count] : kinds) std::cout << ' ' << kind << '=' << count;
-  std::cout << "; hidden temporary files left by kills: " << leftovers << '\n';
+  for (const auto& [fault, statuses] : outcomes) {
+    std::cout << "; exit status when " << fault << ':';
+    for (const auto& [status, runs] : statuses) std::cout << ' ' << status << " x" << runs;
+  }
+  std::cout << "; hidden temporary files left: " << leftovers << '\n';
 }
 
 TEST(CrashSafety, EveryFileOperationFailingOrKilledLosesNothingInFolderMode) { SweepEveryFileOperation(&FolderArgs, "folder mode", false); }

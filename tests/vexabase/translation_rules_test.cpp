@@ -159,6 +159,14 @@ TEST_F(TranslationRules, AdoConnectionStringGivesTheConnectionsSettings) {
        "ConnectionString = 'Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\o''k.mdb;Connect Timeout=5'\n"
        "ConnectionTimeout = 20\nDefaultDatabase = 'Other'",
        "ProviderName = 'Access'\nConnectionTimeout = 20\nDatabase = 'Other'", "TVexConnection"},
+      // The string is read as characters (pieces joined, codes decoded) and written back as
+      // form strings; quoted values lose their quotes.
+      {"TADOConnection",
+       "ConnectionString = 'Provider=SQLOLEDB.1;Password=caf'#233';User ID=O''Neil;Data Source=srv;' +\n"
+       "  'Application Name=\"a;b\"'",
+       "ProviderName = 'SQL Server'\nServer = 'srv'\nUsername = 'O''Neil'\nPassword = 'caf'#233\n"
+       "SpecificOptions.Strings = (\n  'SQL Server.ApplicationName=a;b'\n  )",
+       "TVexConnection"},
       {"TADOConnection", "Provider = 'MSDAORA.1'", "ProviderName = 'Oracle'", "TVexConnection"},
       {"TADOConnection", "Provider = 'ADOProvider.udl'", "", "TVexConnection"},
       // Without a known provider, or not parsing, the string is kept whole.
@@ -166,6 +174,24 @@ TEST_F(TranslationRules, AdoConnectionStringGivesTheConnectionsSettings) {
        "ConnectString = 'FILE NAME=ADOProvider.udl'", "TVexConnection"},
       {"TADOConnection", "ConnectionString = 'Provider=MSDASQL;DSN=\"open'",
        "ConnectString = 'Provider=MSDASQL;DSN=\"open'", "TVexConnection"});
+}
+
+// A dataset that connected through a string of its own gets a connection object made of
+// that string beside it; one that names a connection component keeps that one only.
+TEST_F(TranslationRules, AdoDatasetWithItsOwnConnectionStringGetsAConnectionBesideIt) {
+  const auto rebuilt = [&](std::string_view props) {
+    std::string text = "object Q: TADOQuery\r\n" + std::string(props) + "end\r\n";
+    Parser.NewClassName = "TVexQuery";
+    int pos = 1;
+    if (!Parser.ParseString(text, "<object>", pos)) return std::string("<not parsed>");
+    return Parser.MakeObject(1);
+  };
+  EXPECT_EQ(rebuilt("  ConnectionString = 'Provider=MSDASQL.1;DSN=Books'\r\n  Left = 8\r\n"),
+            "  object Q: TVexQuery\r\n    Connection = QConnection\r\n    Left = 8\r\n  end\r\n"
+            "  object QConnection: TVexConnection\r\n    ProviderName = 'ODBC'\r\n    Server = 'Books'\r\n"
+            "    LoginPrompt = False\r\n  end\r\n");
+  EXPECT_EQ(rebuilt("  Connection = Main\r\n  ConnectionString = 'Provider=MSDASQL.1;DSN=Books'\r\n"),
+            "  object Q: TVexQuery\r\n    Connection = Main\r\n  end\r\n");
 }
 
 TEST_F(TranslationRules, AdoParametersBecomeTheDatasetsParamData) {
