@@ -150,7 +150,9 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
     // The converted datasets name what their sources named (BDE aliases need the alias pass,
     // which folder runs do not make).
     if (present) std::cout << kKinds[static_cast<std::size_t>(kind)].Name << ": " << test::Describe(links) << "\n";
-    if (kind != skBDE) EXPECT_EQ(links.Lost, "");
+    if (kind != skBDE) {
+      EXPECT_EQ(links.Lost, "");
+    }
     if (present && test::TFpcOracle::Get().Ready()) {
       const auto [readBefore, lost] = readings.Unreadable(formNames);
       std::cout << kKinds[static_cast<std::size_t>(kind)].Name << ": the Free Pascal converter reads " << readBefore
@@ -161,7 +163,9 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
     // A run that changed nothing leaves no undo file behind.
     const fs::path undo = backup / "RExpert.reu";
     ASSERT_EQ(fs::exists(undo), present);
-    if (present) ASSERT_TRUE(replacer.PerformRestore(undo.string()));
+    if (present) {
+      ASSERT_TRUE(replacer.PerformRestore(undo.string()));
+    }
     for (const auto& [path, bytes] : original) {
       const fs::path name = app / fs::relative(path, master);
       EXPECT_TRUE(test::ReadFile(name) == bytes) << "not restored: " << name;
