@@ -12,9 +12,11 @@
 #include "common/fpc_oracle.h"
 #include "common/test_env.h"
 #include "connection_links.h"
+#include "unit_checks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -106,9 +108,25 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
   ASSERT_EQ(test::RunCommand("'" + (corpus / "pair-units").string() + "' '" + master.string() + "'", &out), 0) << out;
   const TTree original = ReadTree(master);
 
+  // Each kind on its own, then the four kinds of the corpus in one run.
+  struct TRun {
+    std::string Name;
+    TComponentReplacer* Replacer;
+    bool Present;                   // the corpus holds components of the run's kinds
+    std::string_view LibraryPrefix;  // class prefixes of the old libraries
+  };
+  const std::vector<int> corpusKinds{skBDE, skIBX, skADO, skAnyDAC};
+  const std::unique_ptr<TComponentReplacer> mixed = MakeVexReplacer(corpusKinds);
+  std::vector<TRun> runs;
+  constexpr std::string_view kPrefixes[kKindCount] = {"", "TIB", "TADO", "", "", "", "", "", "", "TAD TFD"};
+  for (int kind = 0; kind < kKindCount; ++kind)
+    runs.push_back({std::string(kKinds[static_cast<std::size_t>(kind)].Name), &VexReplacer(kind),
+                    std::find(corpusKinds.begin(), corpusKinds.end(), kind) != corpusKinds.end(), kPrefixes[kind]});
+  runs.push_back({"BDE,IBX,ADO,AnyDAC", mixed.get(), true, "TIB TADO TAD TFD"});
+
   TReplaceOptions& options = VexReplaceOptions();
-  for (int kind = 0; kind < kKindCount; ++kind) {
-    SCOPED_TRACE(kKinds[static_cast<std::size_t>(kind)].Name);
+  for (const TRun& run : runs) {
+    SCOPED_TRACE(run.Name);
     const fs::path app = tmp.path() / "app";
     const fs::path backup = tmp.path() / "backup";
     fs::remove_all(app);
@@ -121,7 +139,7 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
     options.BackupDir = backup.string();
     options.WriteLog = true;
     options.ViewLog = false;
-    TComponentReplacer& replacer = VexReplacer(kind);
+    TComponentReplacer& replacer = *run.Replacer;
     try {
       ASSERT_TRUE(replacer.PerformReplace());
     } catch (const std::exception& e) {
@@ -130,10 +148,10 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
     std::set<std::string> changed;
     for (const TChangedFile& file : replacer.ChangedFiles()) changed.insert(file.FileName);
     // The corpus holds BDE, IBX, ADO and AnyDAC components; the other kinds find nothing.
-    const bool present = kind == skBDE || kind == skIBX || kind == skADO || kind == skAnyDAC;
+    const bool present = run.Present;
     EXPECT_EQ(!changed.empty(), present);
     test::TConnectionLinks links;
-    TFpcReadings readings(tmp.path() / "fpc" / std::to_string(kind));
+    TFpcReadings readings(tmp.path() / "fpc" / std::to_string(&run - runs.data()));
     std::vector<std::string> formNames;
     for (const auto& [path, bytes] : original) {
       const std::string name = (app / fs::relative(path, master)).string();
@@ -147,17 +165,24 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
         links.Add(test::CountConnectionLinks(fs::relative(path, master).string(), bytes, now));
       }
     }
-    // The converted datasets name what their sources named (BDE aliases need the alias pass,
-    // which folder runs do not make).
-    if (present) std::cout << kKinds[static_cast<std::size_t>(kind)].Name << ": " << test::Describe(links) << "\n";
-    if (kind != skBDE) {
+    // The converted datasets name what their sources named; a BDE dataset whose alias no
+    // TDatabase of the corpus defines (DBDEMOS and other aliases of the BDE's own
+    // configuration) has no connection to name.
+    if (present) std::cout << run.Name << ": " << test::Describe(links) << "\n";
+    if (run.Name.find("BDE") == std::string::npos) {
       EXPECT_EQ(links.Lost, "");
     }
+    // Every converted unit names the new units once and is still Pascal; no converted form or
+    // unit names a class the run converts.
+    const test::TTreeChecks checks = test::CheckConvertedTree(
+        std::vector<std::string>(changed.begin(), changed.end()), replacer, run.LibraryPrefix);
+    if (present) std::cout << run.Name << ": " << checks.Describe() << "\n";
+    EXPECT_EQ(checks.Faults, "");
     if (present && test::TFpcOracle::Get().Ready()) {
       const auto [readBefore, lost] = readings.Unreadable(formNames);
-      std::cout << kKinds[static_cast<std::size_t>(kind)].Name << ": the Free Pascal converter reads " << readBefore
-                << " of " << formNames.size() << " changed forms before the conversion and "
-                << readBefore - static_cast<int>(lost.size()) << " of them after it\n";
+      std::cout << run.Name << ": the Free Pascal converter reads " << readBefore << " of " << formNames.size()
+                << " changed forms before the conversion and " << readBefore - static_cast<int>(lost.size())
+                << " of them after it\n";
       for (const std::string& name : lost) ADD_FAILURE() << "the Free Pascal converter cannot read " << name;
     }
     // A run that changed nothing leaves no undo file behind.
