@@ -5,6 +5,8 @@
 #include "cli/terminal_dialogs.h"
 #include "expert/save_warning.h"
 #include "engine/expert_res.h"
+#include "support/errors.h"
+#include "support/file_utils.h"
 #include "support/path_utils.h"
 #include "support/platform.h"
 #include "support/scope_guard.h"
@@ -35,6 +37,10 @@ struct TConvertArgs {
   bool NoBackup = false;
   bool NoLog = false;
   bool ViewLog = false;
+  std::string ReportFileName;  // "-": standard output
+  bool NoReport = false;
+  bool Diff = false;
+  std::string DiffFileName;    // empty or "-": standard output
   std::string ConnectionDefFileName;
   std::string DriverConfFileName;
   int CodePage = kDefaultCodePage;
@@ -100,6 +106,13 @@ void RunConvert(const TConvertArgs& args) {
   options.CodePage = args.CodePage;
   options.DryRun = args.DryRun;
   options.Jobs = args.Jobs;
+  options.WriteReport = !args.NoReport;
+  options.ReportFileName = args.ReportFileName == "-" ? args.ReportFileName : AbsolutePath(args.ReportFileName);
+  options.CollectDiff = args.Diff;
+  const bool diffToStdout = args.Diff && (args.DiffFileName.empty() || args.DiffFileName == "-");
+  const bool reportToStdout = args.ReportFileName == "-";
+  // Standard output carries the diff or the report when they go there; the rest goes to stderr.
+  std::ostream& say = diffToStdout || reportToStdout ? std::cerr : std::cout;
 
   // On the command line the command itself is the confirmation, unless --ask wants the question.
   if (project && args.Ask) {
@@ -117,10 +130,17 @@ void RunConvert(const TConvertArgs& args) {
     replaced = replacer.PerformReplace();
   }
 
+  if (replaced || args.DryRun) {
+    if (reportToStdout) std::cout << replacer.Report().Markdown();
+    if (diffToStdout) std::cout << replacer.Diff();
+    if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff()))
+      throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));
+  }
   if (args.DryRun) {
     for (const TChangedFile& changed : replacer.ChangedFiles())
-      std::cout << "would change: " << changed.FileName << " (" << changed.Changes << res::sChangesSuffix << ")\n";
-    std::cout << replacer.ChangedFiles().size() << " file(s) would change\n";
+      say << "would change: " << changed.FileName << " (" << changed.Changes << res::sChangesSuffix << ")\n";
+    say << replacer.ChangedFiles().size() << " file(s) would change\n";
+    if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
     return;
   }
   if (!replaced) {
@@ -128,11 +148,14 @@ void RunConvert(const TConvertArgs& args) {
     for (const std::string& file : replacer.FailedFiles()) message += "\n" + res::Format(res::sCopyBackFailed, file);
     throw ECommandFailed(message + "\n" + std::string(res::sNothingWasChanged));
   }
+  if (!replacer.ReportFailure().empty()) std::cerr << replacer.ReportFailure() << '\n';
   if (!replacer.LogFailure().empty()) std::cerr << res::Format(res::sLogIncomplete, replacer.LogFailure()) << '\n';
   if (!args.Quiet) {
-    std::cout << res::sReplaceSucceeded << '\n';
-    std::cout << replacer.ChangedFiles().size() << " file(s) changed\n";
-    if (!replacer.UndoFileName().empty()) std::cout << "Undo file: " << replacer.UndoFileName() << '\n';
+    say << res::sReplaceSucceeded << '\n';
+    say << replacer.ChangedFiles().size() << " file(s) changed\n";
+    if (!replacer.UndoFileName().empty()) say << "Undo file: " << replacer.UndoFileName() << '\n';
+    if (options.WriteLog) say << "Log: " << CombinePath(targetFolder, res::sLogFileName) << '\n';
+    if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
   }
 }
 
@@ -164,6 +187,14 @@ void RegisterConvertCommand(CLI::App& app) {
   cmd->add_flag("--no-backup", args->NoBackup, "Make no backups and no undo file")->excludes(backup);
   cmd->add_flag("--no-log", args->NoLog, "Write no log file");
   cmd->add_flag("--view-log", args->ViewLog, "Open the log with the desktop's program after the run");
+  CLI::Option* report = cmd->add_option(
+      "--report", args->ReportFileName,
+      "Write the migration report here (default: Wiz_Report.md beside the log; .json: as JSON; -: standard output)");
+  cmd->add_flag("--no-report", args->NoReport, "Write no migration report")->excludes(report);
+  CLI::Option* diff =
+      cmd->add_option("--diff", args->DiffFileName,
+                      "Write a unified diff of every change to FILE (no FILE or -: standard output), for git apply")
+          ->expected(0, 1);
   cmd->add_option("--connection-defs", args->ConnectionDefFileName, "AnyDAC connection definition file")
       ->check(CLI::ExistingFile);
   cmd->add_option("--driver-config", args->DriverConfFileName, "AnyDAC driver configuration file")
@@ -174,8 +205,9 @@ void RegisterConvertCommand(CLI::App& app) {
   cmd->add_option("--jobs", args->Jobs,
                   "Threads converting files (default: one per core, up to 8); the results are the same")
       ->check(CLI::Range(1u, 256u));
-  cmd->callback([args, dir, project] {
+  cmd->callback([args, dir, project, diff] {
     if (dir->count() == 0 && project->count() == 0) throw CLI::RequiredError("--dir or --project");
+    args->Diff = diff->count() > 0;
     RunConvert(*args);
   });
 }
