@@ -58,6 +58,14 @@ bool IsPlainPath(std::string_view Path) {
   }
 }
 
+// Why the undo file cannot hold the file's name, or empty: a line break ends its line, an "="
+// is where its reader splits the line into the file and its backup.
+std::string UndoNameProblem(std::string_view FileName) {
+  if (FileName.find_first_of("\r\n") != std::string_view::npos) return "its name holds a line break";
+  if (FileName.find('=') != std::string_view::npos) return "its path holds an \"=\"";
+  return {};
+}
+
 // The undo file's bytes: one "file=backup" line each, in the ANSI code page; UTF-8 with its
 // mark when a path has characters the code page cannot hold (the reader tells them apart).
 std::string UndoFileBytes(const TNameValueList& Undo, int CodePage) {
@@ -364,10 +372,6 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   // of the list for each of them would cost time quadratic in their number.
   std::unordered_map<std::string, std::size_t> undoLines;
   auto setUndo = [&](const std::string& FileName, const std::string& Backup) {
-    if (FileName.find('=') != std::string::npos) {
-      FUndoList.SetValue(FileName, Backup);  // such a name is split where the list splits it
-      return;
-    }
     const auto [at, added] = undoLines.try_emplace(UpperCase(FileName), FUndoList.Lines.size());
     std::string line = FileName + "=" + Backup;
     if (added)
@@ -415,12 +419,27 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
       TChangedFile& changed = FChangedFiles.emplace_back(TChangedFile{job->FileName, job->StagedFileName, {}, *changes});
       const auto& replacement = Run.Replacements.emplace_back(std::move(job->Original), job->OriginalHash);
       if (Backups) {
+        RefuseUnrepresentableName(job->FileName, undoLines);
         changed.BackupFileName = Run.BackUp(job->FileName);
         setUndo(job->FileName, changed.BackupFileName);
         Run.Record(changed, replacement, job->ConvertedHash);
       }
     }
   }
+}
+
+void TComponentReplacer::RefuseUnrepresentableName(const std::string& FileName,
+                                                   const std::unordered_map<std::string, std::size_t>& UndoLines) const {
+  std::string problem = UndoNameProblem(FileName);
+  if (problem.empty() && FReplaceOptions.BackupDir.find_first_of("\r\n") != std::string::npos)
+    problem = "the backup folder's path holds a line break";
+  // The undo file names its files without regard to case: a restore would put one back twice.
+  if (const auto twin = UndoLines.find(UpperCase(FileName)); problem.empty() && twin != UndoLines.end()) {
+    const std::string_view other = TNameValueList::NameOf(FUndoList.Lines[twin->second]);
+    if (other != FileName) problem = "its name differs only in letter case from " + std::string(other);
+  }
+  if (!problem.empty())
+    throw EFileError(std::string(res::sUndoCannotHoldName) + " (" + problem + ")", FileName);
 }
 
 bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {

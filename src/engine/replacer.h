@@ -233,6 +233,11 @@ class TComponentReplacer {
   // Steps of the replace run.
   void BuildUnitList();
   void ConvertFiles(TReplaceRun& Run, bool Backups);
+  // Raises EFileError naming the changed file when the undo file cannot hold its line: a line
+  // break or "=" in its name, or a name that UndoLines (upper-cased name -> undo line) holds in
+  // another letter case.
+  void RefuseUnrepresentableName(const std::string& FileName,
+                                 const std::unordered_map<std::string, std::size_t>& UndoLines) const;
   // Writes the undo file and the journal, then replaces every changed original; false when one
   // could not be (every one replaced is put back).
   bool CopyBackChangedFiles(TReplaceRun& Run, bool Backups);
