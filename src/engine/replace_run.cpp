@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -40,7 +39,7 @@ namespace vex {
 namespace {
 
 std::string WithCause(std::string_view message) {
-  return std::string(message) + " (" + std::strerror(errno) + ")";
+  return std::string(message) + " (" + ErrorCause(errno) + ")";
 }
 
 // Whether lexical normalisation leaves the path as it is: no "." or ".." part and no empty one
@@ -490,13 +489,13 @@ bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
       break;
     }
     if (!MoveReplacementOver(changed.StagedFileName, replacement.Original.Target)) {
-      failure = changed.FileName + " (" + std::strerror(errno) + ")";
+      failure = changed.FileName + " (" + ErrorCause(errno) + ")";
       break;
     }
   }
   // The replaced originals are on the disk before the journal says the run is committed.
   const std::string& first = FChangedFiles.front().FileName;
-  if (failure.empty() && !FlushFileSystem(first)) failure = first + " (" + std::strerror(errno) + ")";
+  if (failure.empty() && !FlushFileSystem(first)) failure = first + " (" + ErrorCause(errno) + ")";
   if (failure.empty() && Backups) {
     Run.Journal.State = TRunState::Committed;
     if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Now))
