@@ -3,11 +3,13 @@
 #include "cli/commands.h"
 #include "cli/project_mode.h"
 #include "cli/terminal_dialogs.h"
+#include "cli/tree_scan.h"
 #include "expert/save_warning.h"
 #include "engine/expert_res.h"
 #include "support/errors.h"
 #include "support/file_utils.h"
 #include "support/path_utils.h"
+#include "support/string_utils.h"
 #include "support/platform.h"
 #include "support/scope_guard.h"
 #include "vexabase/kinds_table.h"
@@ -76,8 +78,14 @@ class TProgress {
 
 void RunConvert(const TConvertArgs& args) {
   const TKindList kinds = FindKinds(args.Kind);
-  if (!kinds.Unknown.empty())
-    throw CLI::ValidationError("--from", "unknown source kind " + std::string(kinds.Unknown) + " (see vexmigrate kinds)");
+  if (!kinds.Unknown.empty()) {
+    std::vector<std::string_view> names{"FireDAC"};
+    for (const TKindDef& kind : kKinds) names.push_back(kind.Name);
+    const std::string_view meant = ClosestName(kinds.Unknown, names);
+    throw CLI::ValidationError("--from", "unknown source kind " + std::string(kinds.Unknown) +
+                                             (meant.empty() ? "" : "; did you mean " + std::string(meant) + "?") +
+                                             " (see vexmigrate kinds)");
+  }
   TReplaceOptions& options = VexReplaceOptions();
   // Several kinds convert in one run, with one replacer holding the pairs of them all.
   std::unique_ptr<TComponentReplacer> combined;
@@ -115,8 +123,14 @@ void RunConvert(const TConvertArgs& args) {
   std::ostream& say = diffToStdout || reportToStdout ? std::cerr : std::cout;
 
   // On the command line the command itself is the confirmation, unless --ask wants the question.
-  if (project && args.Ask) {
+  // A dry run changes nothing to confirm (and so never records an "always" answer).
+  if (project && args.Ask && !args.DryRun) {
     TTerminalDialogs terminal(std::cin, std::cout, std::cerr);
+    const std::size_t units = SplitLines(options.ModuleList).size();
+    terminal.Action = "The " + std::to_string(units) + " unit(s) of " + project->ProjectName() +
+                      " and the forms they name will be converted in place; " +
+                      (options.MakeBackup ? "the originals are backed up in " + options.BackupDir + "."
+                                          : "no backups are made (--no-backup).");
     if (!ShowSaveWarning(terminal, options.Caption(), /*isProject=*/true, /*isRestore=*/false))
       throw ECommandFailed("Replace cancelled: nothing was changed.");
   }
@@ -130,6 +144,17 @@ void RunConvert(const TConvertArgs& args) {
     replaced = replacer.PerformReplace();
   }
 
+  // Kinds that match nothing: the tree is scanned for the kinds it does use.
+  if ((replaced || args.DryRun) && replacer.ChangedFiles().empty()) {
+    const TTreeUse use = project ? ScanProjectKinds(options.CodePage)
+                                 : ScanFolderKinds(options.Directory, options.IncludeSubDirs, options.CodePage);
+    const std::string suggested = SuggestedKinds(use);
+    if (suggested.empty())
+      std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
+    else
+      std::cerr << "Nothing here uses the components of " << args.Kind << "; it uses " << suggested
+                << ": convert with --from " << suggested << " (see vexmigrate scan).\n";
+  }
   if (replaced || args.DryRun) {
     if (reportToStdout) std::cout << replacer.Report().Markdown();
     if (diffToStdout) std::cout << replacer.Diff();
@@ -175,13 +200,13 @@ void RegisterConvertCommand(CLI::App& app) {
   CLI::Option* project =
       cmd->add_option("--project", args->Project,
                       "Delphi project (.dpr or .dproj) whose units (and the forms they name) are converted")
-          ->check(CLI::ExistingFile)
+          ->check(ProjectFileCheck())
           ->excludes(dir)
           ->excludes(subdirs);
   cmd->add_option("--units", args->Units, "With --project: the units to convert, as file names (default: every .pas unit)")
       ->delimiter(',')
       ->needs(project);
-  cmd->add_flag("--ask", args->Ask, "With --project: ask before converting, as the wizard does")->needs(project);
+  cmd->add_flag("--ask", args->Ask, "With --project: say what will be converted and ask first (an [a]lways answer is remembered)")->needs(project);
   CLI::Option* backup =
       cmd->add_option("--backup", args->BackupDir, "Backup folder (default: RBackup in the target folder or beside the project)");
   cmd->add_flag("--no-backup", args->NoBackup, "Make no backups and no undo file")->excludes(backup);
