@@ -35,6 +35,7 @@ struct TConvertArgs {
   std::string Project;             // project mode: the .dpr or .dproj
   std::vector<std::string> Units;  // project mode: the units to convert (default: all)
   bool Ask = false;                // project mode: ask the save-warning question first
+  bool SkipMissing = false;        // project mode: leave out the units that are not on disk
   std::string BackupDir;
   bool NoBackup = false;
   bool NoLog = false;
@@ -117,6 +118,7 @@ void RunConvert(const TConvertArgs& args) {
   options.WriteReport = !args.NoReport;
   options.ReportFileName = args.ReportFileName == "-" ? args.ReportFileName : AbsolutePath(args.ReportFileName);
   options.CollectDiff = args.Diff;
+  options.SkipMissing = args.SkipMissing;
   const bool diffToStdout = args.Diff && (args.DiffFileName.empty() || args.DiffFileName == "-");
   const bool reportToStdout = args.ReportFileName == "-";
   // Standard output carries the diff or the report when they go there; the rest goes to stderr.
@@ -141,7 +143,13 @@ void RunConvert(const TConvertArgs& args) {
     TScopeExit detach([&replacer] { replacer.OnProgress = nullptr; });
     if (!args.Quiet && StandardErrorIsTerminal())
       replacer.OnProgress = [&progress](std::size_t i, std::size_t n, const std::string& f) { progress(i, n, f); };
-    replaced = replacer.PerformReplace();
+    try {
+      replaced = replacer.PerformReplace();
+    } catch (const EFileError& e) {
+      if (e.Message.find(res::sUnitMissing) == std::string::npos) throw;
+      throw EFileError(e.Message + "\n--skip-missing converts the units that exist and lists the others in the report.",
+                       e.FileName);
+    }
   }
 
   // Kinds that match nothing: the tree is scanned for the kinds it does use.
@@ -205,6 +213,9 @@ void RegisterConvertCommand(CLI::App& app) {
           ->excludes(subdirs);
   cmd->add_option("--units", args->Units, "With --project: the units to convert, as file names (default: every .pas unit)")
       ->delimiter(',')
+      ->needs(project);
+  cmd->add_flag("--skip-missing", args->SkipMissing,
+                "With --project: convert the units that exist and list the missing ones in the report")
       ->needs(project);
   cmd->add_flag("--ask", args->Ask, "With --project: say what will be converted and ask first (an [a]lways answer is remembered)")->needs(project);
   CLI::Option* backup =

@@ -69,6 +69,7 @@ void TComponentReplacer::StartReport(const std::string& RunFolder) {
   FCollectReport = options.WriteReport && (!options.ReportFileName.empty() || (options.WriteLog && !options.DryRun));
   FReport.TargetFolder = RunFolder;
   FReport.DryRun = options.DryRun;
+  FReport.Skipped = FSkippedUnits;
 }
 
 void TComponentReplacer::CommitReport(TFileConversion& Job) {
