@@ -10,7 +10,7 @@
 namespace vex {
 
 CLI::Validator ProjectFileCheck() {
-  return CLI::ExistingFile & CLI::Validator(
+  return CLI::Validator(
                                  [](std::string& file) -> std::string {
                                    const std::string ext = ExtractFileExt(file);
                                    if (SameText(ext, ".dpr") || SameText(ext, ".dproj")) return {};

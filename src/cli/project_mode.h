@@ -16,8 +16,8 @@ namespace vex {
 
 class IDialogServices;
 
-// The check of a --project argument: an existing .dpr or .dproj file (any letter case); any
-// other file is bad usage, named in the message.
+// The check of a --project argument's name: a .dpr or .dproj file (any letter case); any other
+// file is bad usage, named in the message.
 CLI::Validator ProjectFileCheck();
 
 class TCliProject {

@@ -63,7 +63,7 @@ void RegisterScanCommand(CLI::App& app) {
                          ->check(CLI::ExistingDirectory);
   CLI::Option* subdirs = cmd->add_flag("--subdirs", args->IncludeSubDirs, "Include the subfolders")->needs(dir);
   CLI::Option* project = cmd->add_option("--project", args->Project, "Delphi project (.dpr or .dproj) whose units are scanned")
-                             ->check(ProjectFileCheck())
+                             ->check(CLI::ExistingFile & ProjectFileCheck())
                              ->excludes(dir)
                              ->excludes(subdirs);
   AddCodePageOption(*cmd, args->CodePage);

@@ -61,7 +61,7 @@ void RegisterWizardCommand(CLI::App& app) {
   auto args = std::make_shared<TWizardArgs>();
   CLI::App* cmd = app.add_subcommand("wizard", "Open the migration wizard dialog (needs a desktop)");
   cmd->add_option("--project", args->Project, "The Delphi project (.dpr or .dproj) to open first")
-      ->check(ProjectFileCheck());
+      ->check(CLI::ExistingFile & ProjectFileCheck());
   cmd->callback([args] { RunWizard(*args); });
 }
 

@@ -30,6 +30,8 @@ inline constexpr std::string_view sRestoreFailed = "Failed to restore files.";
 inline constexpr std::string_view sNothingToRestore = "Nothing to restore.";
 // After "Replace failed.": the run put back every original it had replaced.
 inline constexpr std::string_view sNothingWasChanged = "No original was changed: every one replaced was put back.";
+// Added to the outcome of a replace whose log could not be shown (no program opens it).
+inline constexpr std::string_view sLogNotOpened = "The log could not be opened: %s";
 
 // The migration expert: its menu item, identifier and the message of a project it could not save.
 inline constexpr std::string_view sMigrationWizardMenuCaption = "&Migration Wizard";
