@@ -30,6 +30,8 @@ inline constexpr std::string_view sRestoreFailed = "Failed to restore files.";
 inline constexpr std::string_view sNothingToRestore = "Nothing to restore.";
 // After "Replace failed.": the run put back every original it had replaced.
 inline constexpr std::string_view sNothingWasChanged = "No original was changed: every one replaced was put back.";
+// Added to the outcome of a replace whose log could not be shown (no program opens it).
+inline constexpr std::string_view sLogNotOpened = "The log could not be opened: %s";
 
 // The migration expert: its menu item, identifier and the message of a project it could not save.
 inline constexpr std::string_view sMigrationWizardMenuCaption = "&Migration Wizard";
@@ -55,6 +57,7 @@ inline constexpr std::string_view sCannotReadFile = "Cannot read the file.";
 inline constexpr std::string_view sCannotWriteFile = "Cannot write the file.";
 inline constexpr std::string_view sCannotCreateLog = "Cannot create the log file.";
 inline constexpr std::string_view sNoProject = "No project is open.";
+inline constexpr std::string_view sCannotWriteReport = "Cannot write the migration report.";
 inline constexpr std::string_view sJournalWriteFailed = "Failed to write the run journal.";
 // Why an original was not replaced: it is no longer the file the run read and converted.
 inline constexpr std::string_view sChangedMeanwhile = "changed since the run read it; the edit is kept";
@@ -80,6 +83,7 @@ inline constexpr std::string_view sLogIncomplete = "The log could not be complet
 inline constexpr std::string_view sMigrationWizardSuffix = " Migration Wizard";
 inline constexpr std::string_view sLogFileName = "Wiz_Log.txt";
 inline constexpr std::string_view sUndoFileName = "RExpert.reu";
+inline constexpr std::string_view sReportFileName = "Wiz_Report.md";
 // How a message names the restore of an undo file.
 inline constexpr std::string_view sRestoreCommand = "vexmigrate restore %s";
 inline constexpr std::string_view sTempFolderPrefix = "$DS";

@@ -5,6 +5,7 @@
 #include "engine/replacer.h"
 
 #include "engine/text_splicer.h"
+#include "support/line_counter.h"
 
 #include "forms/form_parser.h"
 #include "pascal/pas_parser.h"
@@ -19,6 +20,13 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text) {
 }
 
 TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormParser& Parser) const {
+  return ConvertFormText(Text, Parser, nullptr);
+}
+
+TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormParser& Parser,
+                                                   TFileReport* Report) const {
+  Parser.RecordOutcomes = Report != nullptr;
+  TLineCounter lines(Text);
   TConvertedText result;
   std::string& out = result.Text;
   out.reserve(Text.size() + Text.size() / 4 + 64);
@@ -68,7 +76,17 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
           }
           Parser.NewClassName = pair->NewName;
           int parsePos = static_cast<int>(pos) + 1;
-          if (Parser.ParseString(Text, "<object>", parsePos)) {
+          const bool parsed = Parser.ParseString(Text, "<object>", parsePos);
+          if (Report) {
+            TObjectReport& converted = Report->Objects.emplace_back();
+            converted.Name = object.Name;
+            converted.OldClass = lexeme;
+            converted.NewClass = pair->NewName;
+            converted.Line = lines.LineOf(pos);
+            converted.Rebuilt = parsed;
+            if (parsed) converted.Properties = Parser.PropertyOutcomes();
+          }
+          if (parsed) {
             // The rebuilt object replaces the text from its keyword on; its nested objects
             // came with it, so the scan goes on behind its "end".
             const auto end = static_cast<std::size_t>(parsePos - 1);

@@ -13,6 +13,7 @@
 #include "engine/replacer.h"
 
 #include "engine/conversion_pool.h"
+#include "engine/folder_scan.h"
 
 #include "engine/expert_res.h"
 #include "engine/run_journal.h"
@@ -38,34 +39,8 @@ namespace vex {
 
 namespace {
 
-bool IsUnitFile(std::string_view FileName) {
-  const std::string ext = UpperCase(ExtractFileExt(FileName));
-  return ext == ".PAS" || ext == ".DPR";
-}
-
 std::string WithCause(std::string_view message) {
   return std::string(message) + " (" + std::strerror(errno) + ")";
-}
-
-// Appends the .pas and .dpr files of a folder (and, depth first, of its subfolders), in name
-// order so that a run is the same on every file system.
-void ScanFolder(const std::string& Folder, bool IncludeSubDirs, std::vector<std::string>& Files) {
-  std::error_code ec;
-  std::vector<std::filesystem::directory_entry> entries;
-  for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec))
-    entries.push_back(*it);
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
-  for (const auto& entry : entries) {
-    const std::string name = entry.path().filename().string();
-    const std::string path = CombinePath(Folder, name);
-    if (entry.is_directory(ec)) {
-      // What a killed run left in its staging folder is no part of the project.
-      if (IncludeSubDirs && !IsHiddenStagingFolderName(res::sTempFolderPrefix, name)) ScanFolder(path, IncludeSubDirs, Files);
-    } else if (IsUnitFile(name)) {
-      Files.push_back(path);
-    }
-  }
 }
 
 // Whether lexical normalisation leaves the path as it is: no "." or ".." part and no empty one
@@ -266,10 +241,14 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
   TConvertedText converted;
   if (IsUnitFile(Job.FileName)) {
     const TFormFile file = ReadTextFile(Job.Original.Bytes, codePage, Job.FileName);
-    converted = ConvertSourceText(file.Text, Job.FileName, &Job.Forms);
+    converted = ConvertSourceText(file.Text, Job.FileName, &Job.Forms, FCollectReport ? &Job.Report : nullptr);
     Job.Changes = converted.Changes;
     Job.Stage = !converted.Unchanged;
     if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding, Job.FileName);
+    if (Job.Stage && FReplaceOptions.CollectDiff)
+      DiffFile(Job, file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(file.Text) : Job.Original.Bytes,
+               file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(converted.Text) : Job.Staged,
+               file.Encoding.Kind == TEncodingKind::Unicode);
   } else {
     const TFormFile file = ReadFormFile(Job.Original.Bytes, codePage, Job.FileName);
     // The form text ends at a NUL byte; what follows is no form text, but it is the user's
@@ -277,7 +256,7 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     const std::size_t nul = file.Text.find('\0');
     const std::string_view text = std::string_view(file.Text).substr(0, nul);
     try {
-      converted = ConvertFormText(text, Parser);
+      converted = ConvertFormText(text, Parser, FCollectReport ? &Job.Report : nullptr);
     } catch (const EGrammarError& e) {
       throw EFormDataError(e.Message, Job.FileName);
     } catch (const EFormDataError& e) {
@@ -289,6 +268,15 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     Job.Stage = converted.Changes > 0;
     if (Job.Stage && nul != std::string::npos) converted.Text.append(file.Text, nul);
     if (Job.Stage) Job.Staged = FormFileBytes(converted.Text, file, Job.FileName);
+    Job.Report.IsForm = true;
+    Job.Report.Binary = file.IsResource;
+    // A binary form, or one in UTF-16, is shown as the diff of its text.
+    const bool asText = file.IsResource || file.Encoding.Kind == TEncodingKind::Unicode;
+    if (Job.Stage && FReplaceOptions.CollectDiff)
+      DiffFile(Job, asText ? text : std::string_view(Job.Original.Bytes),
+               asText ? std::string_view(converted.Text).substr(0, converted.Text.size() - (file.Text.size() - text.size()))
+                      : std::string_view(Job.Staged),
+               asText);
   }
 }
 
@@ -319,6 +307,7 @@ std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job, std::uno
     if (Listed.insert(form).second) FUnitList.push_back(std::move(form));
   LogChanges(Job.Changes);
   if (!Job.Stage) return std::nullopt;
+  CommitReport(Job);
   if (!Job.StagedFileName.empty()) {
     // The worker wrote the staged copy; its operations count here, in list order.
     if (Job.StagingError) std::rethrow_exception(Job.StagingError);
@@ -348,7 +337,7 @@ void TComponentReplacer::BuildUnitList() {
       if (entry != FUnitList.end()) *entry = unit;
     }
   } else {
-    ScanFolder(options.Directory, options.IncludeSubDirs, FUnitList);
+    ScanFolder(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, FUnitList, FWarnings);
   }
   FFormParser->ConnectionDefFileName = options.ConnectionDefFileName;
   FFormParser->DriverConfFileName = options.DriverConfFileName;
@@ -538,6 +527,7 @@ bool TComponentReplacer::PerformReplace() {
   FChangedFilesCount = 0;
   FChangedFiles.clear();
   FFailedFiles.clear();
+  FWarnings.clear();
   FUndoFileName.clear();
   FLogFailure.clear();
   if (projectMode && !FProjectModules) throw EVexError(std::string(res::sNoProject));
@@ -590,12 +580,15 @@ bool TComponentReplacer::PerformReplace() {
           if (!staging.empty()) DeleteFolder(staging);
         });
         TReplaceRun run(options, root, staging);
+        StartReport(runFolder);
         ConvertFiles(run, backups);
+        FinishReport();
         FLog.Flush();
         result = CopyBackChangedFiles(run, backups);
       }
     }
     if (result) {
+      WriteReportFile();
       // The run is done: a log that cannot be completed now is reported beside the success, not
       // as the failure of a run that converted every file.
       try {

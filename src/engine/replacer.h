@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/log_writer.h"
+#include "engine/migration_report.h"
 #include "engine/replace_options.h"
 #include "forms/binary_form.h"
 #include "support/string_utils.h"
@@ -142,11 +143,13 @@ class TComponentReplacer {
   // The same with a parser of the caller's (made by MakeFormParser), so that several threads can
   // convert forms at once.
   TConvertedText ConvertFormText(std::string_view Text, TFormParser& Parser) const;
+  // The same, recording each converted object and what became of its properties in Report.
+  TConvertedText ConvertFormText(std::string_view Text, TFormParser& Parser, TFileReport* Report) const;
   // A new form parser of the replacer's class, set up as its own: alias lookup, AnyDAC files.
   std::unique_ptr<TFormParser> MakeFormParser() const;
   // Converts a unit; form files that its resource directives name are appended to FormFiles.
   TConvertedText ConvertSourceText(std::string_view Text, std::string_view SourceFileName,
-                                   std::vector<std::string>* FormFiles = nullptr);
+                                   std::vector<std::string>* FormFiles = nullptr, TFileReport* Report = nullptr);
   // Records the DatabaseName of every TDatabase of a form text in DBList under FormName.Name.
   void CollectDatabaseAliasesFromText(std::string_view Text);
 
@@ -169,6 +172,16 @@ class TComponentReplacer {
   // The files the last restore run put back (with DryRun: would put back).
   const std::vector<std::string>& RestoredFiles() const { return FRestoredFiles; }
   int ChangedFilesCount() const { return FChangedFilesCount; }
+  // One line "path: why" per file the last replace run skipped (links, FIFOs, devices...).
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
+  // What the last run translated, dropped and left to a person (with WriteReport), and the
+  // migration report file it wrote (empty when none).
+  const TMigrationReport& Report() const { return FReport; }
+  const std::string& ReportFileName() const { return FReportFileName; }
+  // Why the report could not be written after a run that succeeded; empty when it was.
+  const std::string& ReportFailure() const { return FReportFailure; }
+  // The unified diff of every change of the last run (with CollectDiff).
+  const std::string& Diff() const { return FDiff; }
   // One line "file: cause" per entry the last restore run refused or failed on.
   const std::vector<std::string>& RestoreProblems() const { return FRestoreProblems; }
 
@@ -195,6 +208,13 @@ class TComponentReplacer {
   // Listed: every file of the unit list, so that a form is listed once.
   std::optional<int> CommitFile(TFileConversion& Job, std::unordered_set<std::string>& Listed);
   void LogChanges(int Changes);
+  // The report's and the diff's part of one file (report_collection.cpp): recorded on the
+  // worker, gathered in list order, the report written once every file is converted.
+  void DiffFile(TFileConversion& Job, std::string_view OldText, std::string_view NewText, bool AsText) const;
+  void CommitReport(TFileConversion& Job);
+  void StartReport(const std::string& RunFolder);
+  void FinishReport();
+  void WriteReportFile();
   // The pair of an old name: its new name and whether it is a field class.
   struct TPairMatch {
     std::string_view NewName;
@@ -245,10 +265,17 @@ class TComponentReplacer {
   IProjectModules* FProjectModules = nullptr;
   std::vector<TChangedFile> FChangedFiles;
   std::vector<std::string> FFailedFiles;
+  TMigrationReport FReport;
+  bool FCollectReport = false;
+  std::string FRunFolder;  // the target folder: paths of the report and the diff are relative to it
+  std::string FReportFileName;
+  std::string FReportFailure;
+  std::string FDiff;
   std::string FUndoFileName;
   std::string FLogFailure;
   std::vector<std::string> FRestoredFiles;
   std::vector<std::string> FRestoreProblems;
+  std::vector<std::string> FWarnings;
 };
 
 // Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,

@@ -4,6 +4,7 @@
 #include "engine/replacer.h"
 
 #include "engine/text_splicer.h"
+#include "support/line_counter.h"
 #include "pascal/pas_parser.h"
 #include "support/path_utils.h"
 
@@ -152,7 +153,8 @@ class TUsesClauses {
 }  // namespace
 
 TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std::string_view SourceFileName,
-                                                     std::vector<std::string>* FormFiles) {
+                                                     std::vector<std::string>* FormFiles, TFileReport* Report) {
+  TLineCounter lines(Text);
   TConvertedText result;
   std::string& out = result.Text;
   out.reserve(Text.size() + Text.size() / 8 + 64);
@@ -179,7 +181,9 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
           for (int innerCode; (innerCode = inner.GetNext(part)) != LexEnd;) {
             if (innerCode == LexIdentifier)
               if (const auto pair = FindPair(part)) {
-                replaced += GetNewName(part, pair->NewName);
+                const std::string written = GetNewName(part, pair->NewName);
+                replaced += written;
+                if (Report) Report->AddReplacement(part, written, lines.LineOf(lexer.PrevPos() + 1 + inner.PrevPos()));
                 ++result.Changes;
                 changed = true;
                 continue;
@@ -193,6 +197,7 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
           uses.Identifier(lexeme, splice.OutputOffset(lexer.Pos()));
         } else if (const auto pair = FindPair(lexeme)) {
           replaced = GetNewName(lexeme, pair->NewName);
+          if (Report) Report->AddReplacement(lexeme, replaced, lines.LineOf(lexer.PrevPos()));
           changed = true;
           codeChanged = true;
           fieldsChanged = fieldsChanged || pair->IsField;
@@ -227,9 +232,12 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
     std::string extended;
     extended.reserve(out.size() + 64 * insertions.size());
     std::size_t copied = 0;
+    // (The output has the input's lines: no change adds or removes a line break.)
+    TLineCounter outputLines(out);
     for (const auto& [at, text] : insertions) {
       extended.append(out, copied, at - copied).append(text);
       copied = at;
+      if (Report) Report->Uses.push_back({outputLines.LineOf(at), text.substr(2)});
     }
     extended.append(out, copied);
     out = std::move(extended);

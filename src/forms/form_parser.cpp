@@ -156,6 +156,7 @@ void TFormParser::RollBack() {
     FJournal.pop_back();
   }
   FProps.resize(std::min(FProps.size(), static_cast<std::size_t>(FFormState.PropCount)));
+  FOutcomes.resize(std::min(FOutcomes.size(), static_cast<std::size_t>(FFormState.OutcomeCount)));
   while (FNestedObjects.size() > static_cast<std::size_t>(FFormState.NestedCount)) {
     const std::size_t Last = FNestedObjects.size() - 1;
     auto [From, To] = FNestedByHash.equal_range(FoldedHash(Span(FNestedObjects[Last])));
@@ -184,6 +185,7 @@ void TFormParser::ClearObject() {
   FNestedObjects.clear();
   FNestedByHash.clear();
   FJournal.clear();
+  FOutcomes.clear();
   FUnresolvedAliases.clear();
 }
 
@@ -279,6 +281,8 @@ void TFormParser::AfterRule(int Tag, bool Matched) {
         FCurrentProp = {S.CurPropName.Start, Text.Start + Text.Length - S.CurPropName.Start};
         if (CollectPropertiesOnly)
           AppendProp(std::string(Span(S.CurPropName)), {});
+        else if (RecordOutcomes)
+          ProcessRecordedProperty(Span(S.CurPropName), Span(Text));
         else
           ProcessProperty(Span(S.CurPropName), Span(Text));
       }
@@ -287,6 +291,20 @@ void TFormParser::AfterRule(int Tag, bool Matched) {
     default:
       break;
   }
+}
+
+void TFormParser::ProcessRecordedProperty(std::string_view PropName, std::string_view PropValue) {
+  const std::size_t entries = FProps.size();
+  const std::size_t insertions = FJournal.size();
+  ProcessProperty(PropName, PropValue);
+  TPropertyOutcome& Outcome = FOutcomes.emplace_back();
+  Outcome.Name = PropName;
+  Outcome.Value = PropValue;
+  Outcome.Emitted.assign(FProps.begin() + static_cast<std::ptrdiff_t>(entries), FProps.end());
+  // Lines put into an entry this property emitted itself are in that entry's copy already.
+  for (std::size_t K = insertions; K < FJournal.size(); ++K)
+    if (FJournal[K].Entry < entries) Outcome.Inserted.push_back(FProps[FJournal[K].Entry].Lines[FJournal[K].Line]);
+  FFormState.OutcomeCount = static_cast<int>(FOutcomes.size());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -34,6 +34,14 @@ struct TPropEntry {
   TTextSpan Source;  // the property of the input it came from: its name through its value
 };
 
+// What the property hook made of one property of the parsed object (recorded on request, for the
+// migration report): nothing emitted and nothing inserted means the property was dropped.
+struct TPropertyOutcome {
+  std::string Name, Value;             // as the source form wrote them
+  std::vector<TPropEntry> Emitted;     // the entries appended for it, as they stood right after
+  std::vector<std::string> Inserted;   // lines it inserted into entries already there (options)
+};
+
 // The form parser's data that rolls back with the position on backtracking.
 struct TFormParseState {
   int PropCount = 0;      // entries of Props() that belong to this state
@@ -47,6 +55,7 @@ struct TFormParseState {
   int ObjectPos = 0;      // one-based start (with indentation) of the nested object being parsed
   int NestedCount = 0;    // entries of the nested-object list that belong to this state
   int JournalCount = 0;   // line insertions into existing entries that belong to this state
+  int OutcomeCount = 0;   // recorded property outcomes that belong to this state
 
   void Reset() { *this = TFormParseState{}; }
 };
@@ -70,6 +79,8 @@ class TFormParser : public TLL1Parser {
   // Looks up the new value of a property (the DatabaseName rule of the base hook).
   std::function<std::string(std::string_view PropName, std::string_view OldPropValue)>
       OnGetPropertyValue;
+  // Record what the hook made of each property (PropertyOutcomes); off, the hook costs nothing.
+  bool RecordOutcomes = false;
   // Configuration files for the AnyDAC translations of the subclass; unused here.
   std::string ConnectionDefFileName, DriverConfFileName;
   // When set, every property is collected as it stands (name, no value lines, its Source)
@@ -77,6 +88,8 @@ class TFormParser : public TLL1Parser {
   bool CollectPropertiesOnly = false;
 
   const std::vector<TPropEntry>& Props() const { return FProps; }
+  // With RecordOutcomes: one outcome per property of the last parsed object, in form order.
+  const std::vector<TPropertyOutcome>& PropertyOutcomes() const { return FOutcomes; }
   // The database aliases of the last parsed object that the lookup did not know (no TDatabase
   // defines them): their DatabaseName is dropped, and the caller keeps them visible.
   const std::vector<std::string>& UnresolvedAliases() const { return FUnresolvedAliases; }
@@ -126,6 +139,8 @@ class TFormParser : public TLL1Parser {
   void ClearObject();
   void RollBack();
   void AddNestedObject(TTextSpan Text);
+  // The hook, with what it emitted recorded.
+  void ProcessRecordedProperty(std::string_view PropName, std::string_view PropValue);
 
   TFormParseState FFormState;
   TTextSpan FCurrentProp;  // the property being handed to the hook
@@ -135,6 +150,7 @@ class TFormParser : public TLL1Parser {
   std::vector<std::string> FUnresolvedAliases;
   std::unordered_multimap<std::uint64_t, std::size_t> FNestedByHash;  // case-folded text hash -> index
   std::vector<TInsertion> FJournal;
+  std::vector<TPropertyOutcome> FOutcomes;
 };
 
 }  // namespace vex

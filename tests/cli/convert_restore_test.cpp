@@ -64,6 +64,7 @@ void ExpectSameTree(const TTree& actual, const TTree& expected, const std::strin
 TTree TargetFiles(const fs::path& folder) {
   TTree tree = ReadTree(folder);
   tree.erase("Wiz_Log.txt");
+  tree.erase("Wiz_Report.md");
   tree.erase(".vexmigrate.lock");
   std::erase_if(tree, [](const auto& entry) { return entry.first.find(".vextmp") != std::string::npos; });
   return tree;
@@ -116,6 +117,9 @@ TEST_F(Scratch, FixturesConvertByteForByteAndRestoreEveryByte) {
       TTree converted = ReadTree(app);
       const std::string log = LogBody(converted["Wiz_Log.txt"], app, backup);
       converted.erase("Wiz_Log.txt");
+      // The report names what was translated and dropped: checked by hand against the input.
+      const std::string report = ReplaceAll(converted["Wiz_Report.md"], app.string(), "{app}");
+      converted.erase("Wiz_Report.md");
       const std::string undo = ReplaceAll(ReplaceAll(ReadFile(backup / "RExpert.reu"), app.string(), "{app}"),
                                           backup.string(), "{backup}");
       const fs::path golden = FixturesDir() / "e2e" / f.Name;
@@ -124,10 +128,12 @@ TEST_F(Scratch, FixturesConvertByteForByteAndRestoreEveryByte) {
         WriteTree(golden / "expected", converted);
         WriteFile(golden / "expected.log", log);
         WriteFile(golden / "expected.reu", undo);
+        WriteFile(golden / "expected_report.md", report);
       }
       ExpectSameTree(converted, ReadTree(golden / "expected"), "converted");
       EXPECT_EQ(log, ReadFile(golden / "expected.log"));
       EXPECT_EQ(undo, ReadFile(golden / "expected.reu"));
+      EXPECT_EQ(report, ReadFile(golden / "expected_report.md"));
 
       ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
       EXPECT_EQ(out, "Files were succefully restored.\n");

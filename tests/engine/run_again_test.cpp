@@ -43,7 +43,7 @@ class RunAgain : public test::RunFixture {
   std::map<std::string, std::string> Tree(const fs::path& root) const {
     std::map<std::string, std::string> tree;
     for (const auto& e : fs::recursive_directory_iterator(root))
-      if (e.is_regular_file() && e.path().filename() != "Wiz_Log.txt")
+      if (e.is_regular_file() && e.path().filename() != "Wiz_Log.txt" && e.path().filename() != "Wiz_Report.md")
         tree[fs::relative(e.path(), root).string()] = ReadFile(e.path());
     return tree;
   }
