@@ -212,6 +212,12 @@ class TComponentReplacer {
   // worker, gathered in list order, the report written once every file is converted.
   void DiffFile(TFileConversion& Job, std::string_view OldText, std::string_view NewText, bool AsText) const;
   void CommitReport(TFileConversion& Job);
+  // Before anything is written: every unit of the list that is missing or cannot be read, in
+  // one error (missing ones are skipped with SkipMissing).
+  void CheckUnitList();
+  // Once every file is converted, before any backup: every changed original that cannot be
+  // replaced (Refusals: the errno of each changed file's refusal, 0 for none), in one error.
+  void RefuseUnreplaceable(const std::vector<int>& Refusals) const;
   void StartReport(const std::string& RunFolder);
   void FinishReport();
   void WriteReportFile();
@@ -233,11 +239,9 @@ class TComponentReplacer {
   // Steps of the replace run.
   void BuildUnitList();
   void ConvertFiles(TReplaceRun& Run, bool Backups);
-  // Raises EFileError naming the changed file when the undo file cannot hold its line: a line
-  // break or "=" in its name, or a name that UndoLines (upper-cased name -> undo line) holds in
-  // another letter case.
-  void RefuseUnrepresentableName(const std::string& FileName,
-                                 const std::unordered_map<std::string, std::size_t>& UndoLines) const;
+  // Raises EFileError naming the first changed file whose line the undo file cannot hold: a
+  // line break or "=" in its name, or the name of another changed file in another letter case.
+  void RefuseUnrepresentableNames() const;
   // Writes the undo file and the journal, then replaces every changed original; false when one
   // could not be (every one replaced is put back).
   bool CopyBackChangedFiles(TReplaceRun& Run, bool Backups);
@@ -275,6 +279,7 @@ class TComponentReplacer {
   std::string FRunFolder;  // the target folder: paths of the report and the diff are relative to it
   std::string FReportFileName;
   std::string FReportFailure;
+  std::vector<TSkippedFile> FSkippedUnits;  // of the run, for its report
   std::string FDiff;
   std::string FUndoFileName;
   std::string FLogFailure;
