@@ -216,6 +216,12 @@ class TComponentReplacer {
   // worker, gathered in list order, the report written once every file is converted.
   void DiffFile(TFileConversion& Job, std::string_view OldText, std::string_view NewText, bool AsText) const;
   void CommitReport(TFileConversion& Job);
+  // Before anything is written: every unit of the list that is missing or cannot be read, in
+  // one error (missing ones are skipped with SkipMissing).
+  void CheckUnitList();
+  // Once every file is converted, before any backup: every changed original that cannot be
+  // replaced (Refusals: the errno of each changed file's refusal, 0 for none), in one error.
+  void RefuseUnreplaceable(const std::vector<int>& Refusals) const;
   void StartReport(const std::string& RunFolder);
   void FinishReport();
   void WriteReportFile();
@@ -275,6 +281,7 @@ class TComponentReplacer {
   std::string FRunFolder;  // the target folder: paths of the report and the diff are relative to it
   std::string FReportFileName;
   std::string FReportFailure;
+  std::vector<TSkippedFile> FSkippedUnits;  // of the run, for its report
   std::string FDiff;
   std::string FUndoFileName;
   std::string FLogFailure;
