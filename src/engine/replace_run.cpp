@@ -225,7 +225,15 @@ void TComponentReplacer::LogChanges(int Changes) {
 }
 
 void TComponentReplacer::CollectDatabaseAliases(const std::string& FileName) {
-  TFormFile file = ReadFormFile(ReadFileBytes(FileName), FReplaceOptions.CodePage, FileName);
+  // Only a form that holds a TDatabase records an alias, and the class name stands in its bytes
+  // as it is in every format (text in one byte per character, a binary stream's short string)
+  // but UTF-16 text: the others are not decoded, as every form of the run is read here first.
+  const std::string bytes = ReadFileBytes(FileName);
+  constexpr std::string_view kClass = "TDatabase";
+  constexpr std::string_view kWideClass{"T\0D\0a\0t\0a\0b\0a\0s\0e\0", 18};
+  const bool wide = bytes.starts_with("\xFF\xFE");
+  if (bytes.find(wide ? kWideClass : kClass) == std::string::npos) return;
+  TFormFile file = ReadFormFile(bytes, FReplaceOptions.CodePage, FileName);
   CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')));
 }
 
