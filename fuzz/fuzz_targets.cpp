@@ -241,7 +241,11 @@ void FuzzAnyDacIni(std::string_view data) {
   static const TScratchFile file("ADConnectionDefs.ini");
   ReadIniSection(file.Write(data), "MyConnection");
   ReadIniSection(file.Path(), "");
-  CollectScriptSql(data);
+  // The script rows read a collection through the form-text reader.
+  try {
+    ScriptSqlLines(ParseFormValue(data));
+  } catch (const EFormDataError&) {
+  }
 }
 
 }  // namespace vex::fuzz

@@ -8,10 +8,11 @@ list(APPEND VEX_TEST_ENV "WINEPREFIX=${PROJECT_BINARY_DIR}/wine" "WINEDEBUG=-all
 # wait for it instead of racing to make it.  Its server then stays up until a minute after the
 # last program ends: otherwise every one of the thousands of short runs of the end-to-end and
 # crash-safety tests would start it and its services anew, about a second each.
-# (Started in the background, with its output going nowhere, which CTest would wait for; the
-# second gives it time to take the prefix before Wine's boot program would start one of its own.)
+# (The server and the services Wine's boot program leaves running write nowhere: CTest would
+# wait for them to close its output.  The second lets the server take the prefix before the
+# boot program would start a server of its own.)
 add_test(NAME wine_prefix
-         COMMAND sh -c "'${VEX_WINESERVER}' -p60 </dev/null >/dev/null 2>&1 & sleep 1; '${VEX_WINE}' wineboot --init")
+         COMMAND sh -c "'${VEX_WINESERVER}' -p60 </dev/null >/dev/null 2>&1 & sleep 1; '${VEX_WINE}' wineboot --init </dev/null >/dev/null 2>&1")
 set_tests_properties(wine_prefix PROPERTIES ENVIRONMENT "${VEX_TEST_ENV}" FIXTURES_SETUP wine TIMEOUT 300)
 
 set(VEX_WINDOWS_LAYER_TESTS support pascal grammar forms host engine vexabase)

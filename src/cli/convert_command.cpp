@@ -3,9 +3,14 @@
 #include "cli/commands.h"
 #include "cli/project_mode.h"
 #include "cli/terminal_dialogs.h"
+#include "cli/tree_scan.h"
 #include "expert/save_warning.h"
 #include "engine/expert_res.h"
+#include "support/errors.h"
+#include "support/file_utils.h"
+#include "support/native_files.h"
 #include "support/path_utils.h"
+#include "support/string_utils.h"
 #include "support/platform.h"
 #include "support/scope_guard.h"
 #include "vexabase/kinds_table.h"
@@ -28,13 +33,19 @@ struct TConvertArgs {
   std::string Kind;
   std::string Directory;
   bool IncludeSubDirs = false;
+  bool FollowLinks = false;
   std::string Project;             // project mode: the .dpr or .dproj
   std::vector<std::string> Units;  // project mode: the units to convert (default: all)
   bool Ask = false;                // project mode: ask the save-warning question first
+  bool SkipMissing = false;        // project mode: leave out the units that are not on disk
   std::string BackupDir;
   bool NoBackup = false;
   bool NoLog = false;
   bool ViewLog = false;
+  std::string ReportFileName;  // "-": standard output
+  bool NoReport = false;
+  bool Diff = false;
+  std::string DiffFileName;    // empty or "-": standard output
   std::string ConnectionDefFileName;
   std::string DriverConfFileName;
   int CodePage = kDefaultCodePage;
@@ -68,11 +79,31 @@ class TProgress {
   bool FShown = false;
 };
 
+// A file to read: a FIFO would block the run, a device never end it.
+const CLI::Validator kRegularFile(
+    [](const std::string& path) -> std::string {
+      native::TFileStatus status;
+      if (!native::StatusOf(path, status)) return "No such file: " + path;
+      if (!status.Regular) return "Not a regular file: " + path;
+      return {};
+    },
+    "FILE");
+
 void RunConvert(const TConvertArgs& args) {
-  const auto kind = FindKind(args.Kind);
-  if (!kind) throw CLI::ValidationError("--from", "unknown source kind " + args.Kind + " (see vexmigrate kinds)");
+  const TKindList kinds = FindKinds(args.Kind);
+  if (!kinds.Unknown.empty()) {
+    std::vector<std::string_view> names{"FireDAC"};
+    for (const TKindDef& kind : kKinds) names.push_back(kind.Name);
+    const std::string_view meant = ClosestName(kinds.Unknown, names);
+    throw CLI::ValidationError("--from", "unknown source kind " + std::string(kinds.Unknown) +
+                                             (meant.empty() ? "" : "; did you mean " + std::string(meant) + "?") +
+                                             " (see vexmigrate kinds)");
+  }
   TReplaceOptions& options = VexReplaceOptions();
-  TComponentReplacer& replacer = VexReplacer(*kind);
+  // Several kinds convert in one run, with one replacer holding the pairs of them all.
+  std::unique_ptr<TComponentReplacer> combined;
+  if (kinds.Kinds.size() > 1) combined = MakeVexReplacer(kinds.Kinds);
+  TComponentReplacer& replacer = combined ? *combined : VexReplacer(kinds.Kinds.front());
   // In project mode the run lists the units through the project opened here.
   std::optional<TCliProject> project;
   TScopeExit detachProject([&replacer] { replacer.SetProjectModules(nullptr); });
@@ -87,6 +118,7 @@ void RunConvert(const TConvertArgs& args) {
   }
   const std::string targetFolder = project ? ExtractFilePath(project->ProjectName()) : options.Directory;
   options.IncludeSubDirs = args.IncludeSubDirs;
+  options.FollowLinks = args.FollowLinks;
   options.MakeBackup = !args.NoBackup;
   options.BackupDir = AbsolutePath(args.BackupDir.empty() ? CombinePath(targetFolder, "RBackup") : args.BackupDir);
   options.WriteLog = !args.NoLog;
@@ -96,10 +128,24 @@ void RunConvert(const TConvertArgs& args) {
   options.CodePage = args.CodePage;
   options.DryRun = args.DryRun;
   options.Jobs = args.Jobs;
+  options.WriteReport = !args.NoReport;
+  options.ReportFileName = args.ReportFileName == "-" ? args.ReportFileName : AbsolutePath(args.ReportFileName);
+  options.CollectDiff = args.Diff;
+  options.SkipMissing = args.SkipMissing;
+  const bool diffToStdout = args.Diff && (args.DiffFileName.empty() || args.DiffFileName == "-");
+  const bool reportToStdout = args.ReportFileName == "-";
+  // Standard output carries the diff or the report when they go there; the rest goes to stderr.
+  std::ostream& say = diffToStdout || reportToStdout ? std::cerr : std::cout;
 
   // On the command line the command itself is the confirmation, unless --ask wants the question.
-  if (project && args.Ask) {
+  // A dry run changes nothing to confirm (and so never records an "always" answer).
+  if (project && args.Ask && !args.DryRun) {
     TTerminalDialogs terminal(std::cin, std::cout, std::cerr);
+    const std::size_t units = SplitLines(options.ModuleList).size();
+    terminal.Action = "The " + std::to_string(units) + " unit(s) of " + project->ProjectName() +
+                      " and the forms they name will be converted in place; " +
+                      (options.MakeBackup ? "the originals are backed up in " + options.BackupDir + "."
+                                          : "no backups are made (--no-backup).");
     if (!ShowSaveWarning(terminal, options.Caption(), /*isProject=*/true, /*isRestore=*/false))
       throw ECommandFailed("Replace cancelled: nothing was changed.");
   }
@@ -110,24 +156,56 @@ void RunConvert(const TConvertArgs& args) {
     TScopeExit detach([&replacer] { replacer.OnProgress = nullptr; });
     if (!args.Quiet && StandardErrorIsTerminal())
       replacer.OnProgress = [&progress](std::size_t i, std::size_t n, const std::string& f) { progress(i, n, f); };
-    replaced = replacer.PerformReplace();
+    // What the scan skipped is said whatever the outcome.
+    TScopeExit warn([&replacer] {
+      for (const std::string& warning : replacer.Warnings()) std::cerr << "warning: " << warning << '\n';
+    });
+    try {
+      replaced = replacer.PerformReplace();
+    } catch (const EFileError& e) {
+      if (e.Message.find(res::sUnitMissing) == std::string::npos) throw;
+      throw EFileError(e.Message + "\n--skip-missing converts the units that exist and lists the others in the report.",
+                       e.FileName);
+    }
   }
 
+  // Kinds that match nothing: the tree is scanned for the kinds it does use.
+  if ((replaced || args.DryRun) && replacer.ChangedFiles().empty()) {
+    const TTreeUse use = project ? ScanProjectKinds(options.CodePage)
+                                 : ScanFolderKinds(options.Directory, options.IncludeSubDirs, options.CodePage);
+    const std::string suggested = SuggestedKinds(use);
+    if (suggested.empty())
+      std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
+    else
+      std::cerr << "Nothing here uses the components of " << args.Kind << "; it uses " << suggested
+                << ": convert with --from " << suggested << " (see vexmigrate scan).\n";
+  }
+  if (replaced || args.DryRun) {
+    if (reportToStdout) std::cout << replacer.Report().Markdown();
+    if (diffToStdout) std::cout << replacer.Diff();
+    if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff()))
+      throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));
+  }
   if (args.DryRun) {
     for (const TChangedFile& changed : replacer.ChangedFiles())
-      std::cout << "would change: " << changed.FileName << " (" << changed.Changes << res::sChangesSuffix << ")\n";
-    std::cout << replacer.ChangedFiles().size() << " file(s) would change\n";
+      say << "would change: " << changed.FileName << " (" << changed.Changes << res::sChangesSuffix << ")\n";
+    say << replacer.ChangedFiles().size() << " file(s) would change\n";
+    if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
     return;
   }
   if (!replaced) {
     std::string message(res::sReplaceFailed);
     for (const std::string& file : replacer.FailedFiles()) message += "\n" + res::Format(res::sCopyBackFailed, file);
-    throw ECommandFailed(message);
+    throw ECommandFailed(message + "\n" + std::string(res::sNothingWasChanged));
   }
+  if (!replacer.ReportFailure().empty()) std::cerr << replacer.ReportFailure() << '\n';
+  if (!replacer.LogFailure().empty()) std::cerr << res::Format(res::sLogIncomplete, replacer.LogFailure()) << '\n';
   if (!args.Quiet) {
-    std::cout << res::sReplaceSucceeded << '\n';
-    std::cout << replacer.ChangedFiles().size() << " file(s) changed\n";
-    if (options.MakeBackup) std::cout << "Undo file: " << CombinePath(options.BackupDir, res::sUndoFileName) << '\n';
+    say << res::sReplaceSucceeded << '\n';
+    say << replacer.ChangedFiles().size() << " file(s) changed\n";
+    if (!replacer.UndoFileName().empty()) say << "Undo file: " << replacer.UndoFileName() << '\n';
+    if (options.WriteLog) say << "Log: " << CombinePath(targetFolder, res::sLogFileName) << '\n';
+    if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
   }
 }
 
@@ -136,39 +214,56 @@ void RunConvert(const TConvertArgs& args) {
 void RegisterConvertCommand(CLI::App& app) {
   auto args = std::make_shared<TConvertArgs>();
   CLI::App* cmd = app.add_subcommand("convert", "Convert the units and forms of a folder or a project to the Vexabase components");
-  cmd->add_option("--from", args->Kind, "Source kind: a name from `vexmigrate kinds` (any case) or its index 0-9")
+  cmd->footer(kExitStatusHelp);
+  cmd->add_option("--from", args->Kind, "Source kind: a name from `vexmigrate kinds` (any case; FireDAC names AnyDAC) or its index 0-9; "
+                  "several, comma-separated, convert an application that mixes them in one run")
       ->required();
   CLI::Option* dir =
       cmd->add_option("--dir", args->Directory, "Folder whose .pas and .dpr files (and the forms they name) are converted")
           ->check(CLI::ExistingDirectory);
   CLI::Option* subdirs = cmd->add_flag("--subdirs", args->IncludeSubDirs, "Include the subfolders")->needs(dir);
+  cmd->add_flag("--follow-links", args->FollowLinks,
+                "With --subdirs: follow links to folders that stay inside the folder (each folder once)")
+      ->needs(subdirs);
   CLI::Option* project =
       cmd->add_option("--project", args->Project,
                       "Delphi project (.dpr or .dproj) whose units (and the forms they name) are converted")
-          ->check(CLI::ExistingFile)
+          ->check(kRegularFile & ProjectFileCheck())
           ->excludes(dir)
           ->excludes(subdirs);
   cmd->add_option("--units", args->Units, "With --project: the units to convert, as file names (default: every .pas unit)")
       ->delimiter(',')
       ->needs(project);
-  cmd->add_flag("--ask", args->Ask, "With --project: ask before converting, as the wizard does")->needs(project);
+  cmd->add_flag("--skip-missing", args->SkipMissing,
+                "With --project: convert the units that exist and list the missing ones in the report")
+      ->needs(project);
+  cmd->add_flag("--ask", args->Ask, "With --project: say what will be converted and ask first (an [a]lways answer is remembered)")->needs(project);
   CLI::Option* backup =
       cmd->add_option("--backup", args->BackupDir, "Backup folder (default: RBackup in the target folder or beside the project)");
   cmd->add_flag("--no-backup", args->NoBackup, "Make no backups and no undo file")->excludes(backup);
   cmd->add_flag("--no-log", args->NoLog, "Write no log file");
   cmd->add_flag("--view-log", args->ViewLog, "Open the log with the desktop's program after the run");
+  CLI::Option* report = cmd->add_option(
+      "--report", args->ReportFileName,
+      "Write the migration report here (default: Wiz_Report.md beside the log; .json: as JSON; -: standard output)");
+  cmd->add_flag("--no-report", args->NoReport, "Write no migration report")->excludes(report);
+  CLI::Option* diff =
+      cmd->add_option("--diff", args->DiffFileName,
+                      "Write a unified diff of every change to FILE (no FILE or -: standard output), for git apply")
+          ->expected(0, 1);
   cmd->add_option("--connection-defs", args->ConnectionDefFileName, "AnyDAC connection definition file")
-      ->check(CLI::ExistingFile);
+      ->check(kRegularFile);
   cmd->add_option("--driver-config", args->DriverConfFileName, "AnyDAC driver configuration file")
-      ->check(CLI::ExistingFile);
+      ->check(kRegularFile);
   AddCodePageOption(*cmd, args->CodePage);
   cmd->add_flag("--dry-run", args->DryRun, "Convert in memory only and report what would change; nothing is written");
   cmd->add_flag("--quiet", args->Quiet, "No progress and no success message");
   cmd->add_option("--jobs", args->Jobs,
                   "Threads converting files (default: one per core, up to 8); the results are the same")
       ->check(CLI::Range(1u, 256u));
-  cmd->callback([args, dir, project] {
+  cmd->callback([args, dir, project, diff] {
     if (dir->count() == 0 && project->count() == 0) throw CLI::RequiredError("--dir or --project");
+    args->Diff = diff->count() > 0;
     RunConvert(*args);
   });
 }

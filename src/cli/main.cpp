@@ -1,6 +1,8 @@
 // vexmigrate: converts a Delphi application to the Vexabase components from the command line.
 #include "cli/commands.h"
+#include "support/errors.h"
 #include "support/platform.h"
+#include "support/string_utils.h"
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +17,7 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitPartial = 3;
 
 struct TSubcommand {
   std::string_view Name;
@@ -25,6 +28,7 @@ struct TSubcommand {
 constexpr TSubcommand kSubcommands[] = {
     {"convert", vex::RegisterConvertCommand},
     {"restore", vex::RegisterRestoreCommand},
+    {"scan", vex::RegisterScanCommand},
     {"kinds", vex::RegisterKindsCommand},
     {"form", vex::RegisterFormCommand},
     {"wizard", vex::RegisterWizardCommand},
@@ -36,6 +40,14 @@ bool IsSubcommand(std::string_view word) {
   return false;
 }
 
+// The subcommand a mistyped first word was meant to be, or empty.
+std::string_view MeantSubcommand(std::string_view word) {
+  if (word.empty() || word.front() == '-' || IsSubcommand(word)) return {};
+  std::vector<std::string_view> names;
+  for (const TSubcommand& subcommand : kSubcommands) names.push_back(subcommand.Name);
+  return vex::ClosestName(word, names);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,11 +56,22 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   // CLI11 reads "/name" as an option on Windows; there it is a path from the drive's root.
   app.allow_windows_style_options(false);
+  app.footer(vex::kExitStatusHelp);
   // A run is often one short process per file: only the subcommand it names is set up (its
   // options cost more than the conversion of a small form).  Anything else (help, a mistyped
   // name) sees them all.
   // UTF-8, whatever the system's code page: file names with any character reach the commands.
   std::vector<std::string> args = vex::ProgramArguments(argc, argv);
+  if (args.size() == 2 && args[1] == "--version") {
+    std::cout << "vexmigrate " VEX_VERSION "\n";
+    return kExitOk;
+  }
+  if (args.size() > 1)
+    if (const std::string_view meant = MeantSubcommand(args[1]); !meant.empty()) {
+      std::cerr << "vexmigrate: unknown command \"" << args[1] << "\"; did you mean \"" << meant << "\"?\n"
+                << "Run with --help for more information.\n";
+      return kExitUsage;
+    }
   const bool named = args.size() > 1 && IsSubcommand(args[1]);
   for (const TSubcommand& subcommand : kSubcommands)
     if (!named || subcommand.Name == args[1]) subcommand.Register(app);
@@ -60,6 +83,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);  // prints help, or the usage error
     return code == 0 ? kExitOk : kExitUsage;
+  } catch (const vex::EPartiallyApplied& e) {
+    std::cerr << e.what() << '\n';
+    return kExitPartial;
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return kExitFailed;

@@ -7,9 +7,11 @@
 // run on many cores writes exactly what a run on one core writes.
 #pragma once
 
+#include "engine/migration_report.h"
 #include "support/file_utils.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <deque>
 #include <exception>
@@ -36,7 +38,10 @@ struct TFileConversion {
   int Changes = 0;             // changes made, as the log reports them
   bool Stage = false;          // the converted file differs: it goes to the staging folder
   std::string Staged;          // the converted file's bytes, until they are staged
+  std::uint64_t OriginalHash = 0, ConvertedHash = 0;  // ContentHash of both, when staged
   std::vector<std::string> Forms;  // form files that a unit's resource directives name
+  TFileReport Report;              // what the conversion did, when the run reports it
+  std::string Diff;                // the file's part of the run's diff, when the run collects one
   bool Done = false;
 };
 

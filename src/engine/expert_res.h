@@ -27,6 +27,11 @@ inline constexpr std::string_view sCopyBackFailed = "Failed to replace file: %s"
 inline constexpr std::string_view sReplaceFailed = "Replace failed.";
 inline constexpr std::string_view sRestoreSucceeded = "Files were succefully restored.";
 inline constexpr std::string_view sRestoreFailed = "Failed to restore files.";
+inline constexpr std::string_view sNothingToRestore = "Nothing to restore.";
+// After "Replace failed.": the run put back every original it had replaced.
+inline constexpr std::string_view sNothingWasChanged = "No original was changed: every one replaced was put back.";
+// Added to the outcome of a replace whose log could not be shown (no program opens it).
+inline constexpr std::string_view sLogNotOpened = "The log could not be opened: %s";
 
 // The migration expert: its menu item, identifier and the message of a project it could not save.
 inline constexpr std::string_view sMigrationWizardMenuCaption = "&Migration Wizard";
@@ -47,16 +52,48 @@ inline constexpr std::string_view sFailedToCreateDirectory = "Failed to create d
 inline constexpr std::string_view sNoTempFolder = "Failed to allocate a temporary folder.";
 inline constexpr std::string_view sBackupCopyFailed = "Failed to copy the file to the backup folder.";
 inline constexpr std::string_view sBackupNameTaken = "The backup file name is already used by another file of this run.";
+inline constexpr std::string_view sUndoCannotHoldName =
+    "The undo file cannot hold this file's name, so a restore could not put it back; rename it and run again.";
 inline constexpr std::string_view sUndoWriteFailed = "Failed to write the undo file.";
+inline constexpr std::string_view sOutOfMemory = "Not enough memory to read and convert the file.";
 inline constexpr std::string_view sCannotReadFile = "Cannot read the file.";
 inline constexpr std::string_view sCannotWriteFile = "Cannot write the file.";
 inline constexpr std::string_view sCannotCreateLog = "Cannot create the log file.";
 inline constexpr std::string_view sNoProject = "No project is open.";
+inline constexpr std::string_view sCannotWriteReport = "Cannot write the migration report.";
+// Problems found before a run changes anything, all in one message: its first line, then one
+// line per file ("file: why").
+inline constexpr std::string_view sRunCannotStart = "The run cannot start; nothing was changed:";
+inline constexpr std::string_view sUnitMissing = "not found (the project names it)";
+inline constexpr std::string_view sUnitSkipped = "not found (the project names it); skipped";
+inline constexpr std::string_view sJournalWriteFailed = "Failed to write the run journal.";
+// Why an original was not replaced: it is no longer the file the run read and converted.
+inline constexpr std::string_view sChangedMeanwhile = "changed since the run read it; the edit is kept";
+inline constexpr std::string_view sCannotCheckFile = "cannot check whether it changed since the run read it";
+// A run refused because the backup folder holds one that was not restored (%s: the restore
+// command); a new run would back the converted files up over the only copies of the originals.
+inline constexpr std::string_view sUnrestoredRun =
+    "The backup folder holds the undo file of an earlier run that was not restored, and a new run would "
+    "overwrite its backups. Restore it first (%s), or choose a new backup folder (--backup DIR). "
+    "Nothing was changed.";
+inline constexpr std::string_view sHalfReplacedRun =
+    "The run recorded in the backup folder stopped while it was replacing the originals: some are converted, "
+    "some are not. Restore it first: %s. Nothing was changed.";
+// A run that could neither finish nor put back what it had replaced (%s: the restore command).
+inline constexpr std::string_view sPartiallyApplied =
+    "The run was partially applied: some originals are converted and could not be put back. Restore them: %s";
+inline constexpr std::string_view sPartiallyAppliedNoBackup =
+    "The run was partially applied and made no backups; these files are converted:";
+// The run itself succeeded; only its log could not be completed.
+inline constexpr std::string_view sLogIncomplete = "The log could not be completed: %s";
 
 // Log header, undo file and staging names.
 inline constexpr std::string_view sMigrationWizardSuffix = " Migration Wizard";
 inline constexpr std::string_view sLogFileName = "Wiz_Log.txt";
 inline constexpr std::string_view sUndoFileName = "RExpert.reu";
+inline constexpr std::string_view sReportFileName = "Wiz_Report.md";
+// How a message names the restore of an undo file.
+inline constexpr std::string_view sRestoreCommand = "vexmigrate restore %s";
 inline constexpr std::string_view sTempFolderPrefix = "$DS";
 
 // Replaces the first %s of a text.

@@ -5,9 +5,13 @@
 #include "engine/replacer.h"
 
 #include "engine/text_splicer.h"
+#include "support/line_counter.h"
 
 #include "forms/form_parser.h"
 #include "pascal/pas_parser.h"
+#include "support/string_utils.h"
+
+#include <algorithm>
 
 namespace vex {
 
@@ -16,24 +20,33 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text) {
 }
 
 TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormParser& Parser) const {
+  return ConvertFormText(Text, Parser, nullptr);
+}
+
+TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormParser& Parser,
+                                                   TFileReport* Report) const {
+  Parser.RecordOutcomes = Report != nullptr;
+  TLineCounter lines(Text);
   TConvertedText result;
   std::string& out = result.Text;
   out.reserve(Text.size() + Text.size() / 4 + 64);
   TPasParser lexer(Text);
   TFormObject object;
   int level = -1;          // the form's own object is at 0, its components at 1
-  std::size_t pos = 0;     // offset of the last "object" keyword
+  std::size_t pos = 0;     // offset of the last object header's keyword
   TTextSplicer splice(Text, out);
   std::string_view lexeme;
   for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     switch (code) {
       case LexKeywordObject:
+      case LexKeywordInherited:
+      case LexKeywordInline:
+        // An inherited or inline block of an old class is converted like an object: its
+        // properties are those it changes from the ancestor's, and they are the old class's.
         object.ReadingName = true;
         pos = lexer.PrevPos();
         ++level;
         break;
-      case LexKeywordInherited:
-      case LexKeywordInline:
       case LexKeywordItem:
         ++level;
         break;
@@ -48,22 +61,47 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
         } else if (object.ReadingType) {
           object.ClassName = lexeme;
           object.ReadingType = false;
-          if (const auto newName = FindNewName(lexeme)) {
-            ++result.Changes;
-            result.Unchanged = false;
-            Parser.NewClassName = *newName;
-            int parsePos = static_cast<int>(pos) + 1;
-            if (Parser.ParseString(Text, "<object>", parsePos)) {
-              // The rebuilt object replaces the text from its keyword on; its nested objects
-              // came with it, so the scan goes on behind its "end".
-              const auto end = static_cast<std::size_t>(parsePos - 1);
-              Parser.AppendObject(level, splice.Replace(pos, end));
-              lexer.Restart(end);
+          const auto pair = FindPair(lexeme);
+          if (!pair) break;
+          ++result.Changes;
+          result.Unchanged = false;
+          if (pair->IsField) {
+            if (const auto end = ConvertFieldObject(Text, pos, lexer.PrevPos(), object.Name, pair->NewName, Parser,
+                                                    splice, result)) {
+              lexer.Restart(*end);
               --level;
-            } else {
-              // Text the grammar does not accept keeps its properties; only the class changes.
-              splice.Replace(lexer.PrevPos(), lexer.Pos()) += *newName;
             }
+            break;
+          }
+          Parser.NewClassName = pair->NewName;
+          int parsePos = static_cast<int>(pos) + 1;
+          const bool parsed = Parser.ParseString(Text, "<object>", parsePos);
+          if (Report) {
+            TObjectReport& converted = Report->Objects.emplace_back();
+            converted.Name = object.Name;
+            converted.OldClass = lexeme;
+            converted.NewClass = pair->NewName;
+            converted.Line = lines.LineOf(pos);
+            converted.Rebuilt = parsed;
+            if (parsed) converted.Properties = Parser.PropertyOutcomes();
+          }
+          if (parsed) {
+            // The rebuilt object replaces the text from its keyword on; its nested objects
+            // came with it, so the scan goes on behind its "end".
+            const auto end = static_cast<std::size_t>(parsePos - 1);
+            std::string& rebuilt = splice.Replace(pos, end);
+            const std::size_t begin = rebuilt.size();
+            Parser.AppendObject(level, rebuilt);
+            for (const std::string& alias : Parser.UnresolvedAliases())
+              if (std::find(result.UnresolvedAliases.begin(), result.UnresolvedAliases.end(), alias) ==
+                  result.UnresolvedAliases.end())
+                result.UnresolvedAliases.push_back(alias);
+            if (FHasFieldPairs && Parser.FormState().ObjectCount > 0) ConvertNestedFields(rebuilt, begin, Parser, result);
+            lexer.Restart(end);
+            --level;
+          } else {
+            // Text the grammar does not accept keeps its properties; only the class changes.
+            splice.Replace(lexer.PrevPos(), lexer.Pos()) += pair->NewName;
           }
         }
         break;
@@ -73,6 +111,130 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
   }
   splice.Finish();
   return result;
+}
+
+namespace {
+
+bool Publishes(const TNameSet* Published, std::string_view Property) {
+  return Published && Published->find(Property) != Published->end();
+}
+
+// Whether every property of the object whose class name ends at ClassEnd is one the class
+// publishes (nested objects are not its properties).  A property is the last name before an
+// "=" at the object's own level: values are strings, numbers, sets and names, never "=".
+bool PublishesEveryProperty(std::string_view Text, std::size_t ClassEnd, const TNameSet* Published) {
+  TPasParser lexer(Text);
+  lexer.Restart(ClassEnd);
+  int depth = 1;
+  std::string_view name;
+  bool afterDot = false;
+  std::string_view lexeme;
+  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+    switch (code) {
+      case LexKeywordObject:
+      case LexKeywordInherited:
+      case LexKeywordInline:
+      case LexKeywordItem:
+        ++depth;
+        break;
+      case LexKeywordEnd:
+        if (--depth == 0) return true;
+        break;
+      case LexIdentifier:
+        if (depth == 1 && !afterDot) name = lexeme;  // of a dotted path, its first name counts
+        afterDot = false;
+        break;
+      case LexSymbolDot:
+        afterDot = true;
+        break;
+      case LexSymbolEqual:
+        if (depth == 1 && !Publishes(Published, name)) return false;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::size_t> TComponentReplacer::ConvertFieldObject(std::string_view Text, std::size_t Pos,
+                                                                 std::size_t ClassPos, std::string_view ObjectName,
+                                                                 std::string_view NewClass, TFormParser& Parser,
+                                                                 TTextSplicer& Splice, TConvertedText& Result) const {
+  const auto at = FFieldClassProps.find(NewClass);
+  const TNameSet* published = at == FFieldClassProps.end() ? nullptr : &at->second;
+  TPasParser header(Text);
+  header.Restart(ClassPos);
+  std::string_view type;
+  header.GetNext(type);
+  const std::size_t classEnd = ClassPos + type.size();
+  TReplacedField& field =
+      Result.ReplacedFields.emplace_back(TReplacedField{std::string(ObjectName), std::string(type), std::string(NewClass), {}});
+  Splice.Replace(ClassPos, classEnd) += NewClass;
+  // Most fields keep every property: the class name is all that changes, and the scan goes on.
+  if (PublishesEveryProperty(Text, classEnd, published)) return std::nullopt;
+  // The others are parsed to find each property's place; text the grammar does not accept
+  // keeps its properties.
+  int parsePos = static_cast<int>(Pos) + 1;
+  Parser.CollectPropertiesOnly = true;
+  const bool parsed = Parser.ParseString(Text, "<object>", parsePos);
+  Parser.CollectPropertiesOnly = false;
+  if (!parsed) return std::nullopt;
+  for (const TPropEntry& prop : Parser.Props()) {
+    if (Publishes(published, std::string_view(prop.Name).substr(0, prop.Name.find('.')))) continue;
+    field.DroppedProperties.push_back(prop.Name);
+    // The property goes with its blanks after it, and with its line when it has the line to itself.
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+    auto begin = static_cast<std::size_t>(prop.Source.Start);
+    std::size_t end = begin + static_cast<std::size_t>(prop.Source.Length);
+    std::size_t lineStart = begin;
+    while (lineStart > 0 && isBlank(Text[lineStart - 1])) --lineStart;
+    while (end < Text.size() && isBlank(Text[end])) ++end;
+    if ((lineStart == 0 || isBreak(Text[lineStart - 1])) && (end == Text.size() || isBreak(Text[end]))) {
+      begin = lineStart;
+      if (end < Text.size() && Text[end] == '\r') ++end;
+      if (end < Text.size() && Text[end] == '\n') ++end;
+    }
+    Splice.Replace(begin, end);
+  }
+  return static_cast<std::size_t>(parsePos - 1);
+}
+
+void TComponentReplacer::ConvertNestedFields(std::string& Out, std::size_t Begin, TFormParser& Parser,
+                                             TConvertedText& Result) const {
+  // Read in place: the converted text goes to a buffer of its own until it replaces the rest.
+  const std::string_view text = std::string_view(Out).substr(Begin);
+  std::string converted;
+  TTextSplicer splice(text, converted);
+  TPasParser lexer(text);
+  TFormObject object;
+  std::size_t pos = 0;
+  bool changed = false;
+  std::string_view lexeme;
+  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+    if (code == LexKeywordObject || code == LexKeywordInherited || code == LexKeywordInline) {
+      object.ReadingName = true;
+      pos = lexer.PrevPos();
+    } else if (code == LexIdentifier && object.ReadingName) {
+      object.Name = lexeme;
+      object.ReadingName = false;
+      object.ReadingType = true;
+    } else if (code == LexIdentifier && object.ReadingType) {
+      object.ReadingType = false;
+      const auto newName = FindNewFieldName(lexeme);
+      if (!newName) continue;
+      changed = true;
+      ++Result.Changes;
+      if (const auto end = ConvertFieldObject(text, pos, lexer.PrevPos(), object.Name, *newName, Parser, splice, Result))
+        lexer.Restart(*end);
+    }
+  }
+  if (!changed) return;
+  splice.Finish();
+  Out.replace(Begin, std::string::npos, converted);
 }
 
 }  // namespace vex

@@ -35,6 +35,7 @@ class TReplaceOptions {
   TSearchDestination Dest = sdProject;
   std::string Directory;        // folder to scan in folder mode
   bool IncludeSubDirs = false;  // scan its subfolders too
+  bool FollowLinks = false;     // follow links to folders inside it (not kept between runs)
   bool MakeBackup = true;       // back changed originals up and write the undo file
   std::string BackupDir;
   bool WriteLog = true;
@@ -47,9 +48,22 @@ class TReplaceOptions {
   // Convert in memory only and report what would change: nothing is written, no original,
   // staging folder, backup, undo file or log is touched.
   bool DryRun = false;
+  // The migration report: on a run that writes a log it is written beside it (Wiz_Report.md),
+  // and on any run to ReportFileName when one is given (".json": as JSON).  "-" collects it for
+  // the caller (TComponentReplacer::Report) without writing a file.
+  bool WriteReport = true;
+  std::string ReportFileName;
+  // Units that the project names but that are missing are left out (and listed in the report)
+  // instead of stopping the run before it starts.
+  bool SkipMissing = false;
+  // Collect a unified diff of every change, relative to the target folder (Diff()).
+  bool CollectDiff = false;
   // Threads that convert files: 0 one per core (up to eight), 1 none besides the run's own.
   // The outputs, the log and the undo file are the same whatever the number.
   unsigned Jobs = 0;
+  // Restore: a file edited since the run converted it is restored too, its edited bytes saved
+  // beside it first (without it such a file is left alone and named).
+  bool Force = false;
 
  private:
   std::string FSourceName;

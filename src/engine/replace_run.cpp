@@ -13,20 +13,23 @@
 #include "engine/replacer.h"
 
 #include "engine/conversion_pool.h"
+#include "engine/folder_scan.h"
 
 #include "engine/expert_res.h"
+#include "engine/run_journal.h"
 #include "forms/form_parser.h"
 #include "host/wait_cursor.h"
+#include "support/content_hash.h"
 #include "support/errors.h"
 #include "support/fault_injection.h"
 #include "support/file_utils.h"
 #include "support/folder_lock.h"
 #include "support/path_utils.h"
+#include "support/platform.h"
 #include "support/scope_guard.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -36,49 +39,32 @@ namespace vex {
 
 namespace {
 
-bool IsUnitFile(std::string_view FileName) {
-  const std::string ext = UpperCase(ExtractFileExt(FileName));
-  return ext == ".PAS" || ext == ".DPR";
-}
-
 std::string WithCause(std::string_view message) {
-  return std::string(message) + " (" + std::strerror(errno) + ")";
-}
-
-// Appends the .pas and .dpr files of a folder (and, depth first, of its subfolders), in name
-// order so that a run is the same on every file system.
-void ScanFolder(const std::string& Folder, bool IncludeSubDirs, std::vector<std::string>& Files) {
-  std::error_code ec;
-  std::vector<std::filesystem::directory_entry> entries;
-  for (std::filesystem::directory_iterator it(Utf8Path(Folder), ec), end; !ec && it != end; it.increment(ec))
-    entries.push_back(*it);
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
-  for (const auto& entry : entries) {
-    const std::string name = entry.path().filename().string();
-    const std::string path = CombinePath(Folder, name);
-    if (entry.is_directory(ec)) {
-      // What a killed run left in its staging folder is no part of the project.
-      if (IncludeSubDirs && !IsHiddenStagingFolderName(res::sTempFolderPrefix, name)) ScanFolder(path, IncludeSubDirs, Files);
-    } else if (IsUnitFile(name)) {
-      Files.push_back(path);
-    }
-  }
+  return std::string(message) + " (" + ErrorCause(errno) + ")";
 }
 
 // Whether lexical normalisation leaves the path as it is: no "." or ".." part and no empty one
 // (but for the root's and a trailing separator).
 bool IsPlainPath(std::string_view Path) {
-  if (Path.starts_with('/')) Path.remove_prefix(1);
-  if (Path.ends_with('/')) Path.remove_suffix(1);
+  const auto delim = [](char c) { return kPathDelims.find(c) != std::string_view::npos; };
+  if (!Path.empty() && delim(Path.front())) Path.remove_prefix(1);
+  if (!Path.empty() && delim(Path.back())) Path.remove_suffix(1);
   if (Path.empty()) return false;
   for (std::size_t start = 0;;) {
-    const std::size_t end = std::min(Path.find('/', start), Path.size());
+    const std::size_t end = std::min(Path.find_first_of(kPathDelims, start), Path.size());
     const std::string_view part = Path.substr(start, end - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (end == Path.size()) return true;
     start = end + 1;
   }
+}
+
+// Why the undo file cannot hold the file's name, or empty: a line break ends its line, an "="
+// is where its reader splits the line into the file and its backup.
+std::string UndoNameProblem(std::string_view FileName) {
+  if (FileName.find_first_of("\r\n") != std::string_view::npos) return "its name holds a line break";
+  if (FileName.find('=') != std::string_view::npos) return "its path holds an \"=\"";
+  return {};
 }
 
 // The undo file's bytes: one "file=backup" line each, in the ANSI code page; UTF-8 with its
@@ -92,16 +78,54 @@ std::string UndoFileBytes(const TNameValueList& Undo, int CodePage) {
   return std::string(ByteOrderMark(TEncodingKind::UTF8)) + text;
 }
 
+std::string RestoreCommand(const std::string& UndoFile) {
+  return res::Format(res::sRestoreCommand, ShellQuoted(UndoFile));
+}
+
+// The path below a folder: what follows the folder and its separator, the common case, without
+// the cost of a lexical path comparison.
+std::string PathBelow(const std::string& Path, const std::string& Folder) {
+  const std::string base = CombinePath(Folder, "");
+  if (Path.starts_with(base) && IsPlainPath(std::string_view(Path).substr(base.size())))
+    return GenericPath(std::string_view(Path).substr(base.size()));
+  return RelativePath(Path, base);
+}
+
+// Stops a run before it touches anything when its backup folder holds a run that was not
+// restored: those backups are the only copies of that run's originals, and this run would back
+// the converted files up over them.
+void RefuseUnrestoredRun(const std::string& BackupDir) {
+  const std::string undo = CombinePath(BackupDir, res::sUndoFileName);
+  if (const std::optional<TRunJournal> journal = ReadJournal(JournalPath(BackupDir))) {
+    if (journal->State == TRunState::Replacing)
+      throw EFileError(res::Format(res::sHalfReplacedRun, RestoreCommand(undo)), undo);
+    if (journal->State == TRunState::Committed)
+      throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
+    return;
+  }
+  // An undo file without a journal is an older version's: whether it was restored is not known,
+  // so one that lists files counts as not restored.
+  if (!FileExists(undo)) return;
+  const std::optional<std::string> bytes = ReadWholeFile(undo);
+  if (!bytes) throw EFileError(WithCause(res::sCannotReadFile), undo);
+  if (bytes->find('=') != std::string::npos) throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
+}
+
 }  // namespace
 
 // The paths of one run.
 class TComponentReplacer::TReplaceRun {
  public:
-  TReplaceRun(const TReplaceOptions& Options, std::string StagingFolder)
-      : FOptions(Options),
+  TReplaceRun(const TReplaceOptions& Options, const std::string& Root, std::string StagingFolder)
+      : JournalFile(JournalPath(Options.BackupDir)),
+        FOptions(Options),
         FFolderMode(Options.Dest == sdDirectory),
         FBase(CombinePath(Options.Directory, "")),
-        FStaging(std::move(StagingFolder)) {}
+        FStaging(std::move(StagingFolder)) {
+    Journal.Root = Root;
+    Journal.UndoFileName = res::sUndoFileName;
+    Journal.Started = JournalTimeNow();
+  }
 
   // The staging copy of entry Index of the unit list.
   std::string StagedFileName(std::size_t Index, const std::string& FileName) const {
@@ -113,6 +137,13 @@ class TComponentReplacer::TReplaceRun {
   // copy fails, or when a folder-mode name is taken by another file of the run: no original
   // may be replaced without its own backup.
   std::string BackUp(const std::string& FileName) {
+    if (!FJournalStarted) {
+      // Before the first backup: the backup folder holds this run's files from here on, and its
+      // journal says that no original is replaced yet.
+      if (!WriteJournal(JournalFile, Journal, TFlush::Later))
+        throw EFileError(WithCause(res::sJournalWriteFailed), JournalFile);
+      FJournalStarted = true;
+    }
     std::string backup;
     if (const auto rel = InsideRelativePath(FileName)) {
       backup = MakeBackupFileName(CombinePath(FOptions.BackupDir, *rel));
@@ -142,13 +173,25 @@ class TComponentReplacer::TReplaceRun {
     FMadeFolders.insert(Folder);
   }
 
-  // Where each changed file's replacement goes (ChangedFiles' order) and why it may not.
+  // Each changed file's original as it was read (ChangedFiles' order, its bytes dropped): where
+  // the replacement goes, why it may not, and what tells it from a version saved since.
   struct TReplacement {
-    std::string Target;
-    int Refusal = 0;
+    TOriginalFile Original;
+    std::uint64_t OriginalHash = 0;
   };
   std::vector<TReplacement> Replacements;
   bool Staging() const { return !FStaging.empty(); }
+
+  // Records a changed file and its backup in the journal.
+  void Record(const TChangedFile& Changed, const TReplacement& Replacement, std::uint64_t ConvertedHash) {
+    const TFileStamp& stamp = Replacement.Original.Stamp;
+    Journal.Files.push_back({PathBelow(Changed.FileName, Journal.Root), stamp.Size, stamp.ModifiedNs,
+                             Replacement.OriginalHash, ConvertedHash, PathBelow(Changed.BackupFileName, FOptions.BackupDir)});
+  }
+
+  // The record of the run, beside its undo file (with backups).
+  TRunJournal Journal;
+  const std::string JournalFile;
 
  private:
   // The path below the folder in folder mode; nullopt in project mode and for files outside.
@@ -171,6 +214,7 @@ class TComponentReplacer::TReplaceRun {
   std::string FStaging;
   std::map<std::string, std::string> FBackupOwners;  // backup file -> the original it holds
   std::unordered_set<std::string> FMadeFolders;       // folders of backups and staged copies
+  bool FJournalStarted = false;
 };
 
 std::string TComponentReplacer::ReadFileBytes(const std::string& FileName) {
@@ -184,8 +228,30 @@ void TComponentReplacer::LogChanges(int Changes) {
 }
 
 void TComponentReplacer::CollectDatabaseAliases(const std::string& FileName) {
-  TFormFile file = ReadFormFile(ReadFileBytes(FileName), FReplaceOptions.CodePage, FileName);
+  // Only a form that holds a TDatabase records an alias, and the class name stands in its bytes
+  // as it is in every format (text in one byte per character, a binary stream's short string)
+  // but UTF-16 text: the others are not decoded, as every form of the run is read here first.
+  const std::string bytes = ReadFileBytes(FileName);
+  constexpr std::string_view kClass = "TDatabase";
+  constexpr std::string_view kWideClass{"T\0D\0a\0t\0a\0b\0a\0s\0e\0", 18};
+  const bool wide = bytes.starts_with("\xFF\xFE");
+  if (bytes.find(wide ? kWideClass : kClass) == std::string::npos) return;
+  TFormFile file = ReadFormFile(bytes, FReplaceOptions.CodePage, FileName);
   CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')));
+}
+
+void TComponentReplacer::CollectProjectAliases(std::size_t UnitCount) {
+  // With some units selected, the TDatabase of a form not converted in this run (a data module
+  // converted in a run of its own) still defines the aliases the converted datasets name.  Its
+  // form is the one beside its unit; the forms of the run come after, so theirs prevail.
+  if (FReplaceOptions.Dest != sdProject || !FProjectModules) return;
+  std::unordered_set<std::string> listed(FUnitList.begin(), FUnitList.begin() + static_cast<std::ptrdiff_t>(UnitCount));
+  for (int i = 0, count = FProjectModules->GetUnitCount(); i < count; ++i) {
+    const std::string unit = FProjectModules->GetUnitName(i);
+    if (unit.empty() || listed.contains(unit) || !IsUnitFile(unit)) continue;
+    for (const char* ext : {".dfm", ".nfm"})
+      if (const std::string form = ResolvePathCase(ChangeFileExt(unit, ext)); FileExists(form)) CollectDatabaseAliases(form);
+  }
 }
 
 void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Parser) {
@@ -193,10 +259,14 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
   TConvertedText converted;
   if (IsUnitFile(Job.FileName)) {
     const TFormFile file = ReadTextFile(Job.Original.Bytes, codePage, Job.FileName);
-    converted = ConvertSourceText(file.Text, Job.FileName, &Job.Forms);
+    converted = ConvertSourceText(file.Text, Job.FileName, &Job.Forms, FCollectReport ? &Job.Report : nullptr);
     Job.Changes = converted.Changes;
     Job.Stage = !converted.Unchanged;
     if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding, Job.FileName);
+    if (Job.Stage && FReplaceOptions.CollectDiff)
+      DiffFile(Job, file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(file.Text) : Job.Original.Bytes,
+               file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(converted.Text) : Job.Staged,
+               file.Encoding.Kind == TEncodingKind::Unicode);
   } else {
     const TFormFile file = ReadFormFile(Job.Original.Bytes, codePage, Job.FileName);
     // The form text ends at a NUL byte; what follows is no form text, but it is the user's
@@ -204,7 +274,7 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     const std::size_t nul = file.Text.find('\0');
     const std::string_view text = std::string_view(file.Text).substr(0, nul);
     try {
-      converted = ConvertFormText(text, Parser);
+      converted = ConvertFormText(text, Parser, FCollectReport ? &Job.Report : nullptr);
     } catch (const EGrammarError& e) {
       throw EFormDataError(e.Message, Job.FileName);
     } catch (const EFormDataError& e) {
@@ -216,6 +286,15 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     Job.Stage = converted.Changes > 0;
     if (Job.Stage && nul != std::string::npos) converted.Text.append(file.Text, nul);
     if (Job.Stage) Job.Staged = FormFileBytes(converted.Text, file, Job.FileName);
+    Job.Report.IsForm = true;
+    Job.Report.Binary = file.IsResource;
+    // A binary form, or one in UTF-16, is shown as the diff of its text.
+    const bool asText = file.IsResource || file.Encoding.Kind == TEncodingKind::Unicode;
+    if (Job.Stage && FReplaceOptions.CollectDiff)
+      DiffFile(Job, asText ? text : std::string_view(Job.Original.Bytes),
+               asText ? std::string_view(converted.Text).substr(0, converted.Text.size() - (file.Text.size() - text.size()))
+                      : std::string_view(Job.Staged),
+               asText);
   }
 }
 
@@ -224,6 +303,11 @@ void TComponentReplacer::ConvertFile(TFileConversion& Job, TFormParser& Parser) 
   if (!original) throw EFileError(WithCause(res::sCannotReadFile), Job.FileName);
   Job.Original = std::move(*original);
   ConvertFileBytes(Job, Parser);
+  if (Job.Stage && !Job.StagedFileName.empty()) {
+    // What the run checks the original against before replacing it, and what the journal records.
+    Job.OriginalHash = ContentHash(Job.Original.Bytes);
+    Job.ConvertedHash = ContentHash(Job.Staged);
+  }
   std::string().swap(Job.Original.Bytes);
   if (Job.Stage && !Job.StagedFileName.empty() && !Job.StagingError &&
       !WriteReplacement(Job.StagedFileName, Job.Staged, Job.Original))
@@ -232,12 +316,16 @@ void TComponentReplacer::ConvertFile(TFileConversion& Job, TFormParser& Parser) 
   std::string().swap(Job.Staged);
 }
 
-std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job) {
+std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job, std::unordered_set<std::string>& Listed) {
   FLog.WriteLine(res::Format(res::sProcessingFile, Job.FileName));
   if (Job.Error) std::rethrow_exception(Job.Error);
-  FUnitList.insert(FUnitList.end(), Job.Forms.begin(), Job.Forms.end());
+  // A form that several units name is converted once: a second conversion would read the
+  // original again, back it up over its own backup and replace it a second time.
+  for (std::string& form : Job.Forms)
+    if (Listed.insert(form).second) FUnitList.push_back(std::move(form));
   LogChanges(Job.Changes);
   if (!Job.Stage) return std::nullopt;
+  CommitReport(Job);
   if (!Job.StagedFileName.empty()) {
     // The worker wrote the staged copy; its operations count here, in list order.
     if (Job.StagingError) std::rethrow_exception(Job.StagingError);
@@ -267,18 +355,19 @@ void TComponentReplacer::BuildUnitList() {
       if (entry != FUnitList.end()) *entry = unit;
     }
   } else {
-    ScanFolder(options.Directory, options.IncludeSubDirs, FUnitList);
+    ScanFolder(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, FUnitList, FWarnings);
   }
   FFormParser->ConnectionDefFileName = options.ConnectionDefFileName;
   FFormParser->DriverConfFileName = options.DriverConfFileName;
 }
 
 void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
-  // Units first; in project mode the forms they name are then scanned for database aliases
+  // Units first; the forms they name are then scanned for database aliases
   // before any of them is converted, so the alias list is complete for the first form.
   FDBList.Lines.clear();
   const std::size_t unitCount = FUnitList.size();
-  bool aliasPassPending = FReplaceOptions.Dest == sdProject;
+  // The alias pass runs in folder mode too: a dataset's alias names a TDatabase of any form.
+  bool aliasPassPending = true;
 
   // Files are read ahead in list order and converted on the workers; everything else happens
   // here, file by file in list order, as if one thread did it all.
@@ -293,10 +382,6 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   // of the list for each of them would cost time quadratic in their number.
   std::unordered_map<std::string, std::size_t> undoLines;
   auto setUndo = [&](const std::string& FileName, const std::string& Backup) {
-    if (FileName.find('=') != std::string::npos) {
-      FUndoList.SetValue(FileName, Backup);  // such a name is split where the list splits it
-      return;
-    }
     const auto [at, added] = undoLines.try_emplace(UpperCase(FileName), FUndoList.Lines.size());
     std::string line = FileName + "=" + Backup;
     if (added)
@@ -307,6 +392,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   // The run asks for each file's read, and makes its staged copy's folder, when it submits the
   // file; a worker then reads, converts and stages it.
   std::size_t submitted = 0;
+  std::unordered_set<std::string> listed(FUnitList.begin(), FUnitList.end());
   auto readAhead = [&] {
     const std::size_t readable = aliasPassPending ? std::min(unitCount, FUnitList.size()) : FUnitList.size();
     while (submitted < readable && pool.WantsMore()) {
@@ -330,70 +416,140 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     }
   };
 
+  std::vector<std::uint64_t> convertedHashes;  // of the changed files, for the journal
   for (std::size_t i = 0; i < FUnitList.size(); ++i) {
     if (aliasPassPending && i >= unitCount) {
+      CollectProjectAliases(unitCount);
       for (std::size_t k = unitCount; k < FUnitList.size(); ++k) CollectDatabaseAliases(FUnitList[k]);
       aliasPassPending = false;
     }
     readAhead();
     const std::unique_ptr<TFileConversion> job = pool.Take();
     if (OnProgress) OnProgress(i, FUnitList.size(), job->FileName);
-    if (const auto changes = CommitFile(*job)) {
-      TChangedFile& changed = FChangedFiles.emplace_back(TChangedFile{job->FileName, job->StagedFileName, {}, *changes});
-      Run.Replacements.push_back({std::move(job->Original.Target), job->Original.Refusal});
-      if (Backups) {
-        changed.BackupFileName = Run.BackUp(job->FileName);
-        setUndo(job->FileName, changed.BackupFileName);
-      }
+    if (const auto changes = CommitFile(*job, listed)) {
+      FChangedFiles.push_back(TChangedFile{job->FileName, job->StagedFileName, {}, *changes});
+      Run.Replacements.emplace_back(std::move(job->Original), job->OriginalHash);
+      convertedHashes.push_back(job->ConvertedHash);
     }
+  }
+  // Backups are made once every file is converted and none is refused, so that a run that
+  // refuses leaves no backup behind.
+  if (!FReplaceOptions.DryRun) {
+    std::vector<int> refusals;
+    for (const auto& replacement : Run.Replacements) refusals.push_back(replacement.Original.Refusal);
+    RefuseUnreplaceable(refusals);
+  }
+  if (!Backups) return;
+  RefuseUnrepresentableNames();
+  for (std::size_t k = 0; k < FChangedFiles.size(); ++k) {
+    TChangedFile& changed = FChangedFiles[k];
+    changed.BackupFileName = Run.BackUp(changed.FileName);
+    setUndo(changed.FileName, changed.BackupFileName);
+    Run.Record(changed, Run.Replacements[k], convertedHashes[k]);
+  }
+}
+
+void TComponentReplacer::RefuseUnrepresentableNames() const {
+  // The undo file names its files without regard to case: a restore would put one back twice.
+  std::unordered_map<std::string, const std::string*> byName;
+  for (const TChangedFile& changed : FChangedFiles) {
+    const std::string& file = changed.FileName;
+    std::string problem = UndoNameProblem(file);
+    if (problem.empty() && FReplaceOptions.BackupDir.find_first_of("\r\n") != std::string::npos)
+      problem = "the backup folder's path holds a line break";
+    const auto [twin, added] = byName.try_emplace(UpperCase(file), &file);
+    if (problem.empty() && !added) problem = "its name differs only in letter case from " + *twin->second;
+    if (!problem.empty()) throw EFileError(std::string(res::sUndoCannotHoldName) + " (" + problem + ")", file);
   }
 }
 
 bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
   const TReplaceOptions& options = FReplaceOptions;
-  // An original that cannot be replaced stops the run before any is: better no change than a
-  // half-converted tree.  (Each was checked when it was read.)
-  if (!options.DryRun)
-    for (std::size_t k = 0; k < FChangedFiles.size(); ++k)
-      if (const int refusal = Run.Replacements[k].Refusal) {
-        errno = refusal;
-        throw EFileError(WithCause(res::sCannotWriteFile), FChangedFiles[k].FileName);
-      }
-  // The undo file goes first, so that a run that dies while replacing can still be undone.
-  std::string undoFileName;
+  if (options.DryRun) return true;
+  // A run that changed nothing writes nothing: the undo file and journal of the run before it
+  // stay as they are.
+  if (FChangedFiles.empty()) return true;
+  // The undo file and the journal go first, so that a run that dies while replacing can still be
+  // undone.
   if (Backups) {
-    undoFileName = CombinePath(options.BackupDir, res::sUndoFileName);
-    if (!WriteFileAtomic(undoFileName, UndoFileBytes(FUndoList, options.CodePage), TFlush::Later))
-      throw EFileError(WithCause(res::sUndoWriteFailed), undoFileName);
+    FUndoFileName = CombinePath(options.BackupDir, res::sUndoFileName);
+    if (!WriteFileAtomic(FUndoFileName, UndoFileBytes(FUndoList, options.CodePage), TFlush::Later))
+      throw EFileError(WithCause(res::sUndoWriteFailed), FUndoFileName);
+    Run.Journal.State = TRunState::Replacing;
+    if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Later))
+      throw EFileError(WithCause(res::sJournalWriteFailed), Run.JournalFile);
   }
-  bool copied = true;
-  if (!options.DryRun && !FChangedFiles.empty()) {
-    // One flush puts the backups, the undo file and the staged copies on the disk before the
-    // first original is replaced; each staged copy is then renamed over its original.
-    if (Backups && !FlushFileSystem(options.BackupDir))
-      throw EFileError(WithCause(res::sBackupCopyFailed), options.BackupDir);
-    const std::string& staged = FChangedFiles.front().StagedFileName;
-    if (!FlushFileSystem(staged)) throw EFileError(WithCause(res::sCannotWriteFile), staged);
-    FLog.WriteLine(res::sReplacingOriginals);
-    FLog.Flush();
-    for (std::size_t k = 0; k < FChangedFiles.size(); ++k) {
-      const TChangedFile& changed = FChangedFiles[k];
-      if (!MoveReplacementOver(changed.StagedFileName, Run.Replacements[k].Target)) {
-        FLog.WriteLine(res::Format(res::sCopyBackFailed, changed.FileName + " (" + std::strerror(errno) + ")"));
-        FFailedFiles.push_back(changed.FileName);
-        copied = false;
-      }
+  // One flush puts the backups, the undo file, the journal and the staged copies on the disk
+  // before the first original is replaced; each staged copy is then renamed over its original.
+  if (Backups && !FlushFileSystem(options.BackupDir))
+    throw EFileError(WithCause(res::sBackupCopyFailed), options.BackupDir);
+  const std::string& staged = FChangedFiles.front().StagedFileName;
+  if (!FlushFileSystem(staged)) throw EFileError(WithCause(res::sCannotWriteFile), staged);
+  FLog.WriteLine(res::sReplacingOriginals);
+  FLog.Flush();
+  RunBeforeReplaceHook();
+
+  // From the first original replaced to the commit, a failure puts back what was replaced: the
+  // run changes every file or none.
+  std::size_t replaced = 0;
+  std::string failure;  // the file that stopped the run, with the cause
+  for (; replaced < FChangedFiles.size(); ++replaced) {
+    const TChangedFile& changed = FChangedFiles[replaced];
+    const TReplaceRun::TReplacement& replacement = Run.Replacements[replaced];
+    // A file saved since the run read it is not replaced: the edit would be lost.
+    const TSinceRead since = CheckSinceRead(replacement.Original.Target, replacement.Original, replacement.OriginalHash);
+    if (since != TSinceRead::Unchanged) {
+      failure = changed.FileName + " (" +
+                (since == TSinceRead::Changed ? std::string(res::sChangedMeanwhile) : WithCause(res::sCannotCheckFile)) + ")";
+      break;
     }
-    // The replaced originals are on the disk before the run reports success.
-    const std::string& first = FChangedFiles.front().FileName;
-    if (!FlushFileSystem(first)) {
-      FLog.WriteLine(res::Format(res::sCopyBackFailed, first + " (" + std::strerror(errno) + ")"));
-      FFailedFiles.push_back(first);
-      copied = false;
+    if (!MoveReplacementOver(changed.StagedFileName, replacement.Original.Target)) {
+      failure = changed.FileName + " (" + ErrorCause(errno) + ")";
+      break;
     }
   }
-  if (Backups) FLog.WriteLine(res::Format(res::sBackupFile, undoFileName));
-  return copied;
+  // The replaced originals are on the disk before the journal says the run is committed.
+  const std::string& first = FChangedFiles.front().FileName;
+  if (failure.empty() && !FlushFileSystem(first)) failure = first + " (" + ErrorCause(errno) + ")";
+  if (failure.empty() && Backups) {
+    Run.Journal.State = TRunState::Committed;
+    if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Now))
+      failure = Run.JournalFile + " (" + WithCause(res::sJournalWriteFailed) + ")";
+  }
+  if (failure.empty()) return true;
+  PutBackReplaced(Run, replaced, Backups, failure);
+  FFailedFiles.push_back(failure);
+  FLog.WriteLine(res::Format(res::sCopyBackFailed, failure));
+  return false;
+}
+
+void TComponentReplacer::PutBackReplaced(TReplaceRun& Run, std::size_t Count, bool Backups, const std::string& Failure) {
+  std::vector<std::string> notPutBack;
+  for (std::size_t k = Count; k-- > 0;) {
+    // The backup is the original's own file (or a copy of it): it goes back in its place with
+    // its bytes, owner and permissions.
+    const TChangedFile& changed = FChangedFiles[k];
+    if (!Backups || !BackUpFile(changed.BackupFileName, Run.Replacements[k].Original.Target, TFlush::Later))
+      notPutBack.push_back(changed.FileName);
+  }
+  if (!notPutBack.empty()) {
+    std::string message = res::Format(res::sCopyBackFailed, Failure) + "\n";
+    if (Backups) {
+      message += res::Format(res::sPartiallyApplied, RestoreCommand(FUndoFileName));
+    } else {
+      message += res::sPartiallyAppliedNoBackup;
+      for (std::size_t k = 0; k < Count; ++k) message += "\n" + FChangedFiles[k].FileName;
+    }
+    throw EPartiallyApplied(message, FUndoFileName);
+  }
+  if (!Backups) return;
+  // Every original is back: on the disk first, then the journal says so.  Should either fail,
+  // the journal still says "replacing", and the next run asks for the restore, which is then
+  // harmless.
+  if (FlushFileSystem(FChangedFiles.front().FileName)) {
+    Run.Journal.State = TRunState::Restored;
+    WriteJournal(Run.JournalFile, Run.Journal, TFlush::Now);
+  }
 }
 
 bool TComponentReplacer::PerformReplace() {
@@ -404,12 +560,24 @@ bool TComponentReplacer::PerformReplace() {
   FChangedFilesCount = 0;
   FChangedFiles.clear();
   FFailedFiles.clear();
+  FWarnings.clear();
+  FUndoFileName.clear();
+  FLogFailure.clear();
   if (projectMode && !FProjectModules) throw EVexError(std::string(res::sNoProject));
   // One run at a time per folder: a second one would truncate the first one's log, read files
   // while they are replaced and overwrite its backups.  A dry run changes nothing and takes no lock.
   const std::string runFolder = projectMode ? ExtractFilePath(FProjectModules->GetProjectName()) : options.Directory;
   std::optional<TFolderLock> lock;
   if (!options.DryRun) lock.emplace(runFolder);
+  if (lock) lock->ExcludeRunsBelow();
+  if (backups) RefuseUnrestoredRun(options.BackupDir);
+  // What killed runs left in the tree is removed: with the lock held, no live run owns it.
+  if (lock) {
+    RemoveLeftovers(runFolder, res::sTempFolderPrefix);
+    if (backups) RemoveLeftovers(options.BackupDir, res::sTempFolderPrefix);
+  }
+  std::string root = runFolder;  // the journal's root: the folder without a trailing separator
+  if (root.size() > 1 && root.back() == kPathDelim) root.pop_back();
 
   std::string logFileName;
   if (options.WriteLog && !options.DryRun) {
@@ -418,17 +586,24 @@ bool TComponentReplacer::PerformReplace() {
     FLog.OpenLogFile(logFileName);
   }
   bool result = false;
+  const bool backupFolderExisted = DirectoryExists(options.BackupDir);
   {
     TScopeExit closeLog([this] { FLog.CloseLogFile(); });
     TWaitCursor wait;
     {
       TScopeExit clearUnits([this] { FUnitList.clear(); });
       BuildUnitList();
+      CheckUnitList();
       if (backups) {
         FLog.WriteLine(res::sCreatingBackupFolder);
         if (!ForceFolders(options.BackupDir))
           throw EFileError(std::string(res::sFailedToCreateDirectory), options.BackupDir);
       }
+      // A run that stops before it backs anything up takes the backup folder it made with it.
+      TScopeExit removeEmptyBackupFolder([&, made = backups && !backupFolderExisted] {
+        std::error_code ec;
+        if (made && !result) std::filesystem::remove(options.BackupDir, ec);  // only when empty
+      });
       FLog.WriteLine(res::sAllocatingTempFolder);
       FLog.Flush();
       // A dry run only reports what would change: it stages nothing.
@@ -444,15 +619,30 @@ bool TComponentReplacer::PerformReplace() {
         TScopeExit removeStaging([&staging] {
           if (!staging.empty()) DeleteFolder(staging);
         });
-        TReplaceRun run(options, staging);
+        TReplaceRun run(options, root, staging);
+        StartReport(runFolder);
         ConvertFiles(run, backups);
+        FinishReport();
         FLog.Flush();
         result = CopyBackChangedFiles(run, backups);
-        FLog.WriteLine(res::sRemovingTempFolder);
       }
     }
-    if (result) FLog.WriteLine(res::sReplaceSucceeded);
-    FLog.Flush();
+    if (result) {
+      WriteReportFile();
+      // The run is done: a log that cannot be completed now is reported beside the success, not
+      // as the failure of a run that converted every file.
+      try {
+        if (!FUndoFileName.empty()) FLog.WriteLine(res::Format(res::sBackupFile, FUndoFileName));
+        FLog.WriteLine(res::sRemovingTempFolder);
+        FLog.WriteLine(res::sReplaceSucceeded);
+        FLog.Flush();
+      } catch (const EFileError& e) {
+        FLogFailure = e.what();
+      }
+    } else {
+      FLog.WriteLine(res::sRemovingTempFolder);
+      FLog.Flush();
+    }
   }
   if (result && options.WriteLog && options.ViewLog && !options.DryRun && OnViewLog) OnViewLog(logFileName);
   return result;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/log_writer.h"
+#include "engine/migration_report.h"
 #include "engine/replace_options.h"
 #include "forms/binary_form.h"
 #include "support/string_utils.h"
@@ -18,11 +19,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <unordered_set>
 #include <vector>
 
 namespace vex {
 
 class TFormParser;
+class TTextSplicer;
 struct TFileConversion;
 
 // Creates a replacer's form parser; the kinds table passes the Vexabase one.
@@ -41,6 +45,9 @@ class IProjectModules {
   virtual std::string GetUnitName(int Index) = 0;  // full path of a module's file; may be empty
 };
 
+// Names compared without regard to case, hashed.
+using TNameSet = std::unordered_set<std::string, TTextHash, TSameText>;
+
 // Scan state of the form scanners: the object header being read.
 struct TFormObject {
   std::string_view Name;
@@ -50,11 +57,30 @@ struct TFormObject {
   bool ReadingType = false;  // the next identifier is a class name
 };
 
+// A persistent field object of a library's own field class that got the standard class.
+struct TReplacedField {
+  std::string Object;  // the field's name
+  std::string OldClass, NewClass;
+  std::vector<std::string> DroppedProperties;  // those the standard class does not publish
+};
+
 // A form or unit text converted in memory.
 struct TConvertedText {
   std::string Text;  // UTF-8
   int Changes = 0;
   bool Unchanged = true;  // the text is the input as it was
+  std::vector<TReplacedField> ReplacedFields;  // forms: in text order
+  std::vector<std::string> UnresolvedAliases;  // forms: dataset aliases no TDatabase defines, once each
+};
+
+// What a kind's converted units must name in their uses clauses, and where it goes.
+struct TUsesRule {
+  std::string MainUnit;                   // a clause that names it always gets the new units behind it
+  std::vector<std::string> NewUnits;      // in the order they are written
+  std::vector<std::string> LibraryUnits;  // the kind's own units; "X*" stands for every unit beginning with X
+
+  bool IsMainUnit(std::string_view Unit) const;
+  bool IsLibraryUnit(std::string_view Unit) const;
 };
 
 // A unit or form file as read: its encoding and its text (UTF-8).
@@ -84,14 +110,31 @@ class TComponentReplacer {
   // Pair table.  An old name already present (in any letter case) keeps its first pair.
   void AddReplacePair(std::string_view OldComp, std::string_view NewComp);
   void ClearPairs();
-  // The new name paired with an old class name (matched without regard to case).
+  // Field classes of the kind's library and the standard classes that replace them: in units
+  // like the other pairs; in forms, field objects get them without any other translation.
+  // Published: the properties the standard class publishes (a field object keeps only these).
+  void AddFieldPair(std::string_view OldField, std::string_view NewField, std::vector<std::string> Published);
+  // The new component class paired with an old class name (matched without regard to case).
   std::optional<std::string_view> FindNewName(std::string_view OldName) const;
+  // The same for a field class.
+  std::optional<std::string_view> FindNewFieldName(std::string_view OldName) const;
+  // The uses rule of a main unit and new units (an existing one, when kinds share it); the
+  // constructor adds the first.
+  TUsesRule& AddUsesRule(std::string_view MainUnit, std::string_view NewUsesList);
+  const std::vector<TUsesRule>& UsesRules() const { return FUsesRules; }
 
   // The replace run over the options' destination.  True when it got through and every changed
-  // original was replaced; false when a copy-back failed (see FailedFiles).  Errors are raised.
+  // original was replaced; false when one could not be (a failed rename, a file saved since the
+  // run read it: see FailedFiles), after every original replaced was put back.  Errors are
+  // raised: before the first original is replaced they leave every original as it was;
+  // EPartiallyApplied means some are converted and could not be put back.  A run refuses to
+  // start (EFileError naming the undo file) when its backup folder holds a run not restored.
   bool PerformReplace();
   // Copies every backup listed in the undo file back over its file.  True when all were
-  // copied; false for an empty list, a missing backup (nothing copied) or a failed copy.
+  // copied, or when there was nothing to restore (RestoredFiles empty); false for a refused
+  // entry or a missing backup (nothing copied) or a failed copy (see RestoreProblems).  The
+  // undo file is untrusted: see restore_run.cpp.  With DryRun nothing is written and
+  // RestoredFiles lists what would be.
   bool PerformRestore(const std::string& UndoFile);
 
   // The text written in code in place of an old class name.
@@ -104,11 +147,13 @@ class TComponentReplacer {
   // The same with a parser of the caller's (made by MakeFormParser), so that several threads can
   // convert forms at once.
   TConvertedText ConvertFormText(std::string_view Text, TFormParser& Parser) const;
+  // The same, recording each converted object and what became of its properties in Report.
+  TConvertedText ConvertFormText(std::string_view Text, TFormParser& Parser, TFileReport* Report) const;
   // A new form parser of the replacer's class, set up as its own: alias lookup, AnyDAC files.
   std::unique_ptr<TFormParser> MakeFormParser() const;
   // Converts a unit; form files that its resource directives name are appended to FormFiles.
   TConvertedText ConvertSourceText(std::string_view Text, std::string_view SourceFileName,
-                                   std::vector<std::string>* FormFiles = nullptr);
+                                   std::vector<std::string>* FormFiles = nullptr, TFileReport* Report = nullptr);
   // Records the DatabaseName of every TDatabase of a form text in DBList under FormName.Name.
   void CollectDatabaseAliasesFromText(std::string_view Text);
 
@@ -124,8 +169,25 @@ class TComponentReplacer {
   // Outcome of the last replace run.
   const TNameValueList& UndoList() const { return FUndoList; }
   const std::vector<TChangedFile>& ChangedFiles() const { return FChangedFiles; }
-  const std::vector<std::string>& FailedFiles() const { return FFailedFiles; }
+  const std::vector<std::string>& FailedFiles() const { return FFailedFiles; }  // "file (cause)"
+  const std::string& UndoFileName() const { return FUndoFileName; }  // empty when the run wrote none
+  // Why the log could not be completed after a run that succeeded; empty when it was.
+  const std::string& LogFailure() const { return FLogFailure; }
+  // The files the last restore run put back (with DryRun: would put back).
+  const std::vector<std::string>& RestoredFiles() const { return FRestoredFiles; }
   int ChangedFilesCount() const { return FChangedFilesCount; }
+  // One line "path: why" per file the last replace run skipped (links, FIFOs, devices...).
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
+  // What the last run translated, dropped and left to a person (with WriteReport), and the
+  // migration report file it wrote (empty when none).
+  const TMigrationReport& Report() const { return FReport; }
+  const std::string& ReportFileName() const { return FReportFileName; }
+  // Why the report could not be written after a run that succeeded; empty when it was.
+  const std::string& ReportFailure() const { return FReportFailure; }
+  // The unified diff of every change of the last run (with CollectDiff).
+  const std::string& Diff() const { return FDiff; }
+  // One line "file: cause" per entry the last restore run refused or failed on.
+  const std::vector<std::string>& RestoreProblems() const { return FRestoreProblems; }
 
   // Called before each file of a replace run is converted (the command line shows progress).
   std::function<void(std::size_t Index, std::size_t Count, const std::string& FileName)> OnProgress;
@@ -138,6 +200,8 @@ class TComponentReplacer {
   // Reads a whole file; EFileError naming it when it cannot be read.
   static std::string ReadFileBytes(const std::string& FileName);
   void CollectDatabaseAliases(const std::string& FileName);
+  // Project mode: the aliases of the forms of project units that the run does not convert.
+  void CollectProjectAliases(std::size_t UnitCount);
   // The conversion of one file's bytes, on any thread: touches no state of the replacer.
   void ConvertFileBytes(TFileConversion& Job, TFormParser& Parser);
   // A worker's part of one file: reads it, converts it and writes its staged copy.
@@ -145,13 +209,50 @@ class TComponentReplacer {
   // The run's part of one converted file, in list order: log lines, the forms a unit names, the
   // staged copy's file operations.  The number of changes, or nullopt when nothing changed
   // (nothing is staged).
-  std::optional<int> CommitFile(TFileConversion& Job);
+  // Listed: every file of the unit list, so that a form is listed once.
+  std::optional<int> CommitFile(TFileConversion& Job, std::unordered_set<std::string>& Listed);
   void LogChanges(int Changes);
+  // The report's and the diff's part of one file (report_collection.cpp): recorded on the
+  // worker, gathered in list order, the report written once every file is converted.
+  void DiffFile(TFileConversion& Job, std::string_view OldText, std::string_view NewText, bool AsText) const;
+  void CommitReport(TFileConversion& Job);
+  // Before anything is written: every unit of the list that is missing or cannot be read, in
+  // one error (missing ones are skipped with SkipMissing).
+  void CheckUnitList();
+  // Once every file is converted, before any backup: every changed original that cannot be
+  // replaced (Refusals: the errno of each changed file's refusal, 0 for none), in one error.
+  void RefuseUnreplaceable(const std::vector<int>& Refusals) const;
+  void StartReport(const std::string& RunFolder);
+  void FinishReport();
+  void WriteReportFile();
+  // The pair of an old name: its new name and whether it is a field class.
+  struct TPairMatch {
+    std::string_view NewName;
+    bool IsField = false;
+  };
+  std::optional<TPairMatch> FindPair(std::string_view OldName) const;
+  void AddPair(std::string_view OldName, std::string_view NewName, bool IsField);
+  // Gives the field object whose keyword is at Pos and whose class name begins at ClassPos the
+  // standard class, keeping only the properties that class publishes.  nullopt when the scan
+  // goes on inside the object (only its class changed, or its text does not parse and keeps its
+  // properties); else the offset behind the object, whose text was rewritten up to there.
+  std::optional<std::size_t> ConvertFieldObject(std::string_view Text, std::size_t Pos, std::size_t ClassPos,
+                                                std::string_view ObjectName, std::string_view NewClass,
+                                                TFormParser& Parser, TTextSplicer& Splice, TConvertedText& Result) const;
+  // Field objects nested in a rebuilt object: its text from Begin to the end of Out.
+  void ConvertNestedFields(std::string& Out, std::size_t Begin, TFormParser& Parser, TConvertedText& Result) const;
   // Steps of the replace run.
   void BuildUnitList();
   void ConvertFiles(TReplaceRun& Run, bool Backups);
-  // Writes the undo file, then replaces every changed original; false when one could not be.
+  // Raises EFileError naming the first changed file whose line the undo file cannot hold: a
+  // line break or "=" in its name, or the name of another changed file in another letter case.
+  void RefuseUnrepresentableNames() const;
+  // Writes the undo file and the journal, then replaces every changed original; false when one
+  // could not be (every one replaced is put back).
   bool CopyBackChangedFiles(TReplaceRun& Run, bool Backups);
+  // Puts back the first Count replaced originals from their backups; raises EPartiallyApplied,
+  // with the failure that stopped the run, when one cannot be put back.
+  void PutBackReplaced(TReplaceRun& Run, std::size_t Count, bool Backups, const std::string& Failure);
 
   // Old class name -> index of its new name in FNewComps.  Hashed: every identifier of every
   // unit is looked up.
@@ -160,6 +261,11 @@ class TComponentReplacer {
   // identifiers are told apart from every old name without hashing them.
   std::array<std::uint64_t, 256> FOldCompShapes{};
   std::vector<std::string> FNewComps;
+  std::vector<bool> FIsFieldPair;  // per entry of FNewComps
+  bool FHasFieldPairs = false;
+  // The published properties of each standard field class.
+  std::unordered_map<std::string, TNameSet, TTextHash, TSameText> FFieldClassProps;
+  std::vector<TUsesRule> FUsesRules;
   std::vector<std::string> FUnitList;
   TLogWriter FLog;
   int FChangedFilesCount = 0;
@@ -173,6 +279,18 @@ class TComponentReplacer {
   IProjectModules* FProjectModules = nullptr;
   std::vector<TChangedFile> FChangedFiles;
   std::vector<std::string> FFailedFiles;
+  TMigrationReport FReport;
+  bool FCollectReport = false;
+  std::string FRunFolder;  // the target folder: paths of the report and the diff are relative to it
+  std::string FReportFileName;
+  std::string FReportFailure;
+  std::vector<TSkippedFile> FSkippedUnits;  // of the run, for its report
+  std::string FDiff;
+  std::string FUndoFileName;
+  std::string FLogFailure;
+  std::vector<std::string> FRestoredFiles;
+  std::vector<std::string> FRestoreProblems;
+  std::vector<std::string> FWarnings;
 };
 
 // Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,

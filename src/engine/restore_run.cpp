@@ -1,28 +1,350 @@
-// The restore run: copies every backup listed in an undo file back over its file.  A check
-// pass first makes sure every backup is there, so a missing one prevents every copy.
+// The restore run: copies every backup listed in an undo file back over its file.
+//
+// An undo file may come from an archive or a colleague, so it is read as untrusted input, the
+// way tar and git treat the paths of what they extract:
+// - every file it names must lie below the run's root, the folder that holds the backup folder
+//   (the undo file's folder), and every backup below that backup folder; a path with a ".."
+//   part, or one elsewhere, is refused.  A backup folder of the user's choice elsewhere has the
+//   run's folder as root when that folder's log, written by the user running the restore, says
+//   that its run wrote this undo file;
+// - a moved or copied project restores where its undo file now is: the paths are taken
+//   relative to the folders they were written in and resolved below the undo file's;
+// - the folders on the way are opened without following links (TContainedFolder), a target or
+//   backup that is a link or no regular file is refused, a backup with other names (hard links)
+//   too, unless it is the target's own file (nothing to restore then);
+// - what is written gets the permission bits of the file it replaces, or of the backup without
+//   the set-user-ID, set-group-ID and sticky bits.
+// - a file whose bytes are neither the converted ones the run journal recorded nor the original
+//   ones was edited since: it is refused, unless Force, which saves it as "<name>.~edited" first.
+// A check pass looks at every entry before anything is written: one refused entry, or one
+// missing backup, prevents every copy, and each refused entry is named.  The copies reach the
+// disk in one flush per file system at the end.  The journal beside the undo file says whether
+// there is anything to put back, and is marked restored at the end.
 #include "engine/replacer.h"
 
+#include "engine/expert_res.h"
+#include "engine/run_journal.h"
+#include "support/contained_folder.h"
+#include "support/content_hash.h"
+#include "support/errors.h"
 #include "support/file_utils.h"
+#include "support/folder_lock.h"
 #include "support/path_utils.h"
 #include "support/scope_guard.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
 namespace vex {
+
+namespace {
+
+// One entry of the undo file, resolved.
+struct TRestoreEntry {
+  std::string Target;     // the file as the undo file names it
+  std::string TargetRel;  // below the root
+  std::string BackupRel;  // below the backup folder
+  bool Edited = false;    // edited since the run: saved as "<name>.~edited" first (Force)
+};
+
+// What an edited file is saved as, after its own name, before a forced restore replaces it.
+constexpr std::string_view kEditedSuffix = ".~edited";
+
+using native::TEntry;
+using native::TEntryKind;
+
+// The folder that holds `path` (no trailing separator; "/" stays "/").
+std::string ParentOf(std::string_view path) {
+  while (path.size() > 1 && path.back() == kPathDelim) path.remove_suffix(1);
+  const std::size_t slash = path.rfind(kPathDelim);
+  if (slash == std::string_view::npos) return {};
+  return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+// The top folder, above which ParentOf goes no further.
+bool IsRoot(std::string_view path) { return path.size() == 1 && path.front() == kPathDelim; }
+
+// `path` relative to the folder `base`, when it lies below it as written; nullopt otherwise.
+std::optional<std::string> Below(std::string_view path, std::string_view base) {
+  const std::string prefix = CombinePath(base, "");
+  if (!path.starts_with(prefix)) return std::nullopt;
+  return std::string(path.substr(prefix.size()));
+}
+
+// The folder the backups were written in when the undo file was: the undo file's own folder
+// unless the project was moved or copied since.  Then it is the deepest folder common to all
+// backups (or one of its parents, one named as the undo file's folder first) below which the
+// first backup is found in the undo file's folder.
+std::string WrittenBackupFolder(const std::vector<std::string_view>& backups, const std::string& backupFolder) {
+  bool allBelow = true;
+  for (std::string_view b : backups) allBelow = allBelow && Below(b, backupFolder).has_value();
+  if (allBelow || backups.empty()) return backupFolder;
+  std::string common = ParentOf(backups.front());
+  for (std::string_view b : backups)
+    while (!common.empty() && !IsRoot(common) && !Below(b, common)) common = ParentOf(common);
+  std::vector<std::string> candidates;
+  for (std::string c = common; !c.empty() && !IsRoot(c); c = ParentOf(c)) candidates.push_back(c);
+  std::stable_partition(candidates.begin(), candidates.end(), [&](const std::string& c) {
+    return ExtractFileName(c) == ExtractFileName(backupFolder);
+  });
+  for (const std::string& c : candidates) {
+    TEntry entry;
+    if (native::LookAt(native::kCurrentFolder, CombinePath(backupFolder, *Below(backups.front(), c)), entry) &&
+        entry.Kind != TEntryKind::Missing)
+      return c;
+  }
+  return backupFolder;
+}
+
+// What refuses the entry `name` of an open folder as a file to read or replace, or empty.
+std::string FileProblem(std::intptr_t folder, std::string_view name, TEntry& entry) {
+  if (!native::LookAt(folder, name, entry)) return "lstat failed (" + ErrorCause(errno) + ")";
+  if (entry.Kind == TEntryKind::Link) return "a symbolic link";
+  if (entry.Kind != TEntryKind::Regular && entry.Kind != TEntryKind::Missing) return "not a regular file";
+  return {};
+}
+
+// The folder of the run that wrote the undo file `undoPath` when its backup folder lies outside
+// that folder (a backup folder of the user's choice): the deepest folder holding every file the
+// undo file names, or one above it, whose log says that its run wrote this undo file.  Only a
+// run of this user can have put that line there, so an undo file cannot name a root of its own
+// choosing.
+// Empty when there is none.
+std::string RunFolderByLog(const std::vector<std::string_view>& targets, const std::string& undoPath, int codePage) {
+  if (targets.empty()) return {};
+  std::string common = ParentOf(targets.front());
+  for (std::string_view t : targets)
+    while (!common.empty() && !IsRoot(common) && !Below(t, common)) common = ParentOf(common);
+  const std::string line = res::Format(res::sBackupFile, undoPath) + "\r\n";
+  const std::string ansiLine = Encode(line, TTextEncoding{TEncodingKind::Default, codePage});
+  for (std::string folder = common; !folder.empty(); folder = ParentOf(folder)) {
+    TContainedFolder dir(folder);
+    std::string log;
+    native::TFileStatus status;
+    if (dir.IsOpen() &&
+        ReadRegularFileAt(dir.Handle(), res::sLogFileName, CombinePath(folder, res::sLogFileName), log, status) &&
+        native::OwnedByCurrentUser(status) && (log.find(line) != std::string::npos || log.find(ansiLine) != std::string::npos))
+      return folder;
+    if (folder == "/") break;
+  }
+  return {};
+}
+
+bool SameFile(const native::TFileStatus& a, const native::TFileStatus& b) {
+  return a.Device == b.Device && a.FileId == b.FileId;
+}
+
+}  // namespace
 
 bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   TScopeExit clearUnits([this] { FUnitList.clear(); });
+  FRestoredFiles.clear();
+  FRestoreProblems.clear();
+  const std::string journalFile = JournalPath(ExtractFilePath(UndoFile));
+  std::optional<TRunJournal> journal = ReadJournal(journalFile);
+  if (journal && journal->UndoFileName != ExtractFileName(UndoFile)) journal.reset();  // another run's
+  // A run that replaced no original, or whose originals are back already, leaves nothing to put
+  // back; copying its backups now would overwrite what was saved since.
+  if (journal && (journal->State == TRunState::Started || journal->State == TRunState::Restored)) return true;
   // Read as a string list reads a text file: the mark selects the encoding, else the ANSI page.
   FUnitList = SplitLines(ReadTextFile(ReadFileBytes(UndoFile), FReplaceOptions.CodePage, UndoFile).Text);
-  if (FUnitList.empty()) return false;
-  TNameValueList entries;
-  entries.Lines = FUnitList;
-  // A line without "=" has no name: its lookup finds no backup and the restore fails.
-  auto backupOf = [&entries](const std::string& line) {
-    return entries.Value(line.find('=') == std::string::npos ? std::string_view{} : TNameValueList::NameOf(line));
+  if (FUnitList.empty()) return true;
+
+  std::error_code ec;
+  const std::string undoPath = std::filesystem::absolute(UndoFile, ec).lexically_normal().string();
+  const std::string backupFolder = ParentOf(undoPath);
+  auto refuse = [this](std::string_view file, const std::string& cause) {
+    FRestoreProblems.push_back(std::string(file) + ": " + cause);
   };
-  for (const std::string& line : FUnitList)
-    if (!FileExists(backupOf(line))) return false;
-  for (const std::string& line : FUnitList)
-    if (!CopyFileOver(backupOf(line), std::string(TNameValueList::NameOf(line)))) return false;
+
+  // Each name restores the backup of its first line (names compared without regard to case);
+  // a line without "=" has no name, and no backup.
+  std::unordered_map<std::string_view, std::string_view, TTextHash, TSameText> firstBackup;
+  std::vector<std::string_view> backups;
+  for (const std::string& line : FUnitList) {
+    if (line.find('=') == std::string::npos) continue;
+    if (firstBackup.try_emplace(TNameValueList::NameOf(line), TNameValueList::ValueOf(line)).second)
+      backups.push_back(TNameValueList::ValueOf(line));
+  }
+  const std::string writtenBackups = WrittenBackupFolder(backups, backupFolder);
+  std::string root = ParentOf(backupFolder);
+  std::string writtenRoot = ParentOf(writtenBackups);
+  std::vector<std::string_view> targets;
+  for (const auto& [target, backup] : firstBackup) targets.push_back(target);
+  if (!std::all_of(targets.begin(), targets.end(), [&](std::string_view t) { return Below(t, writtenRoot); }))
+    if (std::string runFolder = RunFolderByLog(targets, undoPath, FReplaceOptions.CodePage); !runFolder.empty())
+      root = writtenRoot = std::move(runFolder);
+  // What the journal knows of each backup: the hashes of its original and of the converted file.
+  std::unordered_map<std::string_view, const TJournalFile*> journalOf;
+  if (journal)
+    for (const TJournalFile& file : journal->Files) journalOf.emplace(file.Backup, &file);
+
+  // The lock of the root keeps a replace run on the tree (or above or below it) out meanwhile;
+  // a dry run writes nothing and takes none.
+  std::optional<TFolderLock> lock;
+  if (!FReplaceOptions.DryRun && !root.empty()) lock.emplace(root);
+  if (lock) {
+    lock->ExcludeRunsBelow();
+    RemoveLeftovers(root, res::sTempFolderPrefix);
+    if (!Below(backupFolder, root)) RemoveLeftovers(backupFolder, res::sTempFolderPrefix);
+  }
+
+  TContainedFolder tree(root), store(backupFolder);
+  if (!tree.IsOpen()) throw EFileError::FromErrno("Cannot open the folder to restore into.", root);
+  if (!store.IsOpen()) throw EFileError::FromErrno("Cannot open the backup folder.", backupFolder);
+
+  // Check pass: every entry resolved and looked at before anything is written.
+  std::vector<TRestoreEntry> entries;
+  bool missingBackup = false;
+  for (const std::string& line : FUnitList) {
+    if (line.find('=') == std::string::npos) {
+      refuse(line, "no \"=\" between the file and its backup");
+      continue;
+    }
+    const std::string_view target = TNameValueList::NameOf(line);
+    const std::string_view backup = firstBackup.at(target);
+    const std::optional<std::string> rel = Below(target, writtenRoot);
+    if (!rel) {
+      refuse(target, "lies outside the folder " + root + " that holds the backup folder");
+      continue;
+    }
+    if (const std::string problem = TContainedFolder::PathProblem(*rel); !problem.empty()) {
+      refuse(target, "its path has " + problem);
+      continue;
+    }
+    const std::optional<std::string> backupRel = Below(backup, writtenBackups);
+    if (!backupRel) {
+      refuse(target, "its backup " + std::string(backup) + " lies outside the backup folder " + backupFolder);
+      continue;
+    }
+    if (const std::string problem = TContainedFolder::PathProblem(*backupRel); !problem.empty()) {
+      refuse(target, "the path of its backup has " + problem);
+      continue;
+    }
+    std::string problem;
+    const std::intptr_t targetDir = tree.FolderOf(*rel, problem);
+    if (targetDir == native::kNoFolder) {
+      refuse(target, problem);
+      continue;
+    }
+    const std::string name = ExtractFileName(*rel);
+    TEntry targetEntry, backupEntry;
+    if (problem = FileProblem(targetDir, name, targetEntry); !problem.empty()) {
+      refuse(target, problem);
+      continue;
+    }
+    const bool targetExists = targetEntry.Kind == TEntryKind::Regular;
+    // As the replace run does: no write permission for anyone reads as read-only, for a
+    // privileged user too.
+    int denied = native::WriteRefusalAt(targetDir, {});
+    if (denied == 0 && targetExists)
+      denied = targetEntry.Status.ReadOnly ? EACCES : native::WriteRefusalAt(targetDir, name);
+    if (denied != 0) {
+      refuse(target, "cannot be written (" + ErrorCause(denied) + ")");
+      continue;
+    }
+    const std::intptr_t backupDir = store.FolderOf(*backupRel, problem);
+    if (backupDir == native::kNoFolder) {
+      refuse(target, "its backup " + CombinePath(backupFolder, *backupRel) + ": " + problem);
+      continue;
+    }
+    problem = FileProblem(backupDir, ExtractFileName(*backupRel), backupEntry);
+    if (problem.empty() && backupEntry.Kind == TEntryKind::Missing) {
+      problem = "missing";
+      missingBackup = true;
+    }
+    if (problem.empty() && backupEntry.Links > 1 && !(targetExists && SameFile(targetEntry.Status, backupEntry.Status)))
+      problem = "it has other names (hard links)";
+    if (!problem.empty()) {
+      refuse(target, "its backup " + CombinePath(backupFolder, *backupRel) + " is " + problem);
+      continue;
+    }
+    TRestoreEntry& entry = entries.emplace_back(TRestoreEntry{std::string(target), *rel, *backupRel});
+    // A file that is neither what the run made of it nor its original was edited since.
+    const auto known = journalOf.find(*backupRel);
+    if (!targetExists || known == journalOf.end() || SameFile(targetEntry.Status, backupEntry.Status)) continue;
+    std::string bytes;
+    native::TFileStatus status;
+    if (!ReadRegularFileAt(targetDir, name, CombinePath(root, *rel), bytes, status)) {
+      refuse(target, "reading it failed (" + ErrorCause(errno) + ")");
+      continue;
+    }
+    const std::uint64_t hash = ContentHash(bytes);
+    if (hash == known->second->ConvertedHash || hash == known->second->OriginalHash) continue;
+    if (FReplaceOptions.Force)
+      entry.Edited = true;
+    else
+      refuse(target, "edited since the conversion; restore --force saves it as " + name + std::string(kEditedSuffix) +
+                         " and restores it");
+  }
+  if (!FRestoreProblems.empty() || missingBackup) return false;
+
+  // Copy pass: the first failed copy stops it, leaving the files before restored.
+  const native::TFileAttributes newFile = native::NewFileAttributes();
+  std::map<std::uint64_t, std::string> fileSystems;  // a folder written on each, for the final flush
+  for (const TRestoreEntry& entry : entries) {
+    std::string problem;
+    const std::intptr_t targetDir = tree.FolderOf(entry.TargetRel, problem);
+    const std::intptr_t backupDir = targetDir == native::kNoFolder ? targetDir : store.FolderOf(entry.BackupRel, problem);
+    if (backupDir == native::kNoFolder) {
+      refuse(entry.Target, problem);
+      return false;
+    }
+    const std::string name = ExtractFileName(entry.TargetRel);
+    const std::string path = CombinePath(root, entry.TargetRel);
+    const std::string backupPath = CombinePath(backupFolder, entry.BackupRel);
+    TEntry target;
+    if (problem = FileProblem(targetDir, name, target); !problem.empty()) {
+      refuse(entry.Target, problem);
+      return false;
+    }
+    FRestoredFiles.push_back(path);
+    if (FReplaceOptions.DryRun) continue;
+    std::string bytes;
+    native::TFileStatus backup;
+    if (!ReadRegularFileAt(backupDir, ExtractFileName(entry.BackupRel), backupPath, bytes, backup)) {
+      refuse(entry.Target, "reading its backup " + backupPath + " failed (" + ErrorCause(errno) + ")");
+      return false;
+    }
+    const bool targetExists = target.Kind == TEntryKind::Regular;
+    // A target that is the backup's own file (a run stopped before replacing it) holds it already.
+    if (targetExists && SameFile(target.Status, backup)) continue;
+    // Never a set-user-ID, set-group-ID or sticky bit.
+    native::TFileAttributes attributes = targetExists ? target.Status.Attributes : newFile;
+    attributes.Mode = (targetExists ? attributes.Mode : backup.Attributes.Mode & newFile.Mode) & 0777;
+    if (entry.Edited) {
+      std::string edited;
+      native::TFileStatus status;
+      const std::string savedName = name + std::string(kEditedSuffix);
+      if (!ReadRegularFileAt(targetDir, name, path, edited, status) ||
+          !ReplaceFileAt(targetDir, savedName, CombinePath(ExtractFilePath(path), savedName), edited, attributes,
+                         TFlush::Later)) {
+        refuse(entry.Target, "saving its edited bytes failed (" + ErrorCause(errno) + ")");
+        return false;
+      }
+    }
+    if (!ReplaceFileAt(targetDir, name, path, bytes, attributes, TFlush::Later)) {
+      refuse(entry.Target, "writing it failed (" + ErrorCause(errno) + ")");
+      return false;
+    }
+    fileSystems.try_emplace(native::DeviceOf(targetDir), ExtractFilePath(path));
+  }
+  if (FReplaceOptions.DryRun) return true;
+  for (const auto& [device, folder] : fileSystems)
+    if (!FlushFileSystem(folder)) {
+      refuse(folder, "flushing the restored files to the disk failed (" + ErrorCause(errno) + ")");
+      return false;
+    }
+  // The next run may use the backup folder again.  An undo file of an older version gets a
+  // journal of its own that says so.
+  if (!journal) journal = TRunJournal{TRunState::Restored, {}, ExtractFileName(UndoFile), {}, {}};
+  journal->State = TRunState::Restored;
+  if (!WriteJournal(journalFile, *journal, TFlush::Now))
+    throw EFileError::FromErrno(res::sJournalWriteFailed, journalFile);
   return true;
 }
 

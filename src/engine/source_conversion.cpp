@@ -4,8 +4,13 @@
 #include "engine/replacer.h"
 
 #include "engine/text_splicer.h"
+#include "support/line_counter.h"
 #include "pascal/pas_parser.h"
 #include "support/path_utils.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
 
 namespace vex {
 
@@ -46,15 +51,116 @@ std::string FindFormFile(const std::string& form, std::string_view directive) {
   return ResolvePathCase(form);
 }
 
+// The uses clauses of one unit as its scan meets them: the units each clause names, and for
+// every uses rule the place in the output where its new units go.  The new units are written
+// when the whole unit has been read, so that a unit already named in any clause (a unit that was
+// converted before, or names a new unit by hand) is not named again.
+class TUsesClauses {
+ public:
+  explicit TUsesClauses(const std::vector<TUsesRule>& Rules) : FRules(Rules), FAnchors(Rules.size()) {}
+
+  bool InClause() const { return FInClause; }
+  void BeginClause() {
+    FInClause = true;
+    FExpectName = true;
+    ++FClause;
+  }
+  // A unit name is an identifier, or identifiers joined by dots (a unit scope name); what
+  // follows it up to the next comma ("in 'File.pas'") is no part of it.
+  void Identifier(std::string_view Lexeme, std::size_t OutputEnd) {
+    if (FExpectName || FAfterDot) {
+      if (FAfterDot) FName += '.';
+      FName += Lexeme;
+      FNameEnd = OutputEnd;
+      FExpectName = FAfterDot = false;
+    } else {
+      FNameDone = true;
+    }
+  }
+  void Dot() {
+    if (!FName.empty() && !FNameDone) FAfterDot = true;
+  }
+  void Comma() {
+    EndName();
+    FExpectName = true;
+  }
+  void EndClause() {
+    EndName();
+    FInClause = false;
+  }
+
+  // The text to insert after each anchor (output offset, text), in output order, once the
+  // unit has been read.  CodeChanged: class names changed in the unit's code; NeedsDB: a
+  // standard field class came in, which the DB unit declares.
+  std::vector<std::pair<std::size_t, std::string>> Insertions(bool CodeChanged, bool NeedsDB) {
+    std::vector<std::pair<std::size_t, std::string>> insertions;
+    bool dbNamed = FNamed.contains("DB") || FNamed.contains("DATA.DB");
+    for (std::size_t r = 0; r < FRules.size(); ++r) {
+      const TAnchor& anchor = FAnchors[r];
+      if (anchor.Clause == 0 || !(anchor.MainNamed || CodeChanged)) continue;
+      std::string text;
+      auto add = [&](const std::string& unit) {
+        if (FNamed.insert(UpperCase(unit)).second) (text += ", ") += unit;
+      };
+      for (const std::string& unit : FRules[r].NewUnits) add(unit);
+      if (NeedsDB && !dbNamed) {
+        add("DB");
+        dbNamed = true;
+      }
+      if (!text.empty()) insertions.emplace_back(anchor.Main ? *anchor.Main : *anchor.Library, std::move(text));
+    }
+    std::stable_sort(insertions.begin(), insertions.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return insertions;
+  }
+
+ private:
+  // Where a rule's new units go: in the first clause that names a unit of its library, behind
+  // the main unit when that clause names it, else behind the first unit of the library.
+  struct TAnchor {
+    int Clause = 0;  // 0: no clause names a unit of the library
+    std::optional<std::size_t> Main, Library;
+    bool MainNamed = false;  // in any clause
+  };
+
+  void EndName() {
+    if (!FName.empty()) {
+      for (std::size_t r = 0; r < FRules.size(); ++r) {
+        const bool main = FRules[r].IsMainUnit(FName);
+        if (!main && !FRules[r].IsLibraryUnit(FName)) continue;
+        TAnchor& anchor = FAnchors[r];
+        anchor.MainNamed = anchor.MainNamed || main;
+        if (anchor.Clause == 0) anchor.Clause = FClause;
+        if (anchor.Clause != FClause) continue;
+        if (main && !anchor.Main) anchor.Main = FNameEnd;
+        if (!anchor.Library) anchor.Library = FNameEnd;
+      }
+      FNamed.insert(UpperCase(FName));
+    }
+    FName.clear();
+    FNameDone = FAfterDot = false;
+  }
+
+  const std::vector<TUsesRule>& FRules;
+  std::vector<TAnchor> FAnchors;
+  std::unordered_set<std::string> FNamed;  // every unit any clause names, upper-cased
+  int FClause = 0;
+  bool FInClause = false, FExpectName = false, FAfterDot = false, FNameDone = false;
+  std::string FName;        // the unit name being read
+  std::size_t FNameEnd = 0;  // output offset behind it
+};
+
 }  // namespace
 
 TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std::string_view SourceFileName,
-                                                     std::vector<std::string>* FormFiles) {
+                                                     std::vector<std::string>* FormFiles, TFileReport* Report) {
+  TLineCounter lines(Text);
   TConvertedText result;
   std::string& out = result.Text;
   out.reserve(Text.size() + Text.size() / 8 + 64);
   TPasParser lexer(Text);
-  bool inUses = false;
+  TUsesClauses uses(FUsesRules);
+  bool codeChanged = false, fieldsChanged = false;
   std::string replaced;  // the text written for the current lexeme when it changes
   TTextSplicer splice(Text, out);
   std::string_view lexeme;
@@ -74,8 +180,10 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
           std::string_view part;
           for (int innerCode; (innerCode = inner.GetNext(part)) != LexEnd;) {
             if (innerCode == LexIdentifier)
-              if (const auto newName = FindNewName(part)) {
-                replaced += GetNewName(part, *newName);
+              if (const auto pair = FindPair(part)) {
+                const std::string written = GetNewName(part, pair->NewName);
+                replaced += written;
+                if (Report) Report->AddReplacement(part, written, lines.LineOf(lexer.PrevPos() + 1 + inner.PrevPos()));
                 ++result.Changes;
                 changed = true;
                 continue;
@@ -85,22 +193,28 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
         }
         break;
       case LexIdentifier:
-        if (inUses && SameText(lexeme, FOldUsesUnit)) {
-          replaced.assign(lexeme);
-          replaced += FNewUsesList;
+        if (uses.InClause()) {
+          uses.Identifier(lexeme, splice.OutputOffset(lexer.Pos()));
+        } else if (const auto pair = FindPair(lexeme)) {
+          replaced = GetNewName(lexeme, pair->NewName);
+          if (Report) Report->AddReplacement(lexeme, replaced, lines.LineOf(lexer.PrevPos()));
           changed = true;
-          ++result.Changes;
-        } else if (const auto newName = FindNewName(lexeme)) {
-          replaced = GetNewName(lexeme, *newName);
-          changed = true;
+          codeChanged = true;
+          fieldsChanged = fieldsChanged || pair->IsField;
           ++result.Changes;
         }
         break;
+      case LexSymbolDot:
+        if (uses.InClause()) uses.Dot();
+        break;
+      case LexSymbolComma:
+        if (uses.InClause()) uses.Comma();
+        break;
       case LexSymbolSemicolon:
-        inUses = false;
+        if (uses.InClause()) uses.EndClause();
         break;
       case LexKeywordUses:
-        inUses = true;
+        uses.BeginClause();
         break;
       default:
         break;
@@ -112,6 +226,24 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
     }
   }
   splice.Finish();
+  if (uses.InClause()) uses.EndClause();  // a clause cut off by the end of the text
+  const auto insertions = uses.Insertions(codeChanged, fieldsChanged);
+  if (!insertions.empty()) {
+    std::string extended;
+    extended.reserve(out.size() + 64 * insertions.size());
+    std::size_t copied = 0;
+    // (The output has the input's lines: no change adds or removes a line break.)
+    TLineCounter outputLines(out);
+    for (const auto& [at, text] : insertions) {
+      extended.append(out, copied, at - copied).append(text);
+      copied = at;
+      if (Report) Report->Uses.push_back({outputLines.LineOf(at), text.substr(2)});
+    }
+    extended.append(out, copied);
+    out = std::move(extended);
+    result.Changes += static_cast<int>(insertions.size());
+    result.Unchanged = false;
+  }
   return result;
 }
 
@@ -124,6 +256,8 @@ void TComponentReplacer::CollectDatabaseAliasesFromText(std::string_view Text) {
   for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     switch (code) {
       case LexKeywordObject:
+      case LexKeywordInherited:
+      case LexKeywordInline:
         object.ReadingName = true;
         break;
       case LexIdentifier:
@@ -131,7 +265,8 @@ void TComponentReplacer::CollectDatabaseAliasesFromText(std::string_view Text) {
           object.Name = lexeme;
           object.ReadingName = false;
           object.ReadingType = true;
-          if (formName.empty()) formName = lexeme;  // the first object of the file is the form
+          // The first header of the file is the form, an inherited form's "inherited" too.
+          if (formName.empty()) formName = lexeme;
         } else if (object.ReadingType) {
           object.ClassName = lexeme;
           object.ReadingType = false;

@@ -19,6 +19,8 @@ class TTextSplicer {
     FCopied = to;
     return FOut;
   }
+  // Where the input offset `pos`, not copied yet, will stand in the output.
+  std::size_t OutputOffset(std::size_t pos) const { return FOut.size() + (pos - FCopied); }
   // Copies the rest of the text.
   void Finish() { Replace(FText.size(), FText.size()); }
 

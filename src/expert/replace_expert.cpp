@@ -109,12 +109,19 @@ TCommandOutcome TCompReplaceExpert::PerformReplace(TComponentReplacer& Component
     HideProjectForms();
   }
 
+  // What the success box tells beyond the success itself, one paragraph each.
+  std::vector<std::string> outcomeNotes;
   // The run reaches the project, the wait cursor and the shell through this expert's host.
   TIDEProjectModules projectModules;
   ComponentReplacer.SetProjectModules(&projectModules);
   TWaitCursorHandler previousCursor = SetWaitCursorHandler([this](bool busy) { FDialogs->SetWaitCursor(busy); });
-  std::function<bool(std::string_view)> previousViewLog = std::exchange(
-      ComponentReplacer.OnViewLog, [this](std::string_view fileName) { return FDialogs->ShellOpen(fileName); });
+  std::function<bool(std::string_view)> previousViewLog =
+      std::exchange(ComponentReplacer.OnViewLog, [this, &outcomeNotes](std::string_view fileName) {
+        const bool opened = FDialogs->ShellOpen(fileName);
+        // Without a program to show it, the user learns it here, with where the log is.
+        if (!opened) outcomeNotes.push_back(res::Format(res::sLogNotOpened, fileName));
+        return opened;
+      });
   TScopeExit detach([&] {
     ComponentReplacer.SetProjectModules(nullptr);
     SetWaitCursorHandler(std::move(previousCursor));
@@ -132,7 +139,9 @@ TCommandOutcome TCompReplaceExpert::PerformReplace(TComponentReplacer& Component
       if (!name.empty() && IsPascalUnit(name)) TIDEUtils::ReloadFile(name);
     }
   }
-  ShowMessage(title, res::sReplaceSucceeded, false);
+  std::string outcome(res::sReplaceSucceeded);
+  for (const std::string& note : outcomeNotes) outcome += "\n\n" + note;
+  ShowMessage(title, outcome, false);
   return TCommandOutcome::Done;
 }
 
@@ -160,8 +169,13 @@ TCommandOutcome TCompReplaceExpert::PerformRestore(std::string_view UndoFile) {
   if (!FSaveWarning(title, false, true)) return TCommandOutcome::Refused;
   const std::string projectName = TIDEUtils::GetProjectName();
   TIDEUtils::CloseProject();
-  const bool restored = GetDefaultReplacer().PerformRestore(std::string(UndoFile));
-  ShowMessage(title, restored ? res::sRestoreSucceeded : res::sRestoreFailed, !restored);
+  TComponentReplacer& replacer = GetDefaultReplacer();
+  const bool restored = replacer.PerformRestore(std::string(UndoFile));
+  ShowMessage(title,
+              !restored                          ? res::sRestoreFailed
+              : replacer.RestoredFiles().empty() ? res::sNothingToRestore
+                                                 : res::sRestoreSucceeded,
+              !restored);
   TIDEUtils::OpenProject(projectName);
   return restored ? TCommandOutcome::Done : TCommandOutcome::Failed;
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "forms/class_registry.h"
+#include "forms/property_value.h"
 #include "support/string_utils.h"
 
 namespace vex {
@@ -71,10 +72,24 @@ constexpr TObservedRule kObservedRules[] = {
 struct TDatabaseParam {
   std::string_view Param, Prop;
 };
+// A TDatabase keeps its server and its database: the database of a server driver's alias is
+// its DATABASE NAME, that of a file driver (Paradox, dBase, Access) its PATH; the first one
+// given counts.
 constexpr TDatabaseParam kDatabaseParams[] = {
     {"USER NAME", "Username"},
     {"PASSWORD", "Password"},
     {"SERVER NAME", "Server"},
+    {"DATABASE NAME", "Database"},
+    {"PATH", "Database"},
+};
+
+// BDE drivers (DriverName, letter case ignored) and the Vexabase providers that stand for them.
+constexpr TDatabaseParam kDatabaseDrivers[] = {
+    {"INTRBASE", "InterBase"},
+    {"ORACLE", "Oracle"},
+    {"MSSQL", "SQL Server"},
+    {"DB2", "DB2"},
+    {"MSACCESS", "Access"},
 };
 
 bool IsDelim(char C) { return C == 9 || C == 10 || C == 13 || C == 32; }
@@ -110,7 +125,7 @@ std::vector<std::string_view> TFormParser::NestedObjects() const {
 // Output entries and their rollback
 
 void TFormParser::AppendProp(std::string Name, std::vector<std::string> Lines) {
-  FProps.push_back({std::move(Name), std::move(Lines)});
+  FProps.push_back({std::move(Name), std::move(Lines), FCurrentProp});
   FFormState.PropCount = static_cast<int>(FProps.size());
 }
 
@@ -123,6 +138,14 @@ void TFormParser::InsertPropLine(std::size_t Entry, std::size_t Before, std::str
   FFormState.JournalCount = static_cast<int>(FJournal.size());
 }
 
+void TFormParser::RenameProp(std::size_t Entry, std::string Name) { FProps.at(Entry).Name = std::move(Name); }
+
+void TFormParser::RemoveProp(std::size_t Entry) {
+  if (Entry >= FProps.size()) throw std::out_of_range("TFormParser::RemoveProp: no such entry");
+  FProps.erase(FProps.begin() + static_cast<std::ptrdiff_t>(Entry));
+  FFormState.PropCount = static_cast<int>(FProps.size());
+}
+
 // Removes what does not belong to the current state: insertions first (newest first, while
 // their entries still exist), then entries and nested objects.
 void TFormParser::RollBack() {
@@ -133,6 +156,7 @@ void TFormParser::RollBack() {
     FJournal.pop_back();
   }
   FProps.resize(std::min(FProps.size(), static_cast<std::size_t>(FFormState.PropCount)));
+  FOutcomes.resize(std::min(FOutcomes.size(), static_cast<std::size_t>(FFormState.OutcomeCount)));
   while (FNestedObjects.size() > static_cast<std::size_t>(FFormState.NestedCount)) {
     const std::size_t Last = FNestedObjects.size() - 1;
     auto [From, To] = FNestedByHash.equal_range(FoldedHash(Span(FNestedObjects[Last])));
@@ -161,6 +185,8 @@ void TFormParser::ClearObject() {
   FNestedObjects.clear();
   FNestedByHash.clear();
   FJournal.clear();
+  FOutcomes.clear();
+  FUnresolvedAliases.clear();
 }
 
 void TFormParser::BeforeParse() { ClearObject(); }
@@ -251,12 +277,34 @@ void TFormParser::AfterRule(int Tag, bool Matched) {
       break;
     case kPropValue:
       if (S.CurPropName.Length == 0) break;
-      if (S.NestedObject == 0) ProcessProperty(Span(S.CurPropName), Span(Text));
+      if (S.NestedObject == 0) {
+        FCurrentProp = {S.CurPropName.Start, Text.Start + Text.Length - S.CurPropName.Start};
+        if (CollectPropertiesOnly)
+          AppendProp(std::string(Span(S.CurPropName)), {});
+        else if (RecordOutcomes)
+          ProcessRecordedProperty(Span(S.CurPropName), Span(Text));
+        else
+          ProcessProperty(Span(S.CurPropName), Span(Text));
+      }
       FFormState.CurPropName = {};
       break;
     default:
       break;
   }
+}
+
+void TFormParser::ProcessRecordedProperty(std::string_view PropName, std::string_view PropValue) {
+  const std::size_t entries = FProps.size();
+  const std::size_t insertions = FJournal.size();
+  ProcessProperty(PropName, PropValue);
+  TPropertyOutcome& Outcome = FOutcomes.emplace_back();
+  Outcome.Name = PropName;
+  Outcome.Value = PropValue;
+  Outcome.Emitted.assign(FProps.begin() + static_cast<std::ptrdiff_t>(entries), FProps.end());
+  // Lines put into an entry this property emitted itself are in that entry's copy already.
+  for (std::size_t K = insertions; K < FJournal.size(); ++K)
+    if (FJournal[K].Entry < entries) Outcome.Inserted.push_back(FProps[FJournal[K].Entry].Lines[FJournal[K].Line]);
+  FFormState.OutcomeCount = static_cast<int>(FOutcomes.size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -268,17 +316,30 @@ void TFormParser::ProcessProperty(std::string_view PropName, std::string_view Pr
     if (Type == "TDatabase") return;
     const std::string Value =
         OnGetPropertyValue ? OnGetPropertyValue("DatabaseName", Inner(PropValue)) : std::string();
-    if (!Value.empty()) AppendProp("Connection", SplitValueLines(Value));
+    if (!Value.empty()) {
+      AppendProp("Connection", SplitValueLines(Value));
+    } else if (const std::string_view Alias = Inner(PropValue);
+               !Alias.empty() && std::find(FUnresolvedAliases.begin(), FUnresolvedAliases.end(), Alias) ==
+                                     FUnresolvedAliases.end()) {
+      FUnresolvedAliases.emplace_back(Alias);
+    }
     return;
   }
   if (PropName == "Params.Strings" && Type == "TDatabase") {
-    TNameValueList Params;
-    for (const std::string& Line : SplitLines(Inner(PropValue)))
-      Params.Lines.emplace_back(Inner(Trim(Line)));
+    const TNameValueList Params = ReadParameterList(PropValue, PropName);
+    std::string_view Emitted;
     for (const TDatabaseParam& P : kDatabaseParams) {
       const std::string Value = Params.Value(P.Param);
-      if (!Value.empty()) AppendProp(std::string(P.Prop), {"'" + Value + "'"});
+      if (Value.empty() || P.Prop == Emitted) continue;
+      AppendProp(std::string(P.Prop), SplitValueLines(FormStringText(Value)));
+      Emitted = P.Prop;
     }
+    return;
+  }
+  if (PropName == "DriverName" && Type == "TDatabase") {
+    const std::string Driver = ReadPropertyValue(PropValue, PropName).Text;
+    for (const TDatabaseParam& D : kDatabaseDrivers)
+      if (SameText(Driver, D.Param)) AppendProp("ProviderName", SplitValueLines(FormStringText(D.Prop)));
     return;
   }
   if (PropName == "DataSource" && Type == "TQuery") {

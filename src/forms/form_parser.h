@@ -21,16 +21,25 @@
 
 namespace vex {
 
-// One collected output property: the name as it is to be written and its value split into lines.
-struct TPropEntry {
-  std::string Name;
-  std::vector<std::string> Lines;
-};
-
 // A piece of the parsed text: zero-based byte offset and length.
 struct TTextSpan {
   int Start = 0;
   int Length = 0;
+};
+
+// One collected output property: the name as it is to be written and its value split into lines.
+struct TPropEntry {
+  std::string Name;
+  std::vector<std::string> Lines;
+  TTextSpan Source;  // the property of the input it came from: its name through its value
+};
+
+// What the property hook made of one property of the parsed object (recorded on request, for the
+// migration report): nothing emitted and nothing inserted means the property was dropped.
+struct TPropertyOutcome {
+  std::string Name, Value;             // as the source form wrote them
+  std::vector<TPropEntry> Emitted;     // the entries appended for it, as they stood right after
+  std::vector<std::string> Inserted;   // lines it inserted into entries already there (options)
 };
 
 // The form parser's data that rolls back with the position on backtracking.
@@ -46,6 +55,7 @@ struct TFormParseState {
   int ObjectPos = 0;      // one-based start (with indentation) of the nested object being parsed
   int NestedCount = 0;    // entries of the nested-object list that belong to this state
   int JournalCount = 0;   // line insertions into existing entries that belong to this state
+  int OutcomeCount = 0;   // recorded property outcomes that belong to this state
 
   void Reset() { *this = TFormParseState{}; }
 };
@@ -69,10 +79,20 @@ class TFormParser : public TLL1Parser {
   // Looks up the new value of a property (the DatabaseName rule of the base hook).
   std::function<std::string(std::string_view PropName, std::string_view OldPropValue)>
       OnGetPropertyValue;
+  // Record what the hook made of each property (PropertyOutcomes); off, the hook costs nothing.
+  bool RecordOutcomes = false;
   // Configuration files for the AnyDAC translations of the subclass; unused here.
   std::string ConnectionDefFileName, DriverConfFileName;
+  // When set, every property is collected as it stands (name, no value lines, its Source)
+  // without the property hook: for callers that edit the object's own text.
+  bool CollectPropertiesOnly = false;
 
   const std::vector<TPropEntry>& Props() const { return FProps; }
+  // With RecordOutcomes: one outcome per property of the last parsed object, in form order.
+  const std::vector<TPropertyOutcome>& PropertyOutcomes() const { return FOutcomes; }
+  // The database aliases of the last parsed object that the lookup did not know (no TDatabase
+  // defines them): their DatabaseName is dropped, and the caller keeps them visible.
+  const std::vector<std::string>& UnresolvedAliases() const { return FUnresolvedAliases; }
   // Texts of the nested objects of the last parsed object, in text order.
   std::vector<std::string_view> NestedObjects() const;
   const TFormParseState& FormState() const { return FFormState; }
@@ -96,6 +116,10 @@ class TFormParser : public TLL1Parser {
   // Inserts a line into an existing entry before line index Before.  Rolled back together with
   // the parse attempt that made it.
   void InsertPropLine(std::size_t Entry, std::size_t Before, std::string Line);
+  // Renames or removes an entry once the whole object is parsed (from AfterParse), for what
+  // only a later property decides.  Not journaled: there is no attempt left to undo.
+  void RenameProp(std::size_t Entry, std::string Name);
+  void RemoveProp(std::size_t Entry);
 
   bool GetTerminalSet(std::string_view Name, TCharSet& Set, bool& Single) const override;
   int RuleTag(std::string_view Name) const override;
@@ -115,13 +139,18 @@ class TFormParser : public TLL1Parser {
   void ClearObject();
   void RollBack();
   void AddNestedObject(TTextSpan Text);
+  // The hook, with what it emitted recorded.
+  void ProcessRecordedProperty(std::string_view PropName, std::string_view PropValue);
 
   TFormParseState FFormState;
+  TTextSpan FCurrentProp;  // the property being handed to the hook
   std::vector<TFormParseState> FSaved;  // indexed by the engine's save slot
   std::vector<TPropEntry> FProps;
   std::vector<TTextSpan> FNestedObjects;
+  std::vector<std::string> FUnresolvedAliases;
   std::unordered_multimap<std::uint64_t, std::size_t> FNestedByHash;  // case-folded text hash -> index
   std::vector<TInsertion> FJournal;
+  std::vector<TPropertyOutcome> FOutcomes;
 };
 
 }  // namespace vex

@@ -325,7 +325,8 @@ bool IsReservedPropertyWord(std::string_view name) {
 // further on is reported first, as when a whole tree is read before its text is written.
 class TFormTextWriter {
  public:
-  TFormTextWriter(std::string_view fileName, std::size_t sizeHint) : fileName_(fileName), out_(sizeHint) {
+  TFormTextWriter(std::string_view fileName, std::size_t sizeHint, TQuoteStyle quotes = TQuoteStyle::Codes)
+      : fileName_(fileName), out_(sizeHint), doubledQuotes_(quotes == TQuoteStyle::Doubled) {
     open_.reserve(2 * kMaxFormNesting + 4);
   }
 
@@ -514,7 +515,8 @@ class TFormTextWriter {
   }
 
   // The IDE's string layout: quoted runs of printable characters, #NNN codes for the rest, a
-  // new piece on a continuation line after every 64 characters.
+  // new piece on a continuation line after every 64 characters.  Apostrophes are codes too,
+  // or doubled inside the runs.
   template <typename Unit>
   void WriteString(std::span<const Unit> units) {
     const std::size_t length = units.size();
@@ -530,15 +532,23 @@ class TFormTextWriter {
     std::size_t i = 0;
     std::size_t lineStart = 0;
     while (i < length) {
-      if (Printable(units[i])) {
+      if (Printable(units[i]) || (doubledQuotes_ && units[i] == '\'')) {
         const std::size_t runStart = i;
-        i = PrintableRunEnd(units, i + 1, std::min(length, lineStart + kLineLength));
+        const std::size_t limit = std::min(length, lineStart + kLineLength);
         *p++ = '\'';
-        if constexpr (sizeof(Unit) == 1) {
-          std::memcpy(p, units.data() + runStart, i - runStart);
-          p += i - runStart;
+        if (doubledQuotes_) {
+          for (; i < limit && (Printable(units[i]) || units[i] == '\''); ++i) {
+            *p++ = static_cast<char>(units[i]);
+            if (units[i] == '\'') *p++ = '\'';
+          }
         } else {
-          for (std::size_t j = runStart; j < i; ++j) *p++ = static_cast<char>(units[j]);
+          i = PrintableRunEnd(units, i + 1, limit);
+          if constexpr (sizeof(Unit) == 1) {
+            std::memcpy(p, units.data() + runStart, i - runStart);
+            p += i - runStart;
+          } else {
+            for (std::size_t j = runStart; j < i; ++j) *p++ = static_cast<char>(units[j]);
+          }
         }
         *p++ = '\'';
       } else {
@@ -594,6 +604,7 @@ class TFormTextWriter {
   std::optional<EFormDataError> refused_;  // the first thing the text cannot carry
   std::string number_;             // the number being written, reused
   std::u16string units_;           // the string being written, reused so that strings cost no allocation
+  bool doubledQuotes_;             // apostrophes doubled inside quoted runs instead of #39
 };
 
 class TFormTextParser {
@@ -1053,8 +1064,8 @@ TStreamValue ParseFormValue(std::string_view text, std::string_view fileName) {
   return TFormTextParser(text, fileName).ParseValueText();
 }
 
-std::string WriteFormValue(const TStreamValue& value, std::string_view fileName) {
-  TFormTextWriter writer(fileName, 0);
+std::string WriteFormValue(const TStreamValue& value, TQuoteStyle quotes, std::string_view fileName) {
+  TFormTextWriter writer(fileName, 0, quotes);
   TComponentTreeReplay(writer).Value(value);
   return writer.Take();
 }

@@ -41,10 +41,15 @@ TStreamObject ParseFormText(std::string_view text, std::string_view fileName = {
 // naming the file when the text is not exactly one value.
 TStreamValue ParseFormValue(std::string_view text, std::string_view fileName = {});
 
+// How apostrophes stand in written strings: as #39, the way the IDE writes them, or doubled
+// inside quoted pieces, the way the form parser's rules have always emitted them.
+enum class TQuoteStyle : std::uint8_t { Codes, Doubled };
+
 // One value's text as WriteFormText writes it after "Name = " of a property whose name starts
 // its line: continuation lines (string pieces, list items, collection items) indented by two
 // blanks and more, CR LF between lines, none after the last.  Same refusals as WriteFormText.
-std::string WriteFormValue(const TStreamValue& value, std::string_view fileName = {});
+std::string WriteFormValue(const TStreamValue& value, TQuoteStyle quotes = TQuoteStyle::Codes,
+                           std::string_view fileName = {});
 
 // The characters of a string value (any of the four string types) as UTF-8: the bytes of an
 // 8-bit string as the character codes 0 to 255, wide strings from their UTF-16 units.  Empty

@@ -95,16 +95,38 @@ TPropertyValue ReadPropertyValue(std::string_view ValueText, std::string_view Pr
   return value;
 }
 
-TNameValueList ReadParameterList(std::string_view ValueText, std::string_view PropName) {
+std::vector<std::string> ReadStringItems(std::string_view ValueText, std::string_view PropName) {
   TPropertyValue value = ReadPropertyValue(ValueText, PropName);
+  switch (value.Kind) {
+    case TValueKind::String:
+      return {std::move(value.Text)};
+    case TValueKind::StringList:
+      return std::move(value.Items);
+    default:
+      return {};
+  }
+}
+
+TNameValueList ReadParameterList(std::string_view ValueText, std::string_view PropName) {
   TNameValueList params;
-  if (value.Kind == TValueKind::String) value.Items.push_back(std::move(value.Text));
-  for (std::string& item : value.Items)
+  for (std::string& item : ReadStringItems(ValueText, PropName))
     if (!item.empty()) params.Lines.push_back(std::move(item));
   return params;
 }
 
-std::string FormValueText(const TStreamValue& Value) { return EntryText(WriteFormValue(Value)); }
+bool IsBareValue(std::string_view Text) {
+  if (Text.empty() || Trim(Text).size() != Text.size()) return false;
+  try {
+    const TValueKind kind = KindOf(ParseFormValue(Text));
+    return kind == TValueKind::Number || kind == TValueKind::Identifier;
+  } catch (const EFormDataError&) {
+    return false;  // no value at all
+  }
+}
+
+std::string FormValueText(const TStreamValue& Value) {
+  return EntryText(WriteFormValue(Value, TQuoteStyle::Doubled));
+}
 
 std::string FormStringText(std::string_view Chars) { return FormValueText(StringValue(Chars)); }
 

@@ -2,7 +2,8 @@
 // handed a value's form text exactly as written ('caf'#233, pieces joined by "+", a list over
 // several lines); what the value says is read through the form-text reader, and every string
 // or string list a hook emits is written by the form-text writer that binary forms use, in
-// the IDE's layout (quotes doubled, #NNN codes, 64-character pieces joined by " +").  A value a
+// the IDE's layout (#NNN codes, 64-character pieces joined by " +"), apostrophes doubled as
+// the rules have always written them.  A value a
 // hook passes on unchanged needs none of this: its text stays as it was.
 #pragma once
 
@@ -45,9 +46,16 @@ struct TPropertyValue {
 // PropName, when the text is not one value the form reader can read.
 TPropertyValue ReadPropertyValue(std::string_view ValueText, std::string_view PropName = {});
 
-// A string list of name=value items as a parameter list: the characters of each non-empty
-// item; a single string is a list of one item, any other value a list of none.
+// The characters of each item of a string list; a single string is a list of one item, any
+// other value a list of none.
+std::vector<std::string> ReadStringItems(std::string_view ValueText, std::string_view PropName = {});
+
+// A string list of name=value items as a parameter list: ReadStringItems without the empty
+// items.
 TNameValueList ReadParameterList(std::string_view ValueText, std::string_view PropName = {});
+
+// Whether the text stands in a form as it is, as one number or one identifier.
+bool IsBareValue(std::string_view Text);
 
 // The value texts below are those a form parser's entries (TPropEntry) hold: the first line
 // follows "Name = ", and each further line carries the blanks beyond the two that the rebuilt

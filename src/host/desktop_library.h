@@ -10,8 +10,9 @@ namespace vex {
 using TDesktopFailureProc = void (*)(void* context, const char* message);
 // The one function the desktop library exports, under the name kDesktopWizardEntryName.  It
 // opens the project (when projectFileName is not null) in the host's IDE services, loads the
-// plug-in and clicks its menu item "&Migration Wizard".  False when the session failed, after
-// `fail` was called once with the failure's text.
+// plug-in and shows the IDE's main window, whose menu item "&Migration Wizard" the user clicks,
+// until the window is closed.  False when the session failed (also when its last menu command
+// ended with an error), after `fail` was called once with the failure's text.
 using TDesktopWizardProc = bool (*)(const char* projectFileName, TDesktopFailureProc fail, void* context) noexcept;
 inline constexpr const char* kDesktopWizardEntryName = "VexRunDesktopWizard";
 inline constexpr const char* kDesktopLibraryName = "libvexdesktop.so";

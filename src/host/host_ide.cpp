@@ -26,9 +26,26 @@ struct THostIDEServices::TState {
   std::vector<std::string> Calls;
   bool SaveResult = true;
   IDialogServices* Dialogs = nullptr;
+  std::function<void(const std::string&)> Observer;
 
-  void Record(std::string_view call, std::string_view arg) {
+  // Tells the observer of the call recorded last when it goes, that is once the call has had
+  // its effect.
+  class TNotice {
+   public:
+    explicit TNotice(const TState& state) : FState(state) {}
+    ~TNotice() {
+      if (FState.Observer) FState.Observer(FState.Calls.back());
+    }
+    TNotice(const TNotice&) = delete;
+    TNotice& operator=(const TNotice&) = delete;
+
+   private:
+    const TState& FState;
+  };
+
+  [[nodiscard]] TNotice Record(std::string_view call, std::string_view arg) {
     Calls.push_back(std::string(call) + " " + std::string(arg));
+    return TNotice(*this);
   }
   void Remove(const IOTAModule* module) {
     std::erase_if(Modules, [&](const auto& m) { return m.get() == module; });
@@ -40,7 +57,9 @@ namespace {
 using TState = THostIDEServices::TState;
 
 void RecordIn(const std::weak_ptr<TState>& state, std::string_view call, std::string_view arg) {
-  if (auto s = state.lock()) s->Record(call, arg);
+  if (auto s = state.lock()) {
+    const auto notice = s->Record(call, arg);
+  }
 }
 
 // A source editor or a form designer.
@@ -83,13 +102,13 @@ class THostModuleBase : public Interface {
   bool Save(bool, bool) override {
     const auto state = FState.lock();
     if (!state) return false;
-    state->Record("Save", FFileName);
+    const auto notice = state->Record("Save", FFileName);
     return state->SaveResult;
   }
   bool Close() override {
     const auto state = FState.lock();
     if (!state) return false;
-    state->Record("Close", FFileName);
+    const auto notice = state->Record("Close", FFileName);
     const auto keepAlive = state->Modules;  // the list may hold the last reference to this
     state->Remove(this);
     return true;
@@ -149,7 +168,7 @@ class THostProjectGroup final : public THostModuleBase<IOTAProjectGroup> {
   bool Close() override {
     const auto state = FState.lock();
     if (!state) return false;
-    state->Record("Close", FileName());
+    const auto notice = state->Record("Close", FileName());
     const auto keepAlive = state->Modules;  // this group is among them
     state->Modules.clear();
     return true;
@@ -205,6 +224,9 @@ void THostIDEServices::LoadProject(std::string_view fileName) {
 void THostIDEServices::SetDialogServices(IDialogServices* dialogs) { FState->Dialogs = dialogs; }
 void THostIDEServices::SetSaveResult(bool result) { FState->SaveResult = result; }
 const std::vector<std::string>& THostIDEServices::Calls() const { return FState->Calls; }
+void THostIDEServices::SetCallObserver(std::function<void(const std::string&)> observer) {
+  FState->Observer = std::move(observer);
+}
 void THostIDEServices::ClearCalls() { FState->Calls.clear(); }
 
 void* THostIDEServices::QueryInterface(TGUID iid) {
@@ -222,7 +244,7 @@ std::shared_ptr<IOTAModule> THostIDEServices::GetModule(int index) {
 }
 
 bool THostIDEServices::OpenProject(std::string_view projName, bool) {
-  FState->Record("OpenProject", projName);
+  const auto notice = FState->Record("OpenProject", projName);
   if (projName.empty()) return false;
   try {
     LoadProject(projName);
@@ -236,7 +258,7 @@ bool THostIDEServices::OpenProject(std::string_view projName, bool) {
 }
 
 bool THostIDEServices::OpenFile(std::string_view fileName) {
-  FState->Record("OpenFile", fileName);
+  const auto notice = FState->Record("OpenFile", fileName);
   if (!FileExists(fileName)) return false;
   const bool isOpen = std::any_of(FState->Modules.begin(), FState->Modules.end(),
                                   [&](const auto& m) { return m->FileName() == fileName; });
@@ -249,7 +271,7 @@ bool THostIDEServices::OpenFile(std::string_view fileName) {
 }
 
 bool THostIDEServices::ReloadFile(std::string_view fileName) {
-  FState->Record("ReloadFile", fileName);
+  const auto notice = FState->Record("ReloadFile", fileName);
   return FileExists(fileName);
 }
 

@@ -13,6 +13,7 @@
 // front; a unit's source editor names the .pas file, a form designer the form file).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ class THostIDEServices final : public IBorlandIDEServices,
   void SetSaveResult(bool result);
   // The calls recorded so far, in order.
   const std::vector<std::string>& Calls() const;
+  // Told of every call as it is recorded (after the call's effect, so the open modules are
+  // already as the call left them); an empty function stops it.
+  void SetCallObserver(std::function<void(const std::string& call)> observer);
   void ClearCalls();
 
   void* QueryInterface(TGUID iid) override;

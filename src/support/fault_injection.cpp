@@ -16,6 +16,7 @@ namespace {
 struct TFaultPlan {
   unsigned long FailAt = 0;  // 0: never
   bool Abort = false;
+  bool Gone = false;  // every operation from FailAt on fails
   std::string TraceFile;
 };
 
@@ -25,6 +26,7 @@ TFaultPlan ReadPlan() {
     char* rest = nullptr;
     plan.FailAt = std::strtoul(at.c_str(), &rest, 10);
     plan.Abort = rest && std::strcmp(rest, ":abort") == 0;
+    plan.Gone = rest && std::strcmp(rest, ":gone") == 0;
   }
   plan.TraceFile = EnvironmentValue("VEX_FAULT_TRACE");
   return plan;
@@ -44,10 +46,16 @@ bool FileOperationAllowed(std::string_view operation, std::string_view path) {
   static std::atomic<unsigned long> count{0};
   unsigned long n = ++count;
   if (!plan.TraceFile.empty()) Trace(plan.TraceFile, n, operation, path);
-  if (n != plan.FailAt) return true;
+  if (plan.FailAt == 0 || n < plan.FailAt || (n > plan.FailAt && !plan.Gone)) return true;
   if (plan.Abort) KillCurrentProcess();
   errno = EIO;
   return false;
+}
+
+void RunBeforeReplaceHook() {
+  if (const std::string command = EnvironmentValue("VEX_BEFORE_REPLACE"); !command.empty()) {
+    [[maybe_unused]] const int status = std::system(command.c_str());
+  }
 }
 
 }  // namespace vex

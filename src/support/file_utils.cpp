@@ -1,6 +1,7 @@
 #include "support/file_utils.h"
 
 #include "support/content_hash.h"
+#include "support/errors.h"
 #include "support/fault_injection.h"
 
 #include "support/native_files.h"
@@ -40,21 +41,19 @@ std::string HiddenName(std::string_view name) {
 
 // A hidden name beside `path` for the bytes that will replace it: in the target's own folder,
 // so that the final rename never crosses a file system.
-fs::path SiblingTempName(const fs::path& path) {
-  static std::atomic<unsigned> serial{0};
-  return path.parent_path() / Utf8Path(HiddenName(path.filename().string()) + ".vextmp" +
-                                       std::to_string(CurrentProcessId()) + "_" + std::to_string(++serial));
-}
+fs::path SiblingTempName(const fs::path& path) { return path.parent_path() / Utf8Path(TempFileNameFor(path.filename().string())); }
 
-// Removes the half-made temporary file unless released.
+// Removes the half-made temporary file unless released (a name in `folder`, a path's own with
+// kCurrentFolder).
 class TTempFileGuard {
  public:
-  explicit TTempFileGuard(fs::path path) : path_(std::move(path)) {}
+  explicit TTempFileGuard(fs::path path, std::intptr_t folder = native::kCurrentFolder)
+      : path_(std::move(path)), folder_(folder) {}
   ~TTempFileGuard() {
     file.Close();
     if (!path_.empty()) {
       int saved = errno;
-      native::DeleteFileName(path_.string());
+      native::DeleteFileNameAt(folder_, path_.string());
       errno = saved;
     }
   }
@@ -65,6 +64,7 @@ class TTempFileGuard {
 
  private:
   fs::path path_;
+  std::intptr_t folder_;
 };
 
 // A link is followed, so that the file it names is replaced and the link stays a link.
@@ -96,11 +96,12 @@ std::int64_t NowNs() {
       .count();
 }
 
-// Reads the whole open file into `data`: sized by its status, so that it takes one read.
+// Reads the whole open file into `data`: sized by its status, so that it takes one read.  Only a
+// regular file: a FIFO's or a device's bytes may never end.
 bool ReadOpenFile(TNativeFile& file, TFileStatus& status, std::string& data) {
   if (!file.Status(status)) return false;
-  if (status.Directory) {
-    errno = EISDIR;
+  if (!status.Regular) {
+    errno = status.Directory ? EISDIR : kNotARegularFile;
     return false;
   }
   // One byte more than the size: the read that finds the end needs no second buffer.
@@ -117,6 +118,24 @@ bool ReadOpenFile(TNativeFile& file, TFileStatus& status, std::string& data) {
   return true;
 }
 
+// Writes the bytes to the new file `tmpName` of the folder `folder` (a path's own with
+// kCurrentFolder), gives it the attributes, flushes it (TFlush::Now) and renames it over
+// `destName`; `destPath` names the target for the fault-injection hook.
+bool WriteAndRename(std::intptr_t folder, const std::string& tmpName, const std::string& destName,
+                    const std::string& destPath, std::string_view bytes, const native::TFileAttributes& attributes,
+                    TFlush flush) {
+  const std::string tmpPath = (Utf8Path(destPath).parent_path() / Utf8Path(tmpName).filename()).string();
+  if (!FileOperationAllowed("create", tmpPath)) return false;
+  TTempFileGuard tmp(tmpName, folder);
+  if (!tmp.file.OpenAt(folder, tmpName, TOpenMode::CreateNew)) return false;
+  if (!FileOperationAllowed("write", tmpPath) || !tmp.file.WriteAll(bytes)) return false;
+  if (!(flush == TFlush::Now ? tmp.file.Flush() : tmp.file.FlushLater())) return false;
+  if (!tmp.file.TakeOverAttributes(attributes) || !tmp.file.Close()) return false;
+  if (!FileOperationAllowed("rename", destPath) || !native::RenameOverAt(folder, tmpName, destName)) return false;
+  tmp.Release();
+  return true;
+}
+
 // Writes the bytes to a sibling temporary file, flushes them to the disk (TFlush::Now) and
 // renames the file over `dest`: the target is at every moment either its old content or the
 // new one.  An existing target keeps its attributes; one that forbids writing is refused.
@@ -124,17 +143,8 @@ bool ReplaceFileContents(const fs::path& dest, std::string_view bytes, const nat
                          TFlush flush) {
   native::TFileAttributes attributes;
   if (!MayReplace(dest, newFile, attributes)) return false;
-  fs::path tmpPath = SiblingTempName(dest);
-  if (!FileOperationAllowed("create", tmpPath.string())) return false;
-  TTempFileGuard tmp(tmpPath);
-  if (!tmp.file.Open(tmpPath.string(), TOpenMode::CreateNew)) return false;
-  if (!FileOperationAllowed("write", tmpPath.string()) || !tmp.file.WriteAll(bytes)) return false;
-  if (!(flush == TFlush::Now ? tmp.file.Flush() : tmp.file.FlushLater())) return false;
-  if (!tmp.file.TakeOverAttributes(attributes) || !tmp.file.Close()) return false;
-  if (!FileOperationAllowed("rename", dest.string()) || !native::RenameOver(tmpPath.string(), dest.string()))
-    return false;
-  tmp.Release();
-  return true;
+  return WriteAndRename(native::kCurrentFolder, SiblingTempName(dest).string(), dest.string(), dest.string(), bytes,
+                        attributes, flush);
 }
 
 }  // namespace
@@ -186,10 +196,42 @@ std::string AllocateStagingFolder(std::string_view prefix, std::string_view near
   return AllocateTempFolder(prefix, 1);
 }
 
+std::string TempFileNameFor(std::string_view name) {
+  static std::atomic<unsigned> serial{0};
+  return HiddenName(name) + std::string(kTempFileMark) + std::to_string(CurrentProcessId()) + "_" +
+         std::to_string(++serial);
+}
+
+bool IsTempFileName(std::string_view name) {
+  const std::size_t mark = name.rfind(kTempFileMark);
+  if (!name.starts_with('.') || mark == std::string_view::npos || mark < 2) return false;
+  const std::string_view serial = name.substr(mark + kTempFileMark.size());
+  const std::size_t underscore = serial.find('_');
+  return underscore != std::string_view::npos && underscore > 0 && underscore + 1 < serial.size() &&
+         serial.find_first_not_of("0123456789_") == std::string_view::npos;
+}
+
 bool IsHiddenStagingFolderName(std::string_view prefix, std::string_view name) {
   const std::string start = HiddenName(TempFolderName(prefix));
   return name.size() > start.size() && name.starts_with(start) &&
          name.find_first_not_of("0123456789ABCDEF", start.size()) == std::string_view::npos;
+}
+
+void RemoveLeftovers(std::string_view folder, std::string_view stagingPrefix) {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(Utf8Path(folder), fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with('.')) continue;
+    std::error_code kind;
+    if (it->is_symlink(kind)) continue;
+    if (it->is_directory(kind) && IsHiddenStagingFolderName(stagingPrefix, name)) {
+      it.disable_recursion_pending();
+      DeleteFolder(it->path().string());
+    } else if (IsTempFileName(name) && it->is_regular_file(kind)) {
+      RemoveFile(it->path().string());
+    }
+  }
 }
 
 void ClearFolder(std::string_view folder) {
@@ -239,6 +281,13 @@ bool BackUpFile(std::string_view source, std::string_view target, TFlush flush) 
   if (errno != EEXIST) return native::LinkRefused(errno) && CopyFileOver(source, target, flush);
   // An older backup is there: replaced by a rename, so that it is whole until the new one is.
   const fs::path dest = ReplacementTarget(target);
+  // Unless it is the source's own file already (an original put back from its backup keeps that
+  // second name): a rename of one name of a file over another does nothing and would leave the
+  // temporary name behind.
+  TFileStatus from, to;
+  if (native::StatusOf(source, from) && native::StatusOf(dest.string(), to) && from.Device == to.Device &&
+      from.FileId == to.FileId)
+    return true;
   if (!CanReplaceFile(dest.string())) return false;
   const fs::path tmpPath = SiblingTempName(dest);
   if (!FileOperationAllowed("create", tmpPath.string())) return false;
@@ -341,6 +390,18 @@ bool MoveReplacementOver(std::string_view replacement, std::string_view target) 
 
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush) {
   return ReplaceFileContents(ReplacementTarget(path), bytes, native::NewFileAttributes(), flush);
+}
+
+bool ReadRegularFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string& bytes,
+                       native::TFileStatus& status) {
+  if (!FileOperationAllowed("read", path)) return false;
+  TNativeFile file;
+  return file.OpenAt(folder, name, TOpenMode::ReadNoFollow) && ReadOpenFile(file, status, bytes);
+}
+
+bool ReplaceFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
+                   const native::TFileAttributes& attributes, TFlush flush) {
+  return WriteAndRename(folder, TempFileNameFor(name), std::string(name), std::string(path), bytes, attributes, flush);
 }
 
 }  // namespace vex

@@ -13,6 +13,19 @@
 
 namespace vex {
 
+// What the hidden temporary file beside a file being replaced has in its name, after the
+// file's own name: ".Unit1.pas.vextmp<process>_<serial>".
+inline constexpr std::string_view kTempFileMark = ".vextmp";
+// A new such name for a file's replacement (to be made in the file's own folder, so that the
+// final rename never crosses a file system), and whether a name is one.
+std::string TempFileNameFor(std::string_view name);
+bool IsTempFileName(std::string_view name);
+// Removes what killed runs left below a folder: hidden temporary files beside the files they
+// were replacing, and hidden staging folders (prefix as for AllocateStagingFolder).  Only for a
+// run holding the tree's lock (TFolderLock), which proves that no live run owns them.  Links are
+// not followed; failures are ignored.
+void RemoveLeftovers(std::string_view folder, std::string_view stagingPrefix);
+
 // Creates every missing folder of the path; an existing folder counts as success.
 bool ForceFolders(std::string_view path);
 // Creates a new empty folder "<tmp>/<prefix><hex counter>" in the system's temporary folder,
@@ -104,5 +117,16 @@ bool MoveReplacementOver(std::string_view replacement, std::string_view target);
 // Writes the bytes beside the target, flushes them and renames them over it, so the target is
 // either its old content or the new one, never half-written; the same rules as CopyFileOver.
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush = TFlush::Now);
+
+// The same inside a folder opened by TContainedFolder, never through a link.  Reads the regular
+// file `name` of `folder` with its status; false with errno ELOOP for a symbolic link,
+// kNotARegularFile for a FIFO, device or socket.  `path` names it for the fault-injection hook.
+bool ReadRegularFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string& bytes,
+                       native::TFileStatus& status);
+// Replaces (or creates) the file `name` of `folder` by the bytes, through a hidden temporary
+// file beside it renamed over it, so that it is whole, old or new, at every moment; it gets the
+// attributes given.
+bool ReplaceFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
+                   const native::TFileAttributes& attributes, TFlush flush);
 
 }  // namespace vex

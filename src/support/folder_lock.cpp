@@ -7,28 +7,63 @@
 #include "support/platform.h"
 
 #include <cerrno>
-#include <cstring>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 namespace vex {
 
 namespace {
-EFileError LockFileError(const std::string& path) {
-  return EFileError("Failed to create lock file: " + std::string(std::strerror(errno)) + ".", path);
+
+constexpr std::string_view kAnotherRun = "Another migration run is working on this folder; try again when it has finished.";
+
+EFileError LockFileError(const std::string& path) { return EFileError::FromErrno("Failed to create lock file.", path); }
+
+// The folder with links resolved and without a trailing separator, as far as it exists.
+std::string RealFolder(std::string_view folder) {
+  std::error_code ec;
+  std::string real = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec).string();
+  while (real.size() > 1 && real.back() == kPathDelim) real.pop_back();
+  return real;
 }
+
 }  // namespace
 
-TFolderLock::TFolderLock(std::string_view folder) : path_(CombinePath(folder, kLockFileName)) {
+TFolderLock::TFolderLock(std::string_view folder) : folder_(folder), path_(CombinePath(folder, kLockFileName)) {
   if (!FileOperationAllowed("lock", path_)) throw LockFileError(path_);
   switch (native::LockFile(path_, handle_)) {
     case native::TLockResult::Taken: break;
-    case native::TLockResult::HeldByOther:
-      throw EFileError("Another migration run is working on this folder; try again when it has finished.",
-                       std::string(folder));
+    case native::TLockResult::HeldByOther: throw EFileError(std::string(kAnotherRun), std::string(folder));
     case native::TLockResult::Failed: throw LockFileError(path_);
   }
   native::WriteLockOwner(handle_, std::to_string(CurrentProcessId()) + "\n");
+  // A run on a folder above works on this one too.  It took its lock before it looked below, so
+  // this run gives way at once.
+  const std::string real = RealFolder(folder);
+  for (std::size_t end = real.rfind(kPathDelim); end != std::string::npos && end > 0; end = real.rfind(kPathDelim, end - 1)) {
+    const std::string above = real.substr(0, end);
+    if (native::LockFileHeld(CombinePath(above, kLockFileName))) {
+      native::ReleaseLockFile(handle_, path_);
+      handle_ = native::kNoLock;
+      throw EFileError(std::string(kAnotherRun), above);
+    }
+  }
 }
 
 TFolderLock::~TFolderLock() { native::ReleaseLockFile(handle_, path_); }
+
+void TFolderLock::ExcludeRunsBelow() const {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder_, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    if (it.depth() == 0 || it->path().filename() != kLockFileName) continue;
+    // A run below that started with this one gives way when it sees this lock: wait for that.
+    for (int tries = 0; native::LockFileHeld(it->path().string()); ++tries) {
+      if (tries == 30) throw EFileError(std::string(kAnotherRun), it->path().parent_path().string());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+}
 
 }  // namespace vex

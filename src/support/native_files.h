@@ -21,17 +21,18 @@ struct TFileAttributes {
 
 struct TFileStatus {
   bool Directory = false;
+  bool Regular = true;  // false for a FIFO, device, socket (and a folder)
   std::uint64_t Size = 0;
   TFileAttributes Attributes;
   // Which file it is: device and inode; volume serial number and file index on Windows.
   std::uint64_t Device = 0, FileId = 0;
   std::int64_t ModifiedNs = 0;  // the last write, nanoseconds since 1970 UTC
-  bool ReadOnly = false;        // Windows: the read-only attribute (POSIX: see the Mode)
+  bool ReadOnly = false;        // no write permission for anyone; on Windows the read-only attribute
 };
 
 enum class TOpenMode {
-  Read,           // an existing file, a symbolic link followed
-  ReadNoFollow,   // an existing file; a symbolic link fails with ELOOP
+  Read,           // an existing file, a symbolic link followed; a FIFO's open does not wait
+  ReadNoFollow,   // the same, but a symbolic link fails with ELOOP
   CreateNew,      // a new file, readable only by its owner until TakeOverAttributes; EEXIST if taken
   CreateOrTruncate,
 };
@@ -46,6 +47,9 @@ class TNativeFile {
   TNativeFile& operator=(const TNativeFile&) = delete;
 
   bool Open(std::string_view path, TOpenMode mode);
+  // The same for the file `name` of an open folder (OpenFolderAt); a link is never followed in
+  // the creating modes.
+  bool OpenAt(std::intptr_t folder, std::string_view name, TOpenMode mode);
   bool IsOpen() const { return FHandle != kClosed; }
   bool Status(TFileStatus& status) const;
   // Up to `size` bytes; 0 at the end, -1 on failure.
@@ -101,12 +105,41 @@ bool OnOtherVolumes(std::string_view a, std::string_view b);
 // if the process dies right after.
 bool AppendToFile(std::string_view path, std::string_view text);
 
+// Open folders, for reaching files below a folder without following links (TContainedFolder).
+// kCurrentFolder stands for the process's folder: a name is then a path.
+inline constexpr std::intptr_t kCurrentFolder = -100;
+inline constexpr std::intptr_t kNoFolder = -1;
+// Opens the folder `name` of `folder` (a path with kCurrentFolder, links followed); a name
+// that is a symbolic link or no folder fails (ELOOP, ENOTDIR) unless `followLink`.
+std::intptr_t OpenFolderAt(std::intptr_t folder, std::string_view name, bool followLink);
+void CloseFolder(std::intptr_t folder);
+// What the entry `name` of an open folder is, a symbolic link not followed.
+enum class TEntryKind { Missing, Regular, Folder, Link, Other };
+struct TEntry {
+  TEntryKind Kind = TEntryKind::Missing;
+  TFileStatus Status;
+  unsigned Links = 1;  // its number of names (hard links)
+};
+// False (errno) when it cannot be looked at; a missing entry is a Missing one.
+bool LookAt(std::intptr_t folder, std::string_view name, TEntry& entry);
+// Whether a file may be written there: the entry `name` (empty: the folder itself takes new
+// files); 0, or the errno value of the refusal.
+int WriteRefusalAt(std::intptr_t folder, std::string_view name);
+bool RenameOverAt(std::intptr_t folder, std::string_view from, std::string_view to);
+bool DeleteFileNameAt(std::intptr_t folder, std::string_view name);
+// Whether the user running the program owns the file (on Windows: always).
+bool OwnedByCurrentUser(const TFileStatus& status);
+// The file system (device) that holds an open folder.
+std::uint64_t DeviceOf(std::intptr_t folder);
+
 // The folder lock's file (folder_lock.h): opened or created and locked at once, without waiting.
 enum class TLockResult { Taken, HeldByOther, Failed };
 inline constexpr std::intptr_t kNoLock = -1;
 TLockResult LockFile(std::string_view path, std::intptr_t& handle);
 // Replaces the locked file's text with `owner` (who holds it); best effort.
 void WriteLockOwner(std::intptr_t handle, std::string_view owner);
+// Whether another process holds the lock of the lock file at `path` now (a missing file: no).
+bool LockFileHeld(std::string_view path);
 // Removes the file, then releases the lock; nothing when `handle` is kNoLock.
 void ReleaseLockFile(std::intptr_t handle, std::string_view path);
 

@@ -66,6 +66,8 @@ std::string MakeBackupFileName(std::string_view path) {
   return ChangeFileExt(path, ".~");
 }
 
+std::string GenericPath(std::string_view path) { return Utf8Path(path).generic_string(); }
+
 std::string RelativePath(std::string_view path, std::string_view base) {
   std::error_code ec;
   fs::path rel = Utf8Path(path).lexically_normal().lexically_relative(Utf8Path(base).lexically_normal());

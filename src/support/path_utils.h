@@ -37,6 +37,8 @@ std::string ExtractFileExt(std::string_view path);           // ".pas", or empty
 std::string ChangeFileExt(std::string_view path, std::string_view ext);
 // Unit1.pas -> Unit1.~pas, Makefile -> Makefile.~, "a." -> "a.~"
 std::string MakeBackupFileName(std::string_view path);
+// The path with '/' between its parts, as RelativePath writes it (on Windows '\' turns to '/').
+std::string GenericPath(std::string_view path);
 // The path of `path` relative to the folder `base` ("sub/Unit1.pas", or "../x/y.dfm").
 std::string RelativePath(std::string_view path, std::string_view base);
 // Finds `path` the way Windows would, without regard to case, and returns it spelled as on

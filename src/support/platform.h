@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vex {
@@ -29,6 +30,10 @@ std::string UserConfigFolder();
 std::from_chars_result ParseExtended(const char* first, const char* last, long double& value);
 // strtold in the C locale, whatever locale the process runs in (the wizard's Qt sets the user's).
 long double ParseLongDoubleInCLocale(const char* text);
+// The text as one word of the command line of the user's shell, for messages that tell what to
+// type: as it is when nothing in it is special; else quoted, in single quotes for sh, in
+// double quotes for cmd and PowerShell (no Windows file name holds one).
+std::string ShellQuoted(std::string_view s);
 // The value of an environment variable, empty when it is not set.
 std::string EnvironmentValue(const char* name);
 

@@ -31,8 +31,7 @@ struct TTextHash {
 struct TSameText {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
-};
-// Text between two characters, such as a value in parentheses.
+};// Text between two characters, such as a value in parentheses.
 std::string Enclosed(char Open, std::string_view Text, char Close);
 // Removes characters with codes 0..32 at both ends (Delphi's Trim).
 std::string_view Trim(std::string_view s);
@@ -40,6 +39,11 @@ std::string_view Trim(std::string_view s);
 std::vector<std::string> SplitLines(std::string_view text);
 // Joins with CR LF between lines (none after the last).
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view sep = "\r\n");
+
+// The name closest to a mistyped word (edit distance, letter case ignored) when it is close
+// enough to be what was meant: at most two edits, and fewer than the word has letters; empty
+// otherwise.  For "did you mean" hints.
+std::string_view ClosestName(std::string_view word, const std::vector<std::string_view>& names);
 
 // Name=value lines with names compared without regard to case (the string list of the
 // class library in its name=value use).

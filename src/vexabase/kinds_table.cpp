@@ -2,19 +2,38 @@
 
 #include "support/string_utils.h"
 
+#include <algorithm>
+#include <string>
+
 namespace vex {
 
+namespace {
+
+constexpr std::string_view kBDEUnits[] = {"DBTables", "BDE", "Bde.DBTables", "Bde.Bde"};
+constexpr std::string_view kIBXUnits[] = {
+    "IBDatabase",     "IBCustomDataSet",     "IBQuery",     "IBTable",     "IBSQL",     "IBStoredProc",
+    "IBUpdateSQL",    "IB",                  "IBX.IBDatabase", "IBX.IBCustomDataSet", "IBX.IBQuery", "IBX.IBTable",
+    "IBX.IBSQL",      "IBX.IBStoredProc",    "IBX.IBUpdateSQL", "IBX.IB",
+};
+constexpr std::string_view kADOUnits[] = {"ADODB", "Data.Win.ADODB"};
+// AnyDAC's units are named by their layer (uADComp..., uADStan..., uADPhys...); FireDAC's by
+// its unit scope.
+constexpr std::string_view kAnyDACUnits[] = {"uADComp*", "uADStan*", "uADPhys*", "uADGUIx*", "uADDatS*",
+                                             "uADDApt*", "uADMoni*", "FireDAC.*"};
+
+}  // namespace
+
 constexpr std::array<TKindDef, kKindCount> kKinds = {{
-    {"BDE", "DBTables", ", Vex, StrellBase, StrellMem"},
-    {"IBX", "DBTables", ", Vex, StrellBase, StrellMem"},
-    {"ADO", "ADODB", ", Vex, StrellBase, StrellMem"},
-    {"Pelmora", "Pel", ", OracleVexProvider, Vex, StrellBase, StrellMem"},
-    {"Quessa", "QsAccess", ", SQLServerVexProvider, Vex, StrellBase, StrellMem"},
-    {"Rovandi", "RvAccess", ", MySQLVexProvider, Vex, StrellBase, StrellMem"},
-    {"Sarvik", "Sv", ", InterBaseVexProvider, Vex, StrellBase, StrellMem"},
-    {"Tolvern", "TolAccess", ", PostgreSQLVexProvider, Vex, StrellBase, StrellMem"},
-    {"Ulvara", "UlvAccess", ", SQLiteVexProvider, Vex, StrellBase, StrellMem"},
-    {"AnyDAC", "uADStanIntf", ", Vex, StrellBase, StrellMem"},
+    {"BDE", "DBTables", ", Vex, StrellBase, StrellMem", kBDEUnits},
+    {"IBX", "DBTables", ", Vex, StrellBase, StrellMem", kIBXUnits},
+    {"ADO", "ADODB", ", Vex, StrellBase, StrellMem", kADOUnits},
+    {"Pelmora", "Pel", ", OracleVexProvider, Vex, StrellBase, StrellMem", {}},
+    {"Quessa", "QsAccess", ", SQLServerVexProvider, Vex, StrellBase, StrellMem", {}},
+    {"Rovandi", "RvAccess", ", MySQLVexProvider, Vex, StrellBase, StrellMem", {}},
+    {"Sarvik", "Sv", ", InterBaseVexProvider, Vex, StrellBase, StrellMem", {}},
+    {"Tolvern", "TolAccess", ", PostgreSQLVexProvider, Vex, StrellBase, StrellMem", {}},
+    {"Ulvara", "UlvAccess", ", SQLiteVexProvider, Vex, StrellBase, StrellMem", {}},
+    {"AnyDAC", "uADStanIntf", ", Vex, StrellBase, StrellMem", kAnyDACUnits},
 }};
 
 namespace {
@@ -107,6 +126,31 @@ constexpr TClassPair kAnyDACPairs[] = {
     {"TADPhysSQLiteDriverLink", "TSQLiteVexProvider"},
 };
 
+// FireDAC, AnyDAC's successor, names each class as AnyDAC did with "TFD" for "TAD".
+struct TFireDACNames {
+  std::vector<std::string> Names;  // in the order of kAnyDACPairs
+  TFireDACNames() {
+    for (const TClassPair& pair : kAnyDACPairs) Names.push_back("TFD" + std::string(pair.OldClass.substr(3)));
+  }
+};
+
+const TFireDACNames& FireDACNames() {
+  static const TFireDACNames names;
+  return names;
+}
+
+// Field classes of a library's own with their standard counterparts (BDE and ADO datasets use
+// the standard classes).
+constexpr TClassPair kIBXFieldPairs[] = {
+    {"TIBStringField", "TStringField"},
+    {"TIBBCDField", "TBCDField"},
+};
+
+constexpr TClassPair kAnyDACFieldPairs[] = {
+    {"TADAutoIncField", "TAutoIncField"},
+    {"TFDAutoIncField", "TAutoIncField"},
+};
+
 }  // namespace
 
 std::vector<TClassPair> KindPairs(int kind) {
@@ -114,7 +158,12 @@ std::vector<TClassPair> KindPairs(int kind) {
     case skBDE: return {std::begin(kBDEPairs), std::end(kBDEPairs)};
     case skIBX: return {std::begin(kIBXPairs), std::end(kIBXPairs)};
     case skADO: return {std::begin(kADOPairs), std::end(kADOPairs)};
-    case skAnyDAC: return {std::begin(kAnyDACPairs), std::end(kAnyDACPairs)};
+    case skAnyDAC: {
+      std::vector<TClassPair> pairs(std::begin(kAnyDACPairs), std::end(kAnyDACPairs));
+      const std::vector<std::string>& fireDAC = FireDACNames().Names;
+      for (std::size_t i = 0; i < fireDAC.size(); ++i) pairs.push_back({fireDAC[i], kAnyDACPairs[i].NewClass});
+      return pairs;
+    }
     default: break;
   }
   std::vector<TClassPair> pairs;
@@ -126,11 +175,44 @@ std::vector<TClassPair> KindPairs(int kind) {
   return pairs;
 }
 
+std::span<const TClassPair> KindFieldPairs(int kind) {
+  switch (kind) {
+    case skIBX: return kIBXFieldPairs;
+    case skAnyDAC: return kAnyDACFieldPairs;
+    default: return {};
+  }
+}
+
+std::optional<std::string_view> AnyDACClassOf(std::string_view FireDACClass) {
+  if (!FireDACClass.starts_with("TFD")) return std::nullopt;
+  const std::vector<std::string>& fireDAC = FireDACNames().Names;
+  for (std::size_t i = 0; i < fireDAC.size(); ++i)
+    if (fireDAC[i] == FireDACClass) return kAnyDACPairs[i].OldClass;
+  return std::nullopt;
+}
+
 std::optional<int> FindKind(std::string_view nameOrIndex) {
   if (nameOrIndex.size() == 1 && nameOrIndex[0] >= '0' && nameOrIndex[0] <= '9') return nameOrIndex[0] - '0';
+  if (SameText(nameOrIndex, "FireDAC")) return skAnyDAC;
   for (int i = 0; i < kKindCount; ++i)
     if (SameText(kKinds[static_cast<std::size_t>(i)].Name, nameOrIndex)) return i;
   return std::nullopt;
+}
+
+TKindList FindKinds(std::string_view names) {
+  TKindList list;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = std::min(names.find(',', start), names.size());
+    const std::string_view name = Trim(names.substr(start, comma - start));
+    const auto kind = FindKind(name);
+    if (!kind) {
+      list.Unknown = name.empty() ? std::string_view("\"\"") : name;
+      return list;
+    }
+    if (std::find(list.Kinds.begin(), list.Kinds.end(), *kind) == list.Kinds.end()) list.Kinds.push_back(*kind);
+    if (comma == names.size()) return list;
+    start = comma + 1;
+  }
 }
 
 }  // namespace vex

@@ -58,6 +58,22 @@ constexpr std::string_view kUpdateSQLProps[] = {
     "ModifyObject", "ModifySQL", "RefreshObject", "RefreshSQL",
 };
 
+// What every field publishes (TField), then what its kinds add.
+constexpr std::string_view kFieldProps[] = {
+    "Alignment", "AutoGenerateValue", "Calculated", "ConstraintErrorMessage", "CustomConstraint",
+    "DefaultExpression", "DisplayLabel", "DisplayWidth", "FieldKind", "FieldName", "HasConstraints",
+    "ImportedConstraint", "Index", "KeyFields", "Lookup", "LookupCache", "LookupDataSet",
+    "LookupKeyFields", "LookupResultField", "Origin", "ProviderFlags", "ReadOnly", "Required",
+    "Visible", "OnChange", "OnGetText", "OnSetText", "OnValidate",
+};
+
+constexpr std::string_view kStringFieldProps[] = {"EditMask", "FixedChar", "Size", "Transliterate"};
+
+constexpr std::string_view kBCDFieldProps[] = {"Currency", "DisplayFormat", "EditFormat", "MaxValue",
+                                               "MinValue", "Precision", "Size"};
+
+constexpr std::string_view kIntegerFieldProps[] = {"DisplayFormat", "EditFormat", "MaxValue", "MinValue"};
+
 // One class: its name and the property groups it publishes.
 struct TClassDef {
   std::string_view Name;
@@ -73,14 +89,20 @@ constexpr TClassDef kClassDefs[] = {
     {"TVexUpdateSQL", {kComponentProps, kUpdateSQLProps, {}}},
 };
 
-// The flattened table, built once.
+constexpr TClassDef kFieldClassDefs[] = {
+    {"TStringField", {kComponentProps, kFieldProps, kStringFieldProps}},
+    {"TBCDField", {kComponentProps, kFieldProps, kBCDFieldProps}},
+    {"TAutoIncField", {kComponentProps, kFieldProps, kIntegerFieldProps}},
+};
+
+// A flattened table, built once.
 struct TFlatTable {
   std::vector<std::vector<std::string_view>> Properties;
   std::vector<TTargetClass> Classes;
 
-  TFlatTable() {
-    Properties.reserve(std::size(kClassDefs));
-    for (const TClassDef& def : kClassDefs) {
+  explicit TFlatTable(std::span<const TClassDef> Defs) {
+    Properties.reserve(Defs.size());
+    for (const TClassDef& def : Defs) {
       std::vector<std::string_view>& props = Properties.emplace_back();
       for (auto group : def.Groups) props.insert(props.end(), group.begin(), group.end());
       Classes.push_back({def.Name, props});
@@ -89,7 +111,12 @@ struct TFlatTable {
 };
 
 const TFlatTable& FlatTable() {
-  static const TFlatTable table;
+  static const TFlatTable table(kClassDefs);
+  return table;
+}
+
+const TFlatTable& FieldTable() {
+  static const TFlatTable table(kFieldClassDefs);
   return table;
 }
 
@@ -100,6 +127,12 @@ std::span<const TTargetClass> TargetClasses() { return FlatTable().Classes; }
 void RegisterTargetClasses() {
   for (const TTargetClass& c : TargetClasses())
     ClassRegistry().RegisterClass(c.Name, std::vector<std::string>(c.Properties.begin(), c.Properties.end()));
+}
+
+const TTargetClass* FindStandardFieldClass(std::string_view Name) {
+  for (const TTargetClass& c : FieldTable().Classes)
+    if (c.Name == Name) return &c;
+  return nullptr;
 }
 
 }  // namespace vex

@@ -19,4 +19,9 @@ std::span<const TTargetClass> TargetClasses();
 // Registers the six classes with the process-wide class registry (idempotent).
 void RegisterTargetClasses();
 
+// The standard field classes of the DB unit that stand for a library's own field classes, with
+// their published properties; nullptr for any other name.  Not registered: no converted
+// component takes one of these classes.
+const TTargetClass* FindStandardFieldClass(std::string_view Name);
+
 }  // namespace vex

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "pascal/pas_parser.h"
+#include "forms/form_text.h"
 #include "support/file_utils.h"
 #include "support/text_encoding.h"
 
@@ -43,6 +43,13 @@ std::string DecodeIniText(std::string_view bytes) {
   return Decode(bytes, {TEncodingKind::Default});
 }
 
+// The system's ini reader gives a value written in quotes, single or double, without them.
+std::string_view WithoutEnclosingQuotes(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
 }  // namespace
 
 std::vector<std::string> ReadIniSection(std::string_view FileName, std::string_view Section) {
@@ -56,7 +63,7 @@ std::vector<std::string> ReadIniSection(std::string_view FileName, std::string_v
   if (!entries) return {};
   std::vector<std::pair<int, std::string>> ordered;
   for (const auto& [key, value] : *entries)
-    ordered.emplace_back(key.nOrder, std::string(key.pItem) + "=" + value);
+    ordered.emplace_back(key.nOrder, std::string(key.pItem) + "=" + std::string(WithoutEnclosingQuotes(value)));
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> lines;
@@ -65,22 +72,13 @@ std::vector<std::string> ReadIniSection(std::string_view FileName, std::string_v
   return lines;
 }
 
-std::string CollectScriptSql(std::string_view Collection) {
-  TPasParser lexer(Collection);
-  std::string sql;
-  std::string_view lexeme;
-  int code = lexer.GetNext(lexeme);
-  while (code != LexEnd) {
-    if (code == LexIdentifier && lexeme == "SQL") {
-      for (code = lexer.GetNext(lexeme); code != LexEnd && code != LexSymbolCloseParen;
-           code = lexer.GetNext(lexeme)) {
-        if (code == LexString) sql.append(lexeme).append("\n");
-      }
-      if (code == LexEnd) break;
-    }
-    code = lexer.GetNext(lexeme);
-  }
-  return sql;
+std::vector<std::string> ScriptSqlLines(const TStreamValue& Collection) {
+  std::vector<std::string> lines;
+  for (const TStreamItem& item : Collection.CollectionItems)
+    for (const TStreamProperty& property : item.Properties)
+      if (property.Name == "SQL.Strings")
+        for (const TStreamValue& line : property.Value.Items) lines.push_back(StringCharacters(line));
+  return lines;
 }
 
 }  // namespace vex

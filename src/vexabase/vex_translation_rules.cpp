@@ -18,6 +18,7 @@ constexpr TRuleRow kGroup1[] = {
 };
 constexpr TRuleRow kGroup2[] = {
     {"", "Params.Strings", Exact, Replace, IbxParams},
+    {"", "SQLDialect", AnyCase, Replace, Option},
     {"", "", Exact, Pass, Nothing},
 };
 constexpr TRuleRow kGroup3[] = {
@@ -31,7 +32,7 @@ constexpr TRuleRow kGroup4[] = {
     {"", "DeleteSQL.Strings", Exact, Replace, AsIs, "SQLDelete.Strings"},
 };
 constexpr TRuleRow kGroup5[] = {
-    {"", "", Exact, Replace, AsIs, "DetailFields"},
+    {"", "", Exact, Replace, SortOrDetailFields, "DetailFields"},
 };
 constexpr TRuleRow kGroup6[] = {
     {"", "", Exact, Replace, AsIs, "Database"},
@@ -41,6 +42,29 @@ constexpr TRuleRow kGroup7[] = {
 };
 constexpr TRuleRow kGroup8[] = {
     {"", "", Exact, Replace, AsIs, "StoredProcName"},
+};
+
+// ---- Connections, transactions and master sources of IBX and ADO objects ----
+
+constexpr TRuleRow kGroup47[] = {
+    {"", "Database", Exact, Replace, AsIs, "Connection"},
+};
+constexpr TRuleRow kGroup48[] = {
+    /* 48.1 */ {"", "DefaultDatabase", Exact, Replace, AsIs, "DefaultConnection"},
+    /* 48.2 */ {"", "Params.Strings", Exact, Replace, IbxIsolation},
+};
+constexpr TRuleRow kGroup49[] = {
+    {"", "", Exact, Replace, AsIs, "MasterSource"},
+};
+constexpr TRuleRow kGroup50[] = {
+    /* 50.1 */ {"", "ConnectionString", Exact, Replace, OleDbConnection},
+    /* 50.2 */ {"", "Provider", Exact, Replace, OleDbProvider},
+};
+constexpr TRuleRow kGroup51[] = {
+    {"", "", Exact, Replace, AdoParameters, "ParamData", "", {}, true},
+};
+constexpr TRuleRow kGroup52[] = {
+    {"", "", Exact, Replace, OwnConnection, "Connection", "", {}, true},
 };
 
 // ---- SQL Server (Quessa) ----
@@ -302,13 +326,23 @@ constexpr TRuleRow kGroup46[] = {
 
 constexpr TRuleGroup kRuleGroups[] = {
     {1, "", Exact, "DatabaseName", "", false, kGroup1},
-    {2, "TIBDatabase", Exact, "", "", false, kGroup2},
+    {2, "TIBDatabase", Exact, "", "InterBase", true, kGroup2},
     {3, "TIBTransaction", Exact, "DefaultAction", "", false, kGroup3},
     {4, "TIBDataSet", Exact, "", "", false, kGroup4},
-    {5, "TIBDataSet TTable TIBTable TIBQuery", Exact, "IndexFieldNames", "", false, kGroup5},
+    {5, "TIBDataSet TTable TIBTable TIBQuery TwwTable TADOTable", Exact, "IndexFieldNames", "", false,
+     kGroup5},
     {6, "TADOConnection", Exact, "DefaultDatabase", "", false, kGroup6},
     {7, "TADOCommand TADODataSet", Exact, "CommandText", "", false, kGroup7},
     {8, "TADOStoredProc", Exact, "ProcedureName", "", false, kGroup8},
+    {47, "TIBQuery TIBDataSet TIBTable TIBStoredProc TIBSQL", Exact, "", "", false, kGroup47},
+    {48, "TIBTransaction", Exact, "", "", false, kGroup48},
+    // The BDE TQuery's master source is the base hook's.
+    {49, "TwwQuery TIBQuery TIBDataSet TADOQuery TADODataSet TADOStoredProc", Exact, "DataSource", "",
+     false, kGroup49},
+    {50, "TADOConnection", Exact, "", "", false, kGroup50},
+    {51, "TADOQuery TADODataSet TADOStoredProc TADOCommand", Exact, "Parameters", "", false, kGroup51},
+    {52, "TADOQuery TADODataSet TADOTable TADOStoredProc TADOCommand", Exact, "ConnectionString", "", false,
+     kGroup52},
     {9, "TQsConnection TQsCompactConnection", Exact, "", "SQL Server", true, kGroup9},
     {10, "TQsQuery TQsTable TQsStoredProc", Exact, "", "SQL Server", false, kGroup10},
     {11, "TQsSQL", Exact, "", "SQL Server", false, kGroup11},
@@ -356,19 +390,19 @@ constexpr TNumericType kNumericTypes[] = {
 };
 
 constexpr TValuePair kAnyDacProviders[] = {
-    {"ADS", "'Advantage'"},
-    {"DB2", "'DB2'"},
-    {"IB", "'InterBase'"},
-    {"MSAcc", "'Access'"},
-    {"MSSQL", "'SQL Server'"},
-    {"MySQL", "'MySQL'"},
-    {"Ora", "'Oracle'"},
-    {"PG", "'PostgreSQL'"},
-    {"SQLite", "'SQLite'"},
+    {"ADS", "Advantage"},
+    {"DB2", "DB2"},
+    {"IB", "InterBase"},
+    {"MSAcc", "Access"},
+    {"MSSQL", "SQL Server"},
+    {"MySQL", "MySQL"},
+    {"Ora", "Oracle"},
+    {"PG", "PostgreSQL"},
+    {"SQLite", "SQLite"},
 };
 
 using P = TParamEmit;
-constexpr TAnyDacParam kAnyDacParams[] = {
+constexpr TConnectionParam kAnyDacParams[] = {
     {"DATABASE", P::DatabaseOrServer, "Database"},
     {"SERVER", P::Quoted, "Server"},
     {"PORT", P::Bare, "Port"},
@@ -398,11 +432,26 @@ constexpr TAnyDacParam kAnyDacParams[] = {
     {"VENDORLIB", P::Option, "ClientLibrary"},
 };
 
+constexpr TConnectionParam kIbxParams[] = {
+    {"USER_NAME", P::Quoted, "Username"},
+    {"PASSWORD", P::Quoted, "Password"},
+    {"LC_CTYPE", P::Option, "Charset"},
+    {"SQL_ROLE_NAME", P::Option, "Role"},
+};
+
+constexpr TValuePair kIbxIsolationLevels[] = {
+    {"concurrency", "ilSnapshot"},
+    {"read_committed", "ilReadCommitted"},
+    {"consistency", "ilIsolated"},
+};
+
 }  // namespace
 
 std::span<const TRuleGroup> RuleGroups() { return kRuleGroups; }
 std::span<const TNumericType> NumericTypes() { return kNumericTypes; }
 std::span<const TValuePair> AnyDacProviders() { return kAnyDacProviders; }
-std::span<const TAnyDacParam> AnyDacParameters() { return kAnyDacParams; }
+std::span<const TConnectionParam> AnyDacParameters() { return kAnyDacParams; }
+std::span<const TConnectionParam> IbxParameters() { return kIbxParams; }
+std::span<const TValuePair> IbxIsolationLevels() { return kIbxIsolationLevels; }
 
 }  // namespace vex::rules

@@ -38,7 +38,13 @@ enum class TEmit : std::uint8_t {
   InvertedBoolean,      // Target = the opposite of the value read as a boolean
   NumericType,          // Options.EnableBCD and Options.EnableFMTBCD from a numeric type
   EventList,            // Target = the list's items joined by ';', one quoted string
-  IbxParams,            // Username, Password from an IBX parameter list
+  IbxParams,            // Username, Password and InterBase options from an IBX parameter list
+  IbxIsolation,         // IsolationLevel and ReadOnly from an IBX transaction's parameters
+  SortOrDetailFields,   // DetailFields when the object has a master source, else a sort order
+  OleDbConnection,      // connection properties and options from an ADO connection string
+  OleDbProvider,        // ProviderName from an OLE DB provider, unless one was emitted
+  AdoParameters,        // Target = an ADO parameter collection as a TParam collection
+  OwnConnection,        // Target = a new connection object beside the object, made of its string
   AnyDacParams,         // connection properties and options from an AnyDAC parameter list
   MacroData,            // Target = the macro collection without its first data type line
   ScriptSql,            // Target = the SQL lines of every item of a script collection
@@ -82,12 +88,12 @@ struct TNumericType {
 };
 std::span<const TNumericType> NumericTypes();
 
-// AnyDAC driver identifiers (exact) and the quoted provider names they give; any other
-// non-empty identifier gives AnyDacOtherProvider.
+// AnyDAC driver identifiers (exact) and the provider names they give; any other non-empty
+// identifier gives AnyDacOtherProvider.
 std::span<const TValuePair> AnyDacProviders();
-inline constexpr std::string_view AnyDacOtherProvider = "'ODBC'";
+inline constexpr std::string_view AnyDacOtherProvider = "ODBC";
 
-// How one AnyDAC connection parameter is translated.
+// How one parameter of a connection's parameter list (AnyDAC, IBX) is translated.
 enum class TParamEmit : std::uint8_t {
   DatabaseOrServer,  // Server quoted for the provider Oracle, Database quoted otherwise
   Quoted,            // Target = value quoted
@@ -98,13 +104,20 @@ enum class TParamEmit : std::uint8_t {
   SslOption,         // option Target = value, only after an SslGate row gave an option
 };
 
-struct TAnyDacParam {
+struct TConnectionParam {
   std::string_view Param;  // parameter name, letter case ignored
   TParamEmit Emit;
   std::string_view Target;
   std::string_view When = {};
   std::string_view Value = {};
 };
-std::span<const TAnyDacParam> AnyDacParameters();
+std::span<const TConnectionParam> AnyDacParameters();
+std::span<const TConnectionParam> IbxParameters();
+
+// IBX transaction parameters (without a leading isc_tpb_, compared in lower case) and the
+// isolation levels they give.
+std::span<const TValuePair> IbxIsolationLevels();
+// The IBX transaction parameter of a read-only transaction.
+inline constexpr std::string_view IbxReadOnlyParam = "read";
 
 }  // namespace vex::rules

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "forms/property_value.h"
 #include "support/errors.h"
 #include "support/string_utils.h"
 
@@ -41,16 +42,6 @@ std::string_view StripValue(std::string_view Value) {
   return k > i ? Value.substr(i, k - i) : std::string_view{};
 }
 
-bool StripValueLines(std::vector<std::string>& Lines) {
-  std::size_t kept = 0;
-  for (std::string& line : Lines) {
-    std::string stripped(StripValue(line));
-    if (!stripped.empty()) Lines[kept++] = std::move(stripped);
-  }
-  Lines.resize(kept);
-  return kept > 0;
-}
-
 namespace {
 
 template <typename TEquals>
@@ -82,56 +73,10 @@ bool IsOneOf(std::string_view Text, std::string_view Names) {
   return false;
 }
 
-TNameValueList ParameterList(std::string_view ValueText) {
-  TNameValueList params;
-  params.Lines = SplitLines(StripValue(ValueText));
-  StripValueLines(params.Lines);
-  return params;
-}
-
-std::string DequoteFormString(std::string_view Text) {
-  if (Text.empty() || Text.front() != '\'') return std::string(Text);
-  std::string content;
-  for (std::size_t i = 1; i < Text.size(); ++i) {
-    if (Text[i] == '\'') {
-      if (i + 1 < Text.size() && Text[i + 1] == '\'') {
-        content += '\'';
-        ++i;
-        continue;
-      }
-      break;
-    }
-    content += Text[i];
-  }
-  return content;
-}
-
-std::string DoubleQuotes(std::string_view Text) {
-  std::string doubled;
-  doubled.reserve(Text.size());
-  for (char c : Text) {
-    doubled += c;
-    if (c == '\'') doubled += '\'';
-  }
-  return doubled;
-}
-
-std::string UndoubleQuotes(std::string_view Text) {
-  std::string single;
-  single.reserve(Text.size());
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    single += Text[i];
-    if (Text[i] == '\'' && i + 1 < Text.size() && Text[i + 1] == '\'') ++i;
-  }
-  return single;
-}
-
-std::string QuoteFormString(std::string_view Text) { return Enclosed('\'', DoubleQuotes(Text), '\''); }
-
 std::string FormStringOf(std::string_view ValueText) {
   const std::string_view value = Trim(ValueText);
   if (!value.empty() && (value.front() == '\'' || value.front() == '#')) return std::string(value);
-  return QuoteFormString(value);
+  return FormStringText(value);
 }
 
 bool ReadBooleanValue(std::string_view ValueText) {

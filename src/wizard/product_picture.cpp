@@ -40,15 +40,17 @@ void DrawDrum(QPainter& p, qreal x, qreal y, qreal w, qreal h, const QColor& bod
 
 }  // namespace
 
-QPixmap MakeProductPicture() {
-  QPixmap pixmap(kWidth, kHeight);
+QPixmap MakeProductPicture(qreal pixelRatio) {
+  QPixmap pixmap(QSizeF(kWidth * pixelRatio, kHeight * pixelRatio).toSize());
+  // The painter then draws in device-independent pixels, at the full resolution.
+  pixmap.setDevicePixelRatio(pixelRatio);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
 
   QLinearGradient sky(0, 0, 0, kHeight);
   sky.setColorAt(0, QColor(18, 52, 96));
   sky.setColorAt(1, QColor(40, 118, 168));
-  p.fillRect(pixmap.rect(), sky);
+  p.fillRect(QRect(0, 0, kWidth, kHeight), sky);
 
   // Faint grid lines: the tables of a database.
   p.setPen(QPen(QColor(255, 255, 255, 28), 1));
@@ -81,6 +83,24 @@ QPixmap MakeProductPicture() {
   p.setPen(QColor(220, 232, 245));
   p.drawText(QRect(0, 238, kWidth, 14), Qt::AlignCenter, QStringLiteral("Migration Wizard"));
   return pixmap;
+}
+
+TProductPicture::TProductPicture(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setLineWidth(1);
+  setFixedSize(kWidth + 2 * frameWidth(), kHeight + 2 * frameWidth());
+}
+
+const QPixmap& TProductPicture::Picture() {
+  const qreal ratio = devicePixelRatioF();
+  if (FPicture.isNull() || FPicture.devicePixelRatio() != ratio) FPicture = MakeProductPicture(ratio);
+  return FPicture;
+}
+
+void TProductPicture::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter p(this);
+  p.drawPixmap(contentsRect().topLeft(), Picture());
 }
 
 }  // namespace vex

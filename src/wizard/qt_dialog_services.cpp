@@ -5,49 +5,13 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QUrl>
-#include <utility>
 
+#include "wizard/message_form.h"
 #include "wizard/qt_text.h"
 #include "wizard/save_warn_form.h"
 
 namespace vex {
-
-namespace {
-
-QMessageBox::Icon IconOf(TMsgDlgType type) {
-  switch (type) {
-    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
-    case TMsgDlgType::mtError: return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation: return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
-    case TMsgDlgType::mtCustom: return QMessageBox::NoIcon;
-  }
-  return QMessageBox::NoIcon;
-}
-
-// The box's buttons and what each answers, in the order the boxes show them.
-constexpr std::pair<TMsgDlgBtn, QMessageBox::StandardButton> kButtons[] = {
-    {mbYes, QMessageBox::Yes},         {mbNo, QMessageBox::No},
-    {mbOK, QMessageBox::Ok},           {mbCancel, QMessageBox::Cancel},
-    {mbAbort, QMessageBox::Abort},     {mbRetry, QMessageBox::Retry},
-    {mbIgnore, QMessageBox::Ignore},
-};
-
-TModalResult ResultOf(int button) {
-  switch (button) {
-    case QMessageBox::Yes: return TModalResult::mrYes;
-    case QMessageBox::No: return TModalResult::mrNo;
-    case QMessageBox::Ok: return TModalResult::mrOk;
-    case QMessageBox::Abort: return TModalResult::mrAbort;
-    case QMessageBox::Retry: return TModalResult::mrRetry;
-    case QMessageBox::Ignore: return TModalResult::mrIgnore;
-    default: return TModalResult::mrCancel;
-  }
-}
-
-}  // namespace
 
 QStringList QtNameFilters(std::string_view filter) {
   const QStringList parts = Q(filter).split(QLatin1Char('|'));
@@ -68,12 +32,8 @@ QStringList QtNameFilters(std::string_view filter) {
 
 TModalResult TQtDialogServices::MessageBox(std::string_view title, std::string_view text,
                                            TMsgDlgType type, TMsgDlgButtons buttons) {
-  QMessageBox box(IconOf(type), Q(title), Q(text), QMessageBox::NoButton,
-                  QApplication::activeWindow());
-  for (const auto& [flag, standard] : kButtons)
-    if (buttons & flag) box.addButton(standard);
-  if (box.buttons().isEmpty()) box.addButton(QMessageBox::Ok);
-  return ResultOf(box.exec());
+  TMessageForm box(title, text, type, buttons, QApplication::activeWindow());
+  return box.Run();
 }
 
 std::optional<std::string> TQtDialogServices::OpenFile(const TOpenFileRequest& request) {

@@ -7,11 +7,14 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string_view>
 
 #include "engine/replace_options.h"
 #include "host/settings_store.h"
+#include "support/string_utils.h"
 #include "wizard/qt_text.h"
+#include "wizard/summary_box.h"
 #include "wizard/wizard_texts.h"
 
 namespace vex {
@@ -19,6 +22,18 @@ namespace vex {
 namespace {
 
 constexpr std::string_view kAnyDACKind = "AnyDAC";
+
+// The index of a kind name in any letter case, or -1.
+int KindIndex(std::string_view name) {
+  for (std::size_t i = 0; i < SourceKindNames.size(); ++i)
+    if (SameText(name, SourceKindNames[i])) return static_cast<int>(i);
+  return -1;
+}
+
+QString KindCaption(int kind) {
+  return Q(wiztext::ReplaceKindCaption)
+      .arg(kind >= 0 ? QString::fromLatin1(SourceKindNames[static_cast<std::size_t>(kind)]) : QString());
+}
 
 // Puts the shared open-file dialog's filter back whatever happens while it is borrowed.
 class TFilterGuard {
@@ -46,6 +61,15 @@ TVexWizardForm::TVexWizardForm(IDialogServices& dialogs, IProjectModules& projec
   cbReplaceComponents->setObjectName(QStringLiteral("cbReplaceComponents"));
   for (const char* name : SourceKindNames) cbReplaceComponents->addItem(QString::fromLatin1(name));
   ModeReplaceRow->insertWidget(1, cbReplaceComponents);
+  // The list keeps its place whatever kind the caption beside it names.
+  rbModeReplace->ensurePolished();
+  int captionWidth = 0;
+  for (int kind = -1; kind < static_cast<int>(SourceKindNames.size()); ++kind) {
+    rbModeReplace->setText(KindCaption(kind));
+    captionWidth = std::max(captionWidth, rbModeReplace->sizeHint().width());
+  }
+  rbModeReplace->setFixedWidth(captionWidth);
+  rbModeReplace->setText(QStringLiteral("&Replace components"));
   connect(cbReplaceComponents, &QComboBox::activated, this, &TVexWizardForm::KindPicked);
 
   auto fileRow = [this](const char* labelName, const QString& caption, const char* boxName,
@@ -104,10 +128,7 @@ void TVexWizardForm::SetLabel2Caption(const QString&, const QString&) {
 }
 
 void TVexWizardForm::cbReplaceComponentsChange() {
-  const int kind = cbReplaceComponents->currentIndex();
-  rbModeReplace->setText(Q(wiztext::ReplaceKindCaption)
-                             .arg(kind >= 0 ? QString::fromLatin1(SourceKindNames[kind])
-                                            : QString()));
+  rbModeReplace->setText(KindCaption(cbReplaceComponents->currentIndex()));
 }
 
 void TVexWizardForm::KindPicked() {
@@ -118,7 +139,7 @@ void TVexWizardForm::KindPicked() {
 
 void TVexWizardForm::rbModeReplaceClick() {
   if (rbModeReplace->isChecked() && cbReplaceComponents->currentIndex() < 0) {
-    cbReplaceComponents->setCurrentIndex(0);
+    cbReplaceComponents->setCurrentIndex(FLastKind);
     cbReplaceComponentsChange();
   }
   UpdateCaption();
@@ -160,7 +181,7 @@ void TVexWizardForm::FormShow() {
   cbConnectionDefFileName->setEditText(Q(ReplaceOptions()->ConnectionDefFileName));
   cbDriverConfigFileName->setEditText(Q(ReplaceOptions()->DriverConfFileName));
   // The two mode buttons are exclusive: Restore already shows the opposite of Replace.
-  cbReplaceComponents->setCurrentIndex(rbModeReplace->isChecked() ? 0 : -1);
+  cbReplaceComponents->setCurrentIndex(rbModeReplace->isChecked() ? FLastKind : -1);
   cbReplaceComponentsChange();
 }
 
@@ -177,6 +198,12 @@ void TVexWizardForm::BuildReplaceSummary() {
   lSummary->setText(text);
 }
 
+QString TVexWizardForm::SourceKindSummary() {
+  const int kind = cbReplaceComponents->currentIndex();
+  if (kind < 0) return {};
+  return Q(wiztext::SummarySourceKind).arg(QString::fromLatin1(SourceKindNames[static_cast<std::size_t>(kind)]));
+}
+
 void TVexWizardForm::actFinishExecute() {
   TWizardForm::actFinishExecute();
   // The file boxes keep a history of the files used, like the folder boxes.
@@ -190,12 +217,16 @@ void TVexWizardForm::LoadState(TSettingsStore& iniFile, std::string_view section
   TWizardForm::LoadState(iniFile, section);
   SetHistoryText(cbConnectionDefFileName, Q(iniFile.ReadString(section, "ConnectionDefFileName", "")));
   SetHistoryText(cbDriverConfigFileName, Q(iniFile.ReadString(section, "DriverConfFileName", "")));
+  FLastKind = std::max(0, KindIndex(iniFile.ReadString(section, "LastKind", "")));
 }
 
 void TVexWizardForm::SaveState(TSettingsStore& iniFile, std::string_view section) {
   TWizardForm::SaveState(iniFile, section);
   iniFile.WriteString(section, "ConnectionDefFileName", S(HistoryText(cbConnectionDefFileName)));
   iniFile.WriteString(section, "DriverConfFileName", S(HistoryText(cbDriverConfigFileName)));
+  if (rbModeReplace->isChecked() && cbReplaceComponents->currentIndex() >= 0)
+    FLastKind = cbReplaceComponents->currentIndex();
+  iniFile.WriteString(section, "LastKind", SourceKindNames[static_cast<std::size_t>(FLastKind)]);
 }
 
 }  // namespace vex

@@ -49,12 +49,16 @@ class TVexWizardForm : public TWizardForm {
 
  protected:
   void FormShow() override;
+  QString SourceKindSummary() override;
 
  private:
   // Whether the wizard mode names the AnyDAC kind (a restore never does).
   bool IsAnyDAC();
   // The user picked a kind from the list.
   void KindPicked();
+
+  // The kind of the last replace run (BDE on first use); a restore keeps it.
+  int FLastKind = 0;
 };
 
 }  // namespace vex

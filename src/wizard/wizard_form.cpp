@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -24,8 +23,10 @@
 #include "support/path_utils.h"
 #include "support/string_utils.h"
 #include "wizard/action_list.h"
+#include "wizard/path_box.h"
 #include "wizard/product_picture.h"
 #include "wizard/qt_text.h"
+#include "wizard/summary_box.h"
 #include "wizard/wizard_texts.h"
 
 namespace vex {
@@ -64,6 +65,25 @@ QVBoxLayout* PageLayout(QWidget* page) {
   return layout;
 }
 
+// The controls of a page that Tab stops at, from top to bottom as the page's layout holds them
+// (controls added by a descendant included).
+void CollectTabStops(const QLayout* layout, QList<QWidget*>& stops) {
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (QWidget* w = item->widget()) {
+      if (w->focusPolicy() & Qt::TabFocus)
+        stops << w;
+      else if (w->layout())
+        CollectTabStops(w->layout(), stops);
+    } else if (const QLayout* inner = item->layout()) {
+      CollectTabStops(inner, stops);
+    }
+  }
+}
+
+// The checked one of two radio buttons: Tab and Space reach a group of radio buttons there.
+QRadioButton* Checked(QRadioButton* a, QRadioButton* b) { return b->isChecked() ? b : a; }
+
 // Keeps the edit text of a combo box while its list is changed: Qt copies an item into the
 // edit field when the current item moves, the dialog's boxes keep what the user sees.
 template <class Change>
@@ -77,12 +97,7 @@ void KeepingEditText(QComboBox* box, Change change) {
 }  // namespace
 
 QComboBox* TWizardForm::NewHistoryBox(const char* name, QWidget* parent) {
-  auto* box = Named(new QComboBox(parent), name);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
-  box->setCompleter(nullptr);
-  box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  return box;
+  return Named(new TPathComboBox(parent), name);
 }
 
 void TWizardForm::AddBrowseRow(QBoxLayout* into, QLabel* label, QWidget* box,
@@ -122,11 +137,7 @@ TWizardForm::TWizardForm(IDialogServices& dialogs, IProjectModules& project, QWi
   outer->setSpacing(6);
   auto* body = new QHBoxLayout;
   body->setSpacing(10);
-  imgPicture = Named(new QLabel(this), "imgPicture");
-  imgPicture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  imgPicture->setLineWidth(1);
-  imgPicture->setPixmap(MakeProductPicture());
-  imgPicture->setFixedSize(120 + 2, 260 + 2);
+  imgPicture = Named(new TProductPicture(this), "imgPicture");
   body->addWidget(imgPicture, 0, Qt::AlignTop);
   PageControl = Named(new QStackedWidget(this), "PageControl");
   body->addWidget(PageControl, 1);
@@ -195,6 +206,7 @@ void TWizardForm::BuildPages() {
     l->addWidget(Heading(QStringLiteral("Step 2 - Select backup file"), Step2RestoreSheet));
     l->addSpacing(6);
     edUndoFile = Named(new QLineEdit(Step2RestoreSheet), "edUndoFile");
+    ShowPathStart(edUndoFile);
     btRestoreBrowse =
         Named(new QPushButton(QStringLiteral("Bro&wse..."), Step2RestoreSheet), "btRestoreBrowse");
     AddBrowseRow(l, new QLabel(QStringLiteral("&Backup file:"), Step2RestoreSheet), edUndoFile,
@@ -307,15 +319,8 @@ void TWizardForm::BuildPages() {
                    FinalStepSheet);
     l->addWidget(Label15);
     l->addWidget(new QLabel(QStringLiteral("Summary:"), FinalStepSheet));
-    sbSummary = Named(new QScrollArea(FinalStepSheet), "sbSummary");
-    sbSummary->setWidgetResizable(true);
-    lSummary = Named(new QLabel, "lSummary");
-    lSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lSummary->setTextFormat(Qt::PlainText);
-    lSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lSummary->setContentsMargins(4, 4, 4, 4);
-    sbSummary->setWidget(lSummary);
-    l->addWidget(sbSummary, 1);
+    lSummary = Named(new TSummaryBox(FinalStepSheet), "lSummary");
+    l->addWidget(lSummary, 1);
   }
   for (QWidget* page : {Step1Sheet, Step2RestoreSheet, Step2ReplaceSheet, Step3ProjSheet,
                         Step3DirSheet, Step4Sheet, FinalStepSheet})
@@ -327,14 +332,39 @@ void TWizardForm::BuildButtons() {
   btNext = Named(new QPushButton(this), "btNext");
   btFinish = Named(new QPushButton(this), "btFinish");
   btCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "btCancel");
-  // No button answers Enter: the dialog moves only on a deliberate click or accelerator.
-  for (QPushButton* b : {btBack, btNext, btFinish, btCancel}) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
-  setTabOrder(btNext, btFinish);
-  setTabOrder(btFinish, btBack);
-  setTabOrder(btBack, btCancel);
+  // A wizard button with the focus answers Enter; otherwise the page's default does
+  // (PageShown).
+  for (QPushButton* b : {btBack, btNext, btFinish, btCancel}) b->setAutoDefault(true);
+}
+
+void TWizardForm::SetUpKeyboard() {
+  // Every other button (Browse, Select All...) answers Space only: none may become the
+  // dialog's default behind the user's back, as Qt makes a dialog's buttons by default.
+  for (QPushButton* b : findChildren<QPushButton*>())
+    if (b != btBack && b != btNext && b != btFinish && b != btCancel) b->setAutoDefault(false);
+  QList<QWidget*> chain;
+  for (int i = 0; i < PageControl->count(); ++i) CollectTabStops(PageControl->widget(i)->layout(), chain);
+  chain << btNext << btFinish << btBack << btCancel;
+  for (qsizetype i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+}
+
+QWidget* TWizardForm::FirstInput(QWidget* page) const {
+  if (page == Step1Sheet) return Checked(rbModeReplace, rbModeRestore);
+  if (page == Step2RestoreSheet) return edUndoFile;
+  if (page == Step2ReplaceSheet) return Checked(rbDestProject, rbDestFolder);
+  if (page == Step3ProjSheet) return lbModules;
+  if (page == Step3DirSheet) return cbDirectory;
+  if (page == Step4Sheet) return chMakeBackup;
+  return lSummary;
+}
+
+void TWizardForm::PageShown() {
+  QWidget* page = PageControl->currentWidget();
+  btNext->setDefault(page != FinalStepSheet);
+  btFinish->setDefault(page == FinalStepSheet);
+  // Set here, Qt would move the focus out of the page left behind to the next button that
+  // takes it, whatever page comes.
+  FirstInput(page)->setFocus(Qt::TabFocusReason);
 }
 
 void TWizardForm::BindActions() {
@@ -359,6 +389,7 @@ void TWizardForm::BindActions() {
     if (actFinish->isEnabled()) accept();
   });
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(PageControl, &QStackedWidget::currentChanged, this, &TWizardForm::PageShown);
 
   // A radio button reports a click when it becomes checked, by the user or by code.
   auto onChecked = [this](QRadioButton* button, void (TWizardForm::*handler)()) {
@@ -620,7 +651,7 @@ void TWizardForm::BuildRestoreSummary() {
 void TWizardForm::BuildReplaceSummary() {
   QString text = Q(wiztext::SummaryMode) +
                  Q(wiztext::SummaryReplace).arg(Q(FReplaceOptions->SourceName())) +
-                 Q(wiztext::SummaryDestination);
+                 SourceKindSummary() + Q(wiztext::SummaryDestination);
   if (rbDestProject->isChecked())
     text += Q(wiztext::SummaryProject);
   else
@@ -638,6 +669,8 @@ void TWizardForm::BuildReplaceSummary() {
   }
   lSummary->setText(text);
 }
+
+QString TWizardForm::SourceKindSummary() { return {}; }
 
 int TWizardForm::GetWizardMode() { return rbModeRestore->isChecked() ? RestoreWizardMode : 0; }
 
@@ -679,7 +712,9 @@ void TWizardForm::SaveState(TSettingsStore& iniFile, std::string_view section) {
 
 void TWizardForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (event->spontaneous()) return;
+  SetUpKeyboard();
+  FormShow();
 }
 
 void TWizardForm::FormShow() {
@@ -700,6 +735,7 @@ void TWizardForm::FormShow() {
   chWriteLog->setChecked(o.WriteLog);
   chViewLog->setChecked(o.ViewLog);
   GoTo(Step1Sheet);
+  PageShown();
   UpdateActions();
 }
 

@@ -27,7 +27,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -36,6 +35,8 @@ namespace vex {
 class TReplaceOptions;
 class TSettingsStore;
 class TActionList;
+class TProductPicture;
+class TSummaryBox;
 
 class TWizardForm : public QDialog {
   Q_OBJECT
@@ -76,7 +77,7 @@ class TWizardForm : public QDialog {
   void UpdateActions();
 
   // Controls, named as the dialog's layout names them.
-  QLabel* imgPicture;
+  TProductPicture* imgPicture;
   QStackedWidget* PageControl;
   QWidget* Step1Sheet;
   QWidget* Step2RestoreSheet;
@@ -109,8 +110,8 @@ class TWizardForm : public QDialog {
   QLabel* lblLogNote;
   QCheckBox* chViewLog;
   QLabel* Label15;
-  QScrollArea* sbSummary;
-  QLabel* lSummary;
+  // The scroll box of the summary and its label in one.
+  TSummaryBox* lSummary;
   QPushButton* btBack;
   QPushButton* btNext;
   QPushButton* btFinish;
@@ -147,13 +148,14 @@ class TWizardForm : public QDialog {
   virtual void FormClose();
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  // A line of the replace summary after the mode line; none here.
+  virtual QString SourceKindSummary();
 
   // Where descendants add their controls: the row of rbModeReplace, and the space under the
   // destination radio buttons.
   QHBoxLayout* ModeReplaceRow;
   QVBoxLayout* DestinationExtras;
-  // An editable combo box whose drop-down list is a history: typing never adds to the list
-  // and never completes from it (the list changes only at Finish).
+  // An editable path box whose drop-down list is a history (it changes only at Finish).
   static QComboBox* NewHistoryBox(const char* name, QWidget* parent);
   // Adds a label over a row of a box and its browse button; the label's accelerator focuses
   // the box.
@@ -169,6 +171,13 @@ class TWizardForm : public QDialog {
   void BindActions();
   void ShowMessage(const QString& text);
   void GoTo(QWidget* page);
+  // What the keyboard does on each page: Tab follows the page's controls from top to bottom,
+  // then "Next >", "Finish", "< Back", "Cancel"; Enter presses the page's default button
+  // (or the wizard button that has the focus), no other button.
+  void SetUpKeyboard();
+  // A page became the current one: its default button and its first input get ready.
+  void PageShown();
+  QWidget* FirstInput(QWidget* page) const;
   QString TargetFolder() const;
 
   QString FProjectName;

@@ -31,6 +31,8 @@ inline constexpr char SummaryMode[] = "Mode: ";
 inline constexpr char SummaryRestore[] = "Restore original files from backup\n\n";
 inline constexpr char SummaryUndoFile[] = "Undo file: \"%1\"\n\n";
 inline constexpr char SummaryReplace[] = "Replace %1 components\n\n";
+// The kind chosen, under the mode line that names every kind the wizard knows.
+inline constexpr char SummarySourceKind[] = "Source kind: %1\n\n";
 inline constexpr char SummaryDestination[] = "Scan destination: ";
 inline constexpr char SummaryProject[] = "Current open project\n\n";
 inline constexpr char SummaryFolder[] = "Folder \"%1\"\n\n";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <sys/stat.h>
 
 namespace vex::test {
@@ -30,6 +31,12 @@ std::vector<TFixture> Fixtures() {
   return {
       {"mixed", FixturesDir() / "e2e" / "mixed" / "input", "BDE", "--subdirs"},
       {"bde_app", SourceDir() / "examples" / "bde_app", "bde", ""},
+      {"ibx_app", FixturesDir() / "e2e" / "ibx_app" / "input", "IBX", ""},
+      {"ado_app", FixturesDir() / "e2e" / "ado_app" / "input", "ADO", ""},
+      // Persistent fields of IBX's own field classes.
+      {"ibx_fields", FixturesDir() / "e2e" / "ibx_fields" / "input", "IBX", ""},
+      // An application that mixes three kinds, converted in one run: one backup per file.
+      {"mixed_kinds", FixturesDir() / "e2e" / "mixed_kinds" / "input", "BDE,IBX,ADO", ""},
   };
 }
 
@@ -57,6 +64,7 @@ void ExpectSameTree(const TTree& actual, const TTree& expected, const std::strin
 TTree TargetFiles(const fs::path& folder) {
   TTree tree = ReadTree(folder);
   tree.erase("Wiz_Log.txt");
+  tree.erase("Wiz_Report.md");
   tree.erase(".vexmigrate.lock");
   std::erase_if(tree, [](const auto& entry) { return entry.first.find(".vextmp") != std::string::npos; });
   return tree;
@@ -70,6 +78,27 @@ class Scratch : public ::testing::Test {
   std::string Convert(const std::string& kind, const std::string& extra) {
     return Vexmigrate("convert --from " + kind + " --dir " + Quote(app) + " --backup " + Quote(backup) + " " + extra);
   }
+  // Converts `input` once with the file operations traced, and returns the number of the
+  // `nth` rename that `isTarget` picks, with `input` in place again for a run that fails there.
+  // A private temporary folder (StagingEnv) keeps the numbering the same in both runs.
+  std::string NthRename(const TTree& input, int nth, const std::function<bool(const std::string&)>& isTarget) {
+    fs::create_directories(tmp.path() / "tmp");
+    WriteTree(app, input);
+    const fs::path trace = tmp.path() / "trace.txt";
+    std::string out;
+    EXPECT_EQ(RunCommand(StagingEnv() + "VEX_FAULT_TRACE=" + Quote(trace) + " " + Convert("BDE", "--subdirs --quiet"), &out), 0)
+        << out;
+    std::string at;
+    for (const std::string& line : SplitLines(ReadFile(trace))) {
+      const std::size_t mark = line.find("\trename\t");
+      if (mark != std::string::npos && isTarget(line.substr(mark + 8)) && --nth == 0) at = line.substr(0, line.find('\t'));
+    }
+    fs::remove_all(app);
+    fs::remove_all(backup);
+    WriteTree(app, input);
+    return at;
+  }
+  std::string StagingEnv() const { return "TMPDIR=" + Quote(tmp.path() / "tmp") + " "; }
 };
 
 // One thread or several, the run writes the same bytes, log and undo file.
@@ -88,17 +117,23 @@ TEST_F(Scratch, FixturesConvertByteForByteAndRestoreEveryByte) {
       TTree converted = ReadTree(app);
       const std::string log = LogBody(converted["Wiz_Log.txt"], app, backup);
       converted.erase("Wiz_Log.txt");
-      const std::string undo = WithPlaceholder(WithPlaceholder(ReadFile(backup / "RExpert.reu"), app, "{app}"), backup, "{backup}");
+      // The report names what was translated and dropped: checked by hand against the input.
+      const std::string report = WithPlaceholder(converted["Wiz_Report.md"], app, "{app}");
+      converted.erase("Wiz_Report.md");
+      const std::string undo =
+          WithPlaceholder(WithPlaceholder(ReadFile(backup / "RExpert.reu"), app, "{app}"), backup, "{backup}");
       const fs::path golden = FixturesDir() / "e2e" / f.Name;
       if (UpdatingExpected()) {
         fs::remove_all(golden / "expected");
         WriteTree(golden / "expected", converted);
         WriteFile(golden / "expected.log", log);
         WriteFile(golden / "expected.reu", undo);
+        WriteFile(golden / "expected_report.md", report);
       }
       ExpectSameTree(converted, ReadTree(golden / "expected"), "converted");
       EXPECT_EQ(log, ReadFile(golden / "expected.log"));
       EXPECT_EQ(undo, ReadFile(golden / "expected.reu"));
+      EXPECT_EQ(report, ReadFile(golden / "expected_report.md"));
 
       ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
       EXPECT_EQ(out, "Files were succefully restored.\n");
@@ -162,7 +197,7 @@ TEST_F(Scratch, ADryRunReportsAndTouchesNothing) {
   const fs::path trace = traceDir.path() / "trace.txt";
   std::string out;
   ASSERT_EQ(RunCommand("VEX_FAULT_TRACE=" + Quote(trace) + " " + Convert("0", "--subdirs --dry-run"), &out), 0) << out;
-  EXPECT_NE(out.find("would change: " + (app / "Main.pas").string() + " (8 change(s))\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("would change: " + (app / "Main.pas").string() + " (7 change(s))\n"), std::string::npos) << out;
   EXPECT_NE(out.find("6 file(s) would change\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("Plain.pas"), std::string::npos) << out;
   ExpectSameTree(ReadTree(tmp.path()), before, "after the dry run");
@@ -173,32 +208,41 @@ TEST_F(Scratch, ADryRunReportsAndTouchesNothing) {
 }
 
 // A copy-back that fails (here the rename onto Main.dfm, made to fail through the file layer's
-// fault hook) fails the run, names the file, and the undo file written before any original was
-// replaced brings everything back.
-TEST_F(Scratch, AFailedCopyBackFailsTheRunNamingTheFileAndCanBeRestored) {
+// fault hook) fails the run and names the file; the originals replaced before it are put back,
+// so exit 1 means that nothing changed and the restore finds nothing to do.
+TEST_F(Scratch, AFailedCopyBackFailsTheRunNamingTheFileAndPutsBackTheOthers) {
   const TTree input = ReadTree(FixturesDir() / "e2e" / "mixed" / "input");
-  WriteTree(app, input);
-  // A private temporary folder keeps the numbering of the operations the same in both runs.
-  const fs::path staging = tmp.path() / "tmp";
-  fs::create_directories(staging);
-  const std::string env = "TMPDIR=" + Quote(staging) + " ";
-  const fs::path trace = tmp.path() / "trace.txt";
-  std::string out;
-  ASSERT_EQ(RunCommand(env + "VEX_FAULT_TRACE=" + Quote(trace) + " " + Convert("BDE", "--subdirs --quiet"), &out), 0)
-      << out;
-  std::string failAt;
-  for (const std::string& line : SplitLines(ReadFile(trace)))
-    if (line.ends_with("\trename\t" + (app / "Main.dfm").string())) failAt = line.substr(0, line.find('\t'));
+  const std::string failAt = NthRename(input, 1, [&](const std::string& path) { return path == (app / "Main.dfm").string(); });
   ASSERT_FALSE(failAt.empty());
-  fs::remove_all(app);
-  fs::remove_all(backup);
-  WriteTree(app, input);
-  EXPECT_EQ(RunCommand(env + "VEX_FAULT_AT=" + failAt + " " + Convert("BDE", "--subdirs"), &out), 1) << out;
+  std::string out;
+  EXPECT_EQ(RunCommand(StagingEnv() + "VEX_FAULT_AT=" + failAt + " " + Convert("BDE", "--subdirs"), &out), 1) << out;
   EXPECT_NE(out.find("Replace failed."), std::string::npos) << out;
   EXPECT_NE(out.find((app / "Main.dfm").string()), std::string::npos) << out;
-  EXPECT_EQ(ReadFile(app / "Main.dfm"), input.at("Main.dfm"));
+  EXPECT_NE(out.find("No original was changed"), std::string::npos) << out;
+  ExpectSameTree(TargetFiles(app), input, "after the failed run");
+  ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
+  EXPECT_EQ(out, "Nothing to restore.\n");
+  ExpectSameTree(TargetFiles(app), input, "restored");
+}
+
+// The disk goes away while the originals are replaced: the run can neither finish nor put back
+// what it replaced, says so with the undo file to restore (exit 3), and that restore gives back
+// every byte.  The help says what each exit status means.
+TEST_F(Scratch, ARunThatCannotPutBackWhatItReplacedExitsThreeNamingTheUndoFile) {
+  const TTree input = ReadTree(FixturesDir() / "e2e" / "mixed" / "input");
+  // The second original's rename.
+  const std::string failAt = NthRename(input, 2, [&](const std::string& path) {
+    return path.starts_with(app.string() + "/") && path.find("/RBackup/") == std::string::npos;
+  });
+  ASSERT_FALSE(failAt.empty());
+  std::string out;
+  EXPECT_EQ(RunCommand(StagingEnv() + "VEX_FAULT_AT=" + failAt + ":gone " + Convert("BDE", "--subdirs"), &out), 3) << out;
+  EXPECT_NE(out.find("partially applied"), std::string::npos) << out;
+  EXPECT_NE(out.find("vexmigrate restore " + (backup / "RExpert.reu").string()), std::string::npos) << out;
   ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
   ExpectSameTree(TargetFiles(app), input, "restored");
+  ASSERT_EQ(RunCommand(Vexmigrate("--help"), &out), 0) << out;
+  EXPECT_NE(out.find("3 partially applied"), std::string::npos) << out;
 }
 
 // A read-only original is found before anything is replaced: the run fails naming it.

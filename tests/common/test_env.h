@@ -17,15 +17,18 @@ std::filesystem::path VexmigrateExe();
 // which std::filesystem::permissions sets for a mode without write bits).
 // Whether the tests can make symbolic links (not on Windows: MinGW's std::filesystem makes
 // none, and Windows lets only privileged users make them).  Whether RunCommand's shell is sh,
-// which runs the repository's scripts (on Windows it is cmd.exe).
+// which runs the repository's scripts (on Windows it is cmd.exe).  Whether two file names may
+// differ only in letter case and hold any character but '/' (Windows: neither).
 #ifdef _WIN32
 inline constexpr bool kPermissionBits = false;
 inline constexpr bool kSymbolicLinks = false;
 inline constexpr bool kPosixShell = false;
+inline constexpr bool kPosixFileNames = false;
 #else
 inline constexpr bool kPermissionBits = true;
 inline constexpr bool kSymbolicLinks = true;
 inline constexpr bool kPosixShell = true;
+inline constexpr bool kPosixFileNames = true;
 #endif
 
 // A fresh folder removed again when the object goes away.

@@ -6,6 +6,7 @@
 #include "forms/form_parser.h"
 #include "vexabase/kinds_table.h"
 #include "vexabase/target_classes.h"
+#include "vexabase/vex_replacer.h"
 
 #include <memory>
 #include <string>
@@ -17,7 +18,7 @@ inline std::unique_ptr<TComponentReplacer> MakeKindReplacer(int kind, TReplaceOp
   const TKindDef& def = kKinds[static_cast<std::size_t>(kind)];
   auto replacer = std::make_unique<TComponentReplacer>(MakeFormParser<TFormParser>, def.OldUsesUnit,
                                                        std::string(def.NewUsesList), options);
-  for (const TClassPair& pair : KindPairs(kind)) replacer->AddReplacePair(pair.OldClass, pair.NewClass);
+  AddKind(*replacer, kind);
   replacer->OnViewLog = nullptr;
   return replacer;
 }

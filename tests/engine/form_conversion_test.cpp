@@ -92,21 +92,32 @@ TEST_F(FormConversion, AnObjectTheGrammarRejectsOnlyChangesItsClass) {
   EXPECT_EQ(out.Text, Crlf("object F: TF\n  object Q: TVexQuery [0]\n    Bogus = 1\n  end\nend\n"));
 }
 
-TEST_F(FormConversion, InheritedComponentsKeepTheirClassAndTheLevelsStayRight) {
+// An inherited or inline block of an old class (the ancestor's component, as the descendant
+// changes it) gets the new class and translated properties like an object.
+TEST_F(FormConversion, InheritedAndInlineBlocksAreConvertedAndTheLevelsStayRight) {
   const std::string form = Crlf(
       "inherited F2: TF2\n"
       "  inherited Query1: TQuery\n"
       "    Tag = 1\n"
+      "    Unknown = 2\n"
+      "  end\n"
+      "  inline Frame1: TFrame1\n"
+      "    inline T1: TTable\n"
+      "    end\n"
       "  end\n"
       "  object Q2: TQuery\n"
       "  end\n"
       "end\n");
   const TConvertedText out = bde->ConvertFormText(form);
-  EXPECT_EQ(out.Changes, 1);
+  EXPECT_EQ(out.Changes, 3);
   EXPECT_EQ(out.Text, Crlf("inherited F2: TF2\n"
-                           "  inherited Query1: TQuery\n"
+                           "    inherited Query1: TVexQuery\n"
                            "    Tag = 1\n"
                            "  end\n"
+                           "inline Frame1: TFrame1\n"
+                           "        inline T1: TVexTable\n"
+                           "    end\n"
+                           "end\n"
                            "    object Q2: TVexQuery\n"
                            "  end\n"
                            "end\n"));
@@ -138,6 +149,98 @@ TEST_F(FormConversion, AHugeSqlListAndADeepNestingAreConverted) {
   const TConvertedText nested = bde->ConvertFormText(deep);
   EXPECT_EQ(nested.Changes, 1);
   EXPECT_NE(nested.Text.find("object P999: TPanel"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vex
+
+namespace vex {
+namespace {
+
+// Persistent fields of a library's own field classes get the standard classes, inside a
+// converted dataset and inside any other object; a property the standard class does not
+// publish goes with its line, everything else stays byte for byte.
+TEST(FieldConversion, LibraryFieldClassesBecomeTheStandardOnes) {
+  TReplaceOptions options{"S"};
+  auto ibx = test::MakeKindReplacer(skIBX, options);
+  const std::string form = Crlf(
+      "object F: TF\n"
+      "  object Q: TIBQuery\n"
+      "    Left = 8\n"
+      "    object QNAME: TIBStringField\n"
+      "      FieldName = 'NAME'\n"
+      "      EmptyAsNull = False\n"
+      "      DisplayLabel =\n"
+      "        'A long ' +\n"
+      "        'label'\n"
+      "      Size = 30\n"
+      "    end\n"
+      "    object QSUM: TIBBCDField\n"
+      "      FieldName='SUM'\n"
+      "      Precision = 18\n"
+      "    end\n"
+      "  end\n"
+      "  object CDS: TClientDataSet\n"
+      "    object CDSX: TIBStringField\n"
+      "      EmptyAsNull = False  Size = 4\n"
+      "      Required = True EmptyAsNull = True\n"
+      "    end\n"
+      "  end\n"
+      "end\n");
+  const TConvertedText out = ibx->ConvertFormText(form);
+  EXPECT_EQ(out.Text, Crlf("object F: TF\n"
+                           "    object Q: TVexQuery\n"
+                           "    Left = 8\n"
+                           "    object QNAME: TStringField\n"
+                           "      FieldName = 'NAME'\n"
+                           "      DisplayLabel =\n"
+                           "        'A long ' +\n"
+                           "        'label'\n"
+                           "      Size = 30\n"
+                           "    end\n"
+                           "    object QSUM: TBCDField\n"
+                           "      FieldName='SUM'\n"
+                           "      Precision = 18\n"
+                           "    end\n"
+                           "  end\n"
+                           "object CDS: TClientDataSet\n"
+                           "    object CDSX: TStringField\n"
+                           "      Size = 4\n"
+                           "      Required = True \n"
+                           "    end\n"
+                           "  end\n"
+                           "end\n"));
+  EXPECT_EQ(out.Changes, 4);
+  ASSERT_EQ(out.ReplacedFields.size(), 3u);
+  EXPECT_EQ(out.ReplacedFields[0].Object, "QNAME");
+  EXPECT_EQ(out.ReplacedFields[0].OldClass, "TIBStringField");
+  EXPECT_EQ(out.ReplacedFields[0].NewClass, "TStringField");
+  EXPECT_EQ(out.ReplacedFields[0].DroppedProperties, std::vector<std::string>{"EmptyAsNull"});
+  EXPECT_TRUE(out.ReplacedFields[1].DroppedProperties.empty());
+  EXPECT_EQ(out.ReplacedFields[2].DroppedProperties, (std::vector<std::string>{"EmptyAsNull", "EmptyAsNull"}));
+  // Converted once, a form converts to itself.
+  EXPECT_TRUE(ibx->ConvertFormText(out.Text).Unchanged);
+}
+
+}  // namespace
+}  // namespace vex
+
+namespace vex {
+namespace {
+
+// A dataset's alias that no TDatabase defines loses its DatabaseName but stays visible.
+TEST(AliasLookup, AnAliasNoTDatabaseDefinesIsListed) {
+  TReplaceOptions options{"S"};
+  auto bde = test::MakeKindReplacer(skBDE, options);
+  bde->DBList().SetValue("Known", "DM.Db");
+  const TConvertedText out = bde->ConvertFormText(Crlf(
+      "object F: TF\n"
+      "  object Q1: TQuery\n    DatabaseName = 'DBDEMOS'\n  end\n"
+      "  object Q2: TTable\n    DatabaseName = 'Known'\n  end\n"
+      "  object Q3: TTable\n    DatabaseName = 'DBDEMOS'\n  end\n"
+      "end\n"));
+  EXPECT_EQ(out.UnresolvedAliases, std::vector<std::string>{"DBDEMOS"});
+  EXPECT_NE(out.Text.find("Connection = DM.Db"), std::string::npos) << out.Text;
 }
 
 }  // namespace

@@ -58,10 +58,10 @@ TEST_F(ReplaceRun, WithoutSubfoldersOnlyTheFolderItselfIsConverted) {
   EXPECT_EQ(Read("sub/Unit2.pas"), "uses DBTables;");
 }
 
-TEST_F(ReplaceRun, ARunWithoutChangesCopiesNothingAndWritesAnEmptyUndoFile) {
+TEST_F(ReplaceRun, ARunWithoutChangesCopiesNothingAndWritesNoUndoFile) {
   Write("Plain.pas", kPlainPas);
   ASSERT_TRUE(bde->PerformReplace());
-  EXPECT_EQ(ReadFile(Backup() / "RExpert.reu"), "");
+  EXPECT_TRUE(std::filesystem::is_empty(Backup()));
   const Strings log = LogLines(App() / "Wiz_Log.txt");
   EXPECT_EQ(std::count(log.begin(), log.end(), "Replacing original files with changed versions"), 0);
   EXPECT_EQ(std::count(log.begin(), log.end(), "No changes"), 1);
@@ -291,6 +291,39 @@ TEST_F(ReplaceRun, PathsOutsideTheCodePageMakeAnUndoFileInUtf8ThatRestores) {
   EXPECT_EQ(undo.substr(0, 3), "\xEF\xBB\xBF");
   ASSERT_TRUE(bde->PerformRestore((Backup() / "RExpert.reu").string()));
   EXPECT_EQ(Read(name), "uses DBTables;");
+}
+
+// Names the undo file cannot hold stop the run before any original is replaced, naming the
+// file: a restore could not put it back.  The undo file keeps its format.
+TEST_F(ReplaceRun, NamesTheUndoFileCannotHoldStopTheRunNamingTheFile) {
+  const struct {
+    const char* What;
+    std::string First, Second;  // converted units; the second one's name is the culprit
+    std::string Why;
+    bool PosixNames;  // a name Windows cannot give a file of its own
+  } cases[] = {
+      {"a line break", "Main.pas", "Line\nBreak.pas", "a line break", true},
+      {"an \"=\" in a folder name", "Main.pas", "a=b/Unit2.pas", "\"=\"", false},
+      {"case twins", "Main.pas", "main.pas", "differs only in letter case from " + AppFile("Main.pas"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    if (c.PosixNames && !test::kPosixFileNames) continue;
+    std::filesystem::remove_all(App());
+    std::filesystem::remove_all(Backup());
+    Write(c.First, kMainPas);
+    Write(c.Second, kMainPas);
+    options.IncludeSubDirs = true;
+    try {
+      bde->PerformReplace();
+      ADD_FAILURE() << "the run went on";
+    } catch (const EFileError& e) {
+      EXPECT_EQ(e.FileName, AppFile(c.Second));
+      EXPECT_NE(e.Message.find(c.Why), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(Read(c.First), kMainPas);
+    EXPECT_EQ(Read(c.Second), kMainPas);
+  }
 }
 
 }  // namespace

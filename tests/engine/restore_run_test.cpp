@@ -1,7 +1,17 @@
 #include "run_fixture.h"
 
+#include "engine/run_journal.h"
 #include "support/errors.h"
 #include "support/path_utils.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 namespace vex {
 namespace {
@@ -40,7 +50,6 @@ TEST_F(RestoreRun, AMissingBackupOrAMalformedLineRestoresNothing) {
   Write("B.pas", "converted B");
   const std::string a = BackupOf("A.~pas", "original A");
   const std::string cases[] = {
-      "",                                                                                   // empty list
       AppFile("A.pas") + "=" + a + "\r\n" + AppFile("B.pas") + "=" + (Backup() / "gone").string() + "\r\n",
       AppFile("A.pas") + "=" + a + "\r\nno equals sign\r\n",
   };
@@ -48,6 +57,28 @@ TEST_F(RestoreRun, AMissingBackupOrAMalformedLineRestoresNothing) {
     EXPECT_FALSE(bde->PerformRestore(Undo(text))) << text;
     EXPECT_EQ(Read("A.pas"), "converted A") << text;
     EXPECT_EQ(Read("B.pas"), "converted B") << text;
+  }
+}
+
+// The undo file of a run that changed nothing, or of a run whose journal says that it replaced
+// nothing or was restored already.
+TEST_F(RestoreRun, NothingToRestoreSucceedsAndCopiesNothing) {
+  Write("A.pas", "converted A");
+  const std::string line = AppFile("A.pas") + "=" + BackupOf("A.~pas", "original A") + "\r\n";
+  const struct {
+    std::string Undo;
+    std::optional<TRunState> Journal;
+  } cases[] = {{"", std::nullopt}, {line, TRunState::Started}, {line, TRunState::Restored}};
+  for (const auto& c : cases) {
+    const std::string undo = Undo(c.Undo);
+    std::filesystem::remove(JournalPath(Backup().string()));
+    if (c.Journal) {
+      ASSERT_TRUE(WriteJournal(JournalPath(Backup().string()), {*c.Journal, App().string(), "RExpert.reu", {}, {}},
+                               TFlush::Now));
+    }
+    EXPECT_TRUE(bde->PerformRestore(undo)) << c.Undo;
+    EXPECT_TRUE(bde->RestoredFiles().empty()) << c.Undo;
+    EXPECT_EQ(Read("A.pas"), "converted A") << c.Undo;
   }
 }
 
@@ -77,6 +108,178 @@ TEST_F(RestoreRun, AnAnsiUndoFileIsReadInTheCodePage) {
   const std::string backup = BackupOf("b", "original");
   EXPECT_TRUE(bde->PerformRestore(Undo(App().string() + kPathDelim + "\xE9t\xE9.pas=" + backup + "\r\n")));
   EXPECT_EQ(Read(name), "original");
+}
+
+// Hostile undo files and special files: links, FIFOs and set-id bits are made with POSIX calls
+// (the Windows build's std::filesystem makes no links; Windows has neither FIFOs nor set-id bits).
+#ifndef _WIN32
+// A folder outside the fixture's root (whose TMPDIR lies inside it), removed at the end.
+class TOutsideDir {
+ public:
+  TOutsideDir() {
+    char name[] = "/tmp/vex-outside-XXXXXX";
+    path_ = ::mkdtemp(name);
+  }
+  ~TOutsideDir() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Every file below a folder with its bytes and mode (links as their text), so that a test sees
+// any change anywhere in it.
+std::map<std::string, std::string> State(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> state;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    struct stat st {};
+    ::lstat(it->path().c_str(), &st);
+    std::string value = std::to_string(st.st_mode) + ":";
+    if (S_ISLNK(st.st_mode))
+      value += fs::read_symlink(it->path()).string();
+    else if (S_ISREG(st.st_mode))
+      value += ReadFile(it->path());
+    state[fs::relative(it->path(), root).string()] = value;
+  }
+  return state;
+}
+
+// An undo file from elsewhere, each line an attack: the restore refuses it, names the file,
+// writes nothing at all (not even the honest entry beside it) and reads or writes nothing
+// outside its root.
+TEST_F(RestoreRun, HostileUndoFilesAreRefusedNamingTheEntryAndChangeNothing) {
+  namespace fs = std::filesystem;
+  TOutsideDir outsideDir;
+  const fs::path outside = outsideDir.path();
+  WriteFile(outside / "victim.txt", "victim");
+  WriteFile(outside / "secret", "secret");
+  WriteFile(outside / "sub" / "x.pas", "outside unit");
+  const std::string evil = BackupOf("evil.~pas", "attacker's text");
+  struct TCase {
+    const char* What;
+    std::function<void()> Setup;
+    std::string Target;  // the hostile line's file
+    std::string Backup;  // its backup
+    const char* Named;   // what the refusal must name
+  };
+  const std::string app = App().string();
+  const std::string backup = Backup().string();
+  const TCase cases[] = {
+      {"a \"..\" part leaving the root", [] {}, Root().string() + "/../" + outside.filename().string() + "/victim.txt",
+       evil, "victim.txt"},
+      {"a \"..\" part in the middle", [] {}, app + "/sub/../Unit9.pas", evil, "Unit9.pas"},
+      {"an absolute path elsewhere", [] {}, (outside / "newtool").string(), evil, "newtool"},
+      {"a link as the target",
+       [&] { fs::create_symlink(outside / "victim.txt", App() / "Unit4.pas"); }, app + "/Unit4.pas", evil, "Unit4.pas"},
+      {"a link in an intermediate folder",
+       [&] { fs::create_symlink(outside / "sub", App() / "linked"); }, app + "/linked/x.pas", evil, "linked"},
+      {"a folder as the target", [&] { fs::create_directories(App() / "Dir.pas"); }, app + "/Dir.pas", evil, "Dir.pas"},
+      {"a link in the backup folder",
+       [&] { fs::create_symlink(outside / "secret", Backup() / "Unit5.~pas"); }, app + "/Unit5.pas",
+       backup + "/Unit5.~pas", "Unit5.~pas"},
+      {"a linked folder in the backup folder",
+       [&] { fs::create_symlink(outside, Backup() / "out"); }, app + "/Unit6.pas", backup + "/out/secret", "out"},
+      {"a backup outside the backup folder", [] {}, app + "/Unit7.pas", (outside / "secret").string(), "secret"},
+      {"a backup with a \"..\" part", [] {}, app + "/Unit7.pas", backup + "/../../" + outside.filename().string() + "/secret",
+       "Unit7.pas"},
+      {"a backup that is a hard link to a file outside",
+       [&] { fs::create_hard_link(outside / "secret", Backup() / "Unit8.~pas"); }, app + "/Unit8.pas",
+       backup + "/Unit8.~pas", "hard link"},
+      {"a backup that is a FIFO", [&] { ASSERT_EQ(::mkfifo((Backup() / "Fifo.~pas").c_str(), 0644), 0); },
+       app + "/Fifo.pas", backup + "/Fifo.~pas", "not a regular file"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Write("A.pas", "converted A");
+    const std::string a = BackupOf("A.~pas", "original A");
+    c.Setup();
+    const auto outsideBefore = State(outside);
+    const auto appBefore = State(App());
+    EXPECT_FALSE(bde->PerformRestore(Undo(AppFile("A.pas") + "=" + a + "\r\n" + c.Target + "=" + c.Backup + "\r\n")));
+    ASSERT_EQ(bde->RestoreProblems().size(), 1u);
+    EXPECT_NE(bde->RestoreProblems()[0].find(c.Named), std::string::npos) << bde->RestoreProblems()[0];
+    EXPECT_EQ(State(outside), outsideBefore);
+    EXPECT_EQ(State(App()), appBefore);
+    fs::remove_all(App());
+    for (const auto& e : fs::directory_iterator(Backup()))
+      if (e.path() != fs::path(evil)) fs::remove(e.path());
+  }
+}
+
+// What a restore writes never carries a set-user-ID, set-group-ID or sticky bit, and a target
+// that is a hard link to a file outside the root is replaced by a file of its own: the file
+// outside keeps its bytes.
+TEST_F(RestoreRun, RestoredFilesGetNoSetIdBitsAndHardLinksOutsideStayUntouched) {
+  namespace fs = std::filesystem;
+  TOutsideDir outside;
+  WriteFile(outside.path() / "shared.txt", "outside");
+  fs::create_directories(App());
+  fs::create_hard_link(outside.path() / "shared.txt", App() / "Linked.pas");
+  const std::string tool = BackupOf("Tool.~pas", "#!/bin/sh\n");
+  ASSERT_EQ(::chmod(tool.c_str(), 06755 | S_ISVTX), 0);
+  const std::string linked = BackupOf("Linked.~pas", "original linked");
+  ASSERT_TRUE(bde->PerformRestore(Undo(AppFile("Tool.pas") + "=" + tool + "\r\n" + AppFile("Linked.pas") + "=" + linked + "\r\n")))
+      << ::testing::PrintToString(bde->RestoreProblems());
+  struct stat st {};
+  ASSERT_EQ(::stat(AppFile("Tool.pas").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07000, 0u);
+  EXPECT_EQ(Read("Tool.pas"), "#!/bin/sh\n");
+  EXPECT_EQ(Read("Linked.pas"), "original linked");
+  EXPECT_EQ(ReadFile(outside.path() / "shared.txt"), "outside");
+}
+
+#endif  // _WIN32
+
+// A project moved (or copied) with its backup folder restores where its undo file now is, not
+// where the undo file's paths say it once was.
+TEST_F(RestoreRun, AMovedProjectRestoresWhereItsUndoFileIs) {
+  namespace fs = std::filesystem;
+  Write("sub/A.pas", "converted A");
+  Write("B.pas", "converted B");
+  const std::string oldRoot = "/nowhere/old/place";
+  BackupOf("app/sub/A.~pas", "original A");
+  BackupOf("app/B.~pas", "original B");
+  // The undo file of the same system's paths, with its separator.
+  std::string undo = oldRoot + "/app/sub/A.pas=" + oldRoot + "/backup/app/sub/A.~pas\r\n" + oldRoot + "/app/B.pas=" +
+                     oldRoot + "/backup/app/B.~pas\r\n";
+  std::replace(undo.begin(), undo.end(), '/', kPathDelim);
+  ASSERT_TRUE(bde->PerformRestore(Undo(undo)))
+      << ::testing::PrintToString(bde->RestoreProblems());
+  EXPECT_EQ(Read("sub/A.pas"), "original A");
+  EXPECT_EQ(Read("B.pas"), "original B");
+}
+
+// A file edited after the conversion is not overwritten: the restore names it and writes
+// nothing; a dry run says the same and what it would restore; with Force the edited bytes are
+// saved beside the file first.
+TEST_F(RestoreRun, FilesEditedSinceTheConversionAreKeptUnlessForced) {
+  Write("Main.pas", test::kMainPas);
+  Write("Main.dfm", test::kMainDfm);
+  ASSERT_TRUE(bde->PerformReplace());
+  const std::string undo = (Backup() / "RExpert.reu").string();
+  const std::string convertedForm = Read("Main.dfm");
+  Write("Main.pas", "edited after the conversion");
+
+  options.DryRun = true;
+  EXPECT_FALSE(bde->PerformRestore(undo));
+  ASSERT_EQ(bde->RestoreProblems().size(), 1u);
+  EXPECT_NE(bde->RestoreProblems()[0].find(AppFile("Main.pas") + ": edited since the conversion"), std::string::npos);
+  Write("Main.pas", std::string(test::kMainPasConverted));
+  EXPECT_TRUE(bde->PerformRestore(undo));
+  EXPECT_EQ(bde->RestoredFiles(), (std::vector<std::string>{AppFile("Main.pas"), AppFile("Main.dfm")}));
+  EXPECT_EQ(Read("Main.dfm"), convertedForm);  // a dry run writes nothing
+  options.DryRun = false;
+
+  Write("Main.pas", "edited after the conversion");
+  EXPECT_FALSE(bde->PerformRestore(undo));
+  EXPECT_EQ(Read("Main.pas"), "edited after the conversion");
+  EXPECT_EQ(Read("Main.dfm"), convertedForm);
+  options.Force = true;
+  EXPECT_TRUE(bde->PerformRestore(undo)) << ::testing::PrintToString(bde->RestoreProblems());
+  EXPECT_EQ(Read("Main.pas"), test::kMainPas);
+  EXPECT_EQ(Read("Main.dfm"), test::kMainDfm);
+  EXPECT_EQ(Read("Main.pas.~edited"), "edited after the conversion");
 }
 
 }  // namespace

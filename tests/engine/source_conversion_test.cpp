@@ -32,10 +32,10 @@ TEST_F(SourceConversion, UsesClausesGainTheNewUnitsAndClassNamesAreReplaced) {
                            "uses Windows, DBTables, Vex, StrellBase, StrellMem, Forms;\n"
                            "type TMain = class(TForm) Q: TVexQuery; T: TVexQuery; U: TVexQuery; end;\n"
                            "implementation\n"
-                           "uses dbtables, Vex, StrellBase, StrellMem;\n"
+                           "uses dbtables;\n"
                            "procedure P; begin ShowMessage('TQuery in a string'); except on E: EVexError do; end;\n"
                            "end.\n"));
-  EXPECT_EQ(out.Changes, 6);
+  EXPECT_EQ(out.Changes, 5);  // the units are named once: a unit is not named twice in one file
   EXPECT_FALSE(out.Unchanged);
 }
 
@@ -53,12 +53,67 @@ TEST_F(SourceConversion, ClassNamesInCommentsAreReplacedAndCount) {
   EXPECT_EQ(out.Changes, 3);
 }
 
-TEST_F(SourceConversion, AnIbxSourceGetsTheNewUnitsOnlyBehindDBTables) {
-  auto ibx = test::MakeKindReplacer(skIBX, options);
-  const TConvertedText withUnit = ibx->ConvertSourceText("uses IBDatabase, DBTables; var D: TIBDatabase;", "u.pas");
-  EXPECT_EQ(withUnit.Text, "uses IBDatabase, DBTables, Vex, StrellBase, StrellMem; var D: TVexConnection;");
-  const TConvertedText without = ibx->ConvertSourceText("uses IBDatabase; var D: TIBDatabase;", "u.pas");
-  EXPECT_EQ(without.Text, "uses IBDatabase; var D: TVexConnection;");
+// A unit whose class names change names the new units once: behind the kind's main unit, else
+// behind the first unit of the kind's library (with its unit scope name too), in the first
+// clause that names one.  A unit named anywhere in the file is not named again, so a converted
+// unit converts to itself.
+TEST_F(SourceConversion, UsesClausesNameTheNewUnitsOnce) {
+  struct Case {
+    int kind;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {skIBX, "uses IBDatabase, DBTables; var D: TIBDatabase;",
+       "uses IBDatabase, DBTables, Vex, StrellBase, StrellMem; var D: TVexConnection;"},
+      {skIBX, "uses IBDatabase; var D: TIBDatabase;", "uses IBDatabase, Vex, StrellBase, StrellMem; var D: TVexConnection;"},
+      {skIBX, "uses IBX.IBQuery; var Q: TIBQuery;", "uses IBX.IBQuery, Vex, StrellBase, StrellMem; var Q: TVexQuery;"},
+      {skIBX, "uses IBDatabase; var X: Integer;", "uses IBDatabase; var X: Integer;"},  // no class changed
+      {skIBX, "interface uses Classes; implementation uses IBQuery; var Q: TIBQuery;",
+       "interface uses Classes; implementation uses IBQuery, Vex, StrellBase, StrellMem; var Q: TVexQuery;"},
+      {skIBX, "interface uses IBDatabase; var D: TIBDatabase; implementation uses IBQuery;",
+       "interface uses IBDatabase, Vex, StrellBase, StrellMem; var D: TVexConnection; implementation uses IBQuery;"},
+      {skIBX, "uses IBCustomDataSet; var F: TIBStringField;",
+       "uses IBCustomDataSet, Vex, StrellBase, StrellMem, DB; var F: TStringField;"},
+      {skIBX, "uses Data.DB, IBCustomDataSet; var F: TIBBCDField;",
+       "uses Data.DB, IBCustomDataSet, Vex, StrellBase, StrellMem; var F: TBCDField;"},
+      {skAnyDAC, "uses uADCompClient; var Q: TADQuery;", "uses uADCompClient, Vex, StrellBase, StrellMem; var Q: TVexQuery;"},
+      {skAnyDAC, "uses uADCompClient, uADStanIntf;", "uses uADCompClient, uADStanIntf, Vex, StrellBase, StrellMem;"},
+      {skAnyDAC, "uses uAddress; var Q: TADQuery;", "uses uAddress; var Q: TVexQuery;"},  // no AnyDAC unit
+      {skAnyDAC, "uses FireDAC.Stan.Intf, FireDAC.Comp.Client; var C: TFDConnection; F: TFDAutoIncField;",
+       "uses FireDAC.Stan.Intf, Vex, StrellBase, StrellMem, DB, FireDAC.Comp.Client; var C: TVexConnection; F: TAutoIncField;"},
+      {skADO, "uses Data.Win.ADODB;", "uses Data.Win.ADODB, Vex, StrellBase, StrellMem;"},
+      {skBDE, "uses Bde.DBTables;", "uses Bde.DBTables, Vex, StrellBase, StrellMem;"},
+      {skBDE, "uses Forms, Unit1 in 'Unit1.pas' {Form1}, DBTables;",
+       "uses Forms, Unit1 in 'Unit1.pas' {Form1}, DBTables, Vex, StrellBase, StrellMem;"},
+      {skBDE, "uses DBTables, Vex; var Q: TQuery;", "uses DBTables, StrellBase, StrellMem, Vex; var Q: TVexQuery;"},
+      {skBDE, "interface uses DBTables; implementation uses Vex;",
+       "interface uses DBTables, StrellBase, StrellMem; implementation uses Vex;"},
+      {skBDE, "uses DBTables, Vex, StrellBase, StrellMem; var Q: TVexQuery;",
+       "uses DBTables, Vex, StrellBase, StrellMem; var Q: TVexQuery;"},
+  };
+  for (const Case& c : cases) {
+    auto replacer = test::MakeKindReplacer(c.kind, options);
+    const TConvertedText out = replacer->ConvertSourceText(c.in, "u.pas");
+    EXPECT_EQ(out.Text, c.out) << c.in;
+    EXPECT_EQ(out.Unchanged, std::string_view(c.in) == c.out) << c.in;
+    const TConvertedText again = replacer->ConvertSourceText(out.Text, "u.pas");
+    EXPECT_TRUE(again.Unchanged) << c.in << " converted again gives " << again.Text;
+    EXPECT_EQ(again.Changes, 0) << c.in;
+  }
+}
+
+// One replacer with several kinds names the new units once, whichever kinds' units a clause names.
+TEST_F(SourceConversion, SeveralKindsNameTheNewUnitsOnce) {
+  std::unique_ptr<TComponentReplacer> mixed = test::MakeKindReplacer(skBDE, options);
+  AddKind(*mixed, skIBX);
+  AddKind(*mixed, skADO);
+  AddKind(*mixed, skPelmora);
+  const TConvertedText out = mixed->ConvertSourceText(
+      "uses DBTables, IBQuery, ADODB, Pel; var Q: TQuery; I: TIBQuery; A: TADOQuery; P: TPelQuery;", "u.pas");
+  EXPECT_EQ(out.Text,
+            "uses DBTables, Vex, StrellBase, StrellMem, IBQuery, ADODB, Pel, OracleVexProvider; "
+            "var Q: TVexQuery; I: TVexQuery; A: TVexQuery; P: TVexQuery;");
 }
 
 TEST_F(SourceConversion, ResourceDirectivesNameTheFormFilesThatExist) {
@@ -125,8 +180,21 @@ TEST(AliasCollector, EveryTDatabaseRecordsItsAliasUnderTheFormAndComponentName) 
       "  end\n"
       "end\n"));
   // A later alias of the same name (in any case) replaces the earlier entry in place; the END of
-  // a nested object clears the current object; an inherited component contributes nothing.
-  EXPECT_EQ(bde->DBList().Lines, (std::vector<std::string>{"MainDB=DM.Db1", "It''s=DM.Db2"}));
+  // a nested object clears the current object; an inherited component that names its alias
+  // counts like an object.
+  EXPECT_EQ(bde->DBList().Lines, (std::vector<std::string>{"MainDB=DM.Db1", "It''s=DM.Db2", "Inherited=DM.Db3"}));
+}
+
+TEST(AliasCollector, TheFormNameComesFromTheFirstHeaderWhateverItsKeyword) {
+  TReplaceOptions options("S");
+  auto bde = test::MakeKindReplacer(skBDE, options);
+  bde->CollectDatabaseAliasesFromText(test::Crlf(
+      "inherited ChildForm: TChildForm\n"
+      "  object DbChild: TDatabase\n"
+      "    DatabaseName = 'Child'\n"
+      "  end\n"
+      "end\n"));
+  EXPECT_EQ(bde->DBList().Lines, (std::vector<std::string>{"Child=ChildForm.DbChild"}));
 }
 
 }  // namespace

@@ -202,6 +202,30 @@ TEST_F(ExpertFlows, FolderReplaceLeavesTheOpenProjectAlone) {
   EXPECT_EQ(TSettingsStore().ReadString(kCaption, "Directory", ""), app().string());
 }
 
+TEST_F(ExpertFlows, ALogThatCannotBeOpenedIsSaidInTheOutcomeBox) {
+  TWizardSession session = ProjectReplace(app());
+  session.Values = [app = app()](TReplaceOptions& o) {
+    ProjectReplace(app).Values(o);
+    o.ViewLog = true;
+  };
+  const std::string log = file("Wiz_Log.txt");
+  const std::string succeeded = "Replace procedure was performed sucessfully.";
+  for (const bool opens : {false, true}) {
+    SCOPED_TRACE(opens);
+    dialogs.ClearRecords();
+    dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = false});
+    dialogs.SetShellOpenResult(opens);
+    RunMenuCommand(session);
+    ASSERT_EQ(dialogs.RecordsOf(TKind::ShellOpen).size(), 1u);
+    EXPECT_EQ(dialogs.RecordsOf(TKind::ShellOpen)[0].Text, log);
+    EXPECT_EQ(dialogs.MessageTexts(),
+              std::vector<std::string>{opens ? succeeded : succeeded + "\n\nThe log could not be opened: " + log});
+    EXPECT_EQ(dialogs.RecordsOf(TKind::MessageBox)[0].Type, TMsgDlgType::mtInformation) << "the replace succeeded";
+    dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = false});
+    RunMenuCommand(Restore(undoFile()));
+  }
+}
+
 TEST_F(ExpertFlows, RestoreWithAProjectClosesItRestoresAndReopensIt) {
   dialogs.QueueSaveWarn({.Yes = true});
   RunMenuCommand(ProjectReplace(app()));
@@ -259,7 +283,12 @@ TEST_F(ExpertFlows, DontAskAgainHoldsForItsKindOfRunOnly) {
   dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = true});
   RunMenuCommand(ProjectReplace(app()));
   dialogs.ClearRecords();
-  RunMenuCommand(ProjectReplace(app()));  // asks nothing now
+  TWizardSession again = ProjectReplace(app());  // into a backup folder of its own: the first run is not restored
+  again.Values = [app = app()](TReplaceOptions& o) {
+    ProjectReplace(app).Values(o);
+    o.BackupDir = (app / "RBackup2").string();
+  };
+  RunMenuCommand(again);  // asks nothing now
   EXPECT_TRUE(dialogs.RecordsOf(TKind::SaveWarn).empty());
   dialogs.QueueSaveWarn({.Yes = false});
   RunMenuCommand(Restore(undoFile()));    // a restore still asks

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "common/fpc_oracle.h"
 #include "common/test_env.h"
 #include "forms/binary_form.h"
 
@@ -16,37 +17,14 @@ namespace fs = std::filesystem;
 
 class BinaryFpcOracle : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (test::RunCommand("command -v fpc >/dev/null 2>&1") != 0) return;
-    const char* buildDir = std::getenv("VEX_BINARY_DIR");
-    const fs::path dir = fs::path(buildDir && *buildDir ? buildDir : fs::temp_directory_path().string()) / "fpc_oracle";
-    fs::create_directories(dir);
-    const fs::path source = test::FixturesDir().parent_path() / "forms" / "binary_fpc_oracle.pas";
-    std::string out;
-    if (test::RunCommand("fpc -O1 -v0 -FE'" + dir.string() + "' '" + source.string() + "'", &out) == 0)
-      helper_ = dir / "binary_fpc_oracle";
-    else
-      buildLog_ = out;
-  }
-
   void SetUp() override {
-    if (helper_.empty() && buildLog_.empty()) GTEST_SKIP() << "fpc is not installed";
-    ASSERT_TRUE(buildLog_.empty()) << "the helper did not build:\n" << buildLog_;
+    if (!Oracle.Installed) GTEST_SKIP() << "fpc is not installed";
+    ASSERT_TRUE(Oracle.BuildLog.empty()) << "the helper did not build:\n" << Oracle.BuildLog;
   }
 
-  // One batch of conversions by the helper: (direction, input, output) per line.  A failed
-  // conversion leaves its output missing.
-  struct TJob {
-    const char* Direction;
-    fs::path In, Out;
-  };
+  using TJob = test::TFpcOracle::TJob;
   void RunHelper(const std::vector<TJob>& jobs) {
-    std::string list;
-    for (const auto& job : jobs) list += std::string(job.Direction) + '\t' + job.In.string() + '\t' + job.Out.string() + '\n';
-    const fs::path listFile = work_.path() / ("list" + std::to_string(batch_++));
-    test::WriteFile(listFile, list);
-    std::string out;
-    ASSERT_EQ(test::RunCommand("'" + helper_.string() + "' '" + listFile.string() + "'", &out), 0) << out;
+    Oracle.Run(jobs, work_.path() / ("list" + std::to_string(batch_++)));
   }
 
   static std::optional<std::string> Output(const fs::path& p) {
@@ -67,8 +45,7 @@ class BinaryFpcOracle : public ::testing::Test {
     return forms;
   }
 
-  static inline fs::path helper_;
-  static inline std::string buildLog_;
+  const test::TFpcOracle& Oracle = test::TFpcOracle::Get();
   test::TempDir work_;
   int batch_ = 0;
 };

@@ -245,6 +245,12 @@ TEST(FormParser, BaseHookRules) {
       {"TDatabase", "", {"DatabaseName = 'DB'", "Params.Strings = (", "    'USER NAME=dbuser'",
                           "    'PASSWORD='", "    'SERVER NAME=db1')"},
        {"  Username = 'dbuser'", "  Server = 'db1'"}},
+      // The database of the alias and its driver stay: DATABASE NAME before PATH, one Database.
+      {"TDatabase", "TTestTarget", {"AliasName = 'Shop'", "DriverName = 'intrbase'", "Params.Strings = (",
+                         "    'PATH=C:\\Data'", "    'DATABASE NAME=srv:/db/shop.gdb')"},
+       {"  ProviderName = 'InterBase'", "  Database = 'srv:/db/shop.gdb'"}},
+      {"TDatabase", "TTestTarget", {"DriverName = 'STANDARD'", "Params.Strings = ('PATH=C:\\Data')"},
+       {"  Database = 'C:\\Data'"}},
       {"TQuery", "", {"DatabaseName = 'DB'"}, {"  Connection = Conn_DB"}},
       {"TTable", "", {"DatabaseName = ''"}, {}},  // the lookup gives nothing
       {"TQuery", "", {"DataSource = DS1", "ParamData = <>"},

@@ -74,9 +74,11 @@ TEST(FormStringText, WritesTheIdeLayoutAndReadsBackToTheSameCharacters) {
       {"plain text", "'plain text'"},
       {"", "''"},
       {"caf\xC3\xA9", "'caf'#233"},
-      {"'start", "#39'start'"},
-      {"end'", "'end'#39"},
-      {"mid'dle", "'mid'#39'dle'"},
+      {"'start", "'''start'"},
+      {"end'", "'end'''"},
+      {"mid'dle", "'mid''dle'"},
+      {"'", "''''"},
+      {"\xC3\xA9'", "#233''''"},
       {"\xD0\x91\xD1\x83\xD1\x85", "#1041#1091#1093"},
       {"a\r\nb", "'a'#13#10'b'"},
       {a64, "'" + a64 + "'"},
@@ -93,7 +95,7 @@ TEST(FormStringText, WritesTheIdeLayoutAndReadsBackToTheSameCharacters) {
 }
 
 TEST(FormStringListText, WritesItemsOnLinesOfTheirOwn) {
-  EXPECT_EQ(FormStringListText({"a", "b'"}), "(\r\n'a'\r\n'b'#39)");
+  EXPECT_EQ(FormStringListText({"a", "b'"}), "(\r\n'a'\r\n'b''')");
   EXPECT_EQ(FormStringListText({}), "()");
   const std::string long70(70, 'x');
   EXPECT_EQ(FormListItemLines("x"), std::vector<std::string>{"'x'"});

@@ -60,6 +60,11 @@ TEST_F(HostIde, OpenProjectIsAGroupAProjectAndItsUnits) {
 }
 
 TEST_F(HostIde, SaveCloseReopenReloadAreRecorded) {
+  // The observer hears of each call once it has had its effect on the open modules.
+  std::vector<std::string> told;
+  ide.SetCallObserver([&](const std::string& call) {
+    told.push_back(call + " (" + std::to_string(ide.GetModuleCount()) + " open)");
+  });
   const auto project = Supports<IOTAProjectGroup>(ide.GetModule(0))->GetActiveProject();
   EXPECT_TRUE(project->Save(false, true));
   ide.SetSaveResult(false);
@@ -82,6 +87,9 @@ TEST_F(HostIde, SaveCloseReopenReloadAreRecorded) {
                              "OpenProject ",
                              "OpenProject " + projectFile().string(),
                          }));
+  ASSERT_EQ(told.size(), ide.Calls().size());
+  EXPECT_EQ(told[5], "Close " + path("ProjectGroup1.groupproj") + " (0 open)");
+  EXPECT_EQ(told[7], "OpenProject " + projectFile().string() + " (4 open)");
 }
 
 TEST_F(HostIde, AProjectThatCannotBeReadIsReportedAndNothingOpens) {

@@ -101,20 +101,31 @@ void SweepEveryFileOperation(TArgsFor argsFor, std::string mode, bool stagingEls
   std::map<std::string, int> kinds;
   for (const TOperation& op : ref.Operations) ++kinds[op.Kind];
   int leftovers = 0;
-  for (const std::string fault : {"", ":abort"}) {
+  std::map<std::string, std::map<int, int>> outcomes;  // fault -> exit status -> runs
+  for (const std::string fault : {"", ":gone", ":abort"}) {
     for (std::size_t n = 1; n <= ref.Operations.size(); ++n) {
       const TOperation& op = ref.Operations[n - 1];
       SCOPED_TRACE("operation " + std::to_string(n) + fault + ": " + op.Kind + " " + op.Path);
       TRunFolders run(work.path(), project, tmp);
       TRunResult r = RunVexmigrate(argsFor(run.Dir), {"VEX_FAULT_AT=" + std::to_string(n) + fault, run.TmpEnv()});
-      if (fault.empty()) {
-        ASSERT_TRUE(r.Status == 0 || r.Status == 1) << r.Output;
+      if (fault != ":abort") {
+        // 0: all converted; 1: nothing changed (what was replaced is put back); 3: partially
+        // applied, and the message says which undo file restores it.
+        ASSERT_TRUE(r.Status == 0 || r.Status == 1 || r.Status == 3) << r.Output;
+        ++outcomes[fault.empty() ? "failed" : "gone"][r.Status];
         if (r.Status == 0) {
           EXPECT_TRUE(AllConverted(run.Dir, ref.Before, ref.Converted)) << "success reported, but not all converted";
         } else {
           EXPECT_NE(r.Output.find('/'), std::string::npos) << "the error names no file: " << r.Output;
         }
-        if (op.Kind != "remove") {
+        if (r.Status == 1) {
+          for (const auto& [rel, old] : ref.Before) EXPECT_EQ(ReadFile(run.Dir / rel), old) << rel << " changed by a failed run";
+        }
+        if (r.Status == 3) {
+          EXPECT_NE(r.Output.find("vexmigrate restore " + (run.Dir / "RBackup" / "RExpert.reu").string()), std::string::npos)
+              << r.Output;
+        }
+        if (op.Kind != "remove" && fault.empty()) {
           EXPECT_TRUE(fs::is_empty(run.Tmp)) << "staging folder left behind";
           EXPECT_FALSE(HasStagingFolder(run.Dir)) << "staging folder left behind in the project";
         }
@@ -125,9 +136,14 @@ void SweepEveryFileOperation(TArgsFor argsFor, std::string mode, bool stagingEls
       if (::testing::Test::HasFailure()) return;
     }
   }
-  std::cout << "[ fault points ] " << mode << ": " << ref.Operations.size() << " file operations, each failed and killed:";
+  std::cout << "[ fault points ] " << mode << ": " << ref.Operations.size()
+            << " file operations, each failed, failing with all after it, and killed:";
   for (const auto& [kind, count] : kinds) std::cout << ' ' << kind << '=' << count;
-  std::cout << "; hidden temporary files left by kills: " << leftovers << '\n';
+  for (const auto& [fault, statuses] : outcomes) {
+    std::cout << "; exit status when " << fault << ':';
+    for (const auto& [status, runs] : statuses) std::cout << ' ' << status << " x" << runs;
+  }
+  std::cout << "; hidden temporary files left: " << leftovers << '\n';
 }
 
 TEST(CrashSafety, EveryFileOperationFailingOrKilledLosesNothingInFolderMode) { SweepEveryFileOperation(&FolderArgs, "folder mode", false); }
@@ -195,7 +211,7 @@ TEST(CrashSafety, KillNineAtRandomMomentsLosesNothing) {
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(ref.Duration).count();
   std::uniform_int_distribution<long> moment(0, span);
   constexpr int kKills = 30;
-  int interrupted = 0, leftovers = 0;
+  int interrupted = 0, refused = 0;
   for (int k = 0; k < kKills; ++k) {
     const long delay = moment(random);
     SCOPED_TRACE("kill " + std::to_string(k) + " after " + std::to_string(delay) + " us");
@@ -206,15 +222,34 @@ TEST(CrashSafety, KillNineAtRandomMomentsLosesNothing) {
       child.Kill();
       interrupted += child.Wait() == -1;
     }
-    leftovers += ExpectNothingLost(run.Dir, ref.Before, ref.Converted);
-    // The killed run leaves no lock that keeps the next one out.
+    // Converting again: the killed run leaves no lock that keeps the next one out; one that got
+    // as far as replacing originals (or to its end) is not run over, and the message says how to
+    // restore it.  Either way the restore then gives back every byte.
+    // The lock file a killed run leaves is the next run's to take and remove.
+    const auto withoutLock = [](TTree tree) {
+      tree.erase(".vexmigrate.lock");
+      return tree;
+    };
+    const TTree afterKill = withoutLock(Snapshot(run.Dir));
+    for (const auto& [rel, old] : ref.Before)
+      EXPECT_TRUE(afterKill.at(rel) == old || afterKill.at(rel) == ref.Converted.at(rel)) << rel << " is torn";
     TRunResult again = RunVexmigrate(ConvertArgs(run.Dir), {run.TmpEnv()});
-    EXPECT_EQ(again.Status, 0) << again.Output;
-    EXPECT_TRUE(AllConverted(run.Dir, ref.Before, ref.Converted));
+    const std::string undo = (run.Dir / "RBackup" / "RExpert.reu").string();
+    if (again.Status == 0) {
+      EXPECT_TRUE(AllConverted(run.Dir, ref.Before, ref.Converted));
+    } else {
+      ++refused;
+      EXPECT_EQ(again.Status, 1) << again.Output;
+      EXPECT_NE(again.Output.find("vexmigrate restore " + undo), std::string::npos) << again.Output;
+      EXPECT_TRUE(withoutLock(Snapshot(run.Dir)) == afterKill) << "the refused run changed the tree";
+    }
+    TRunResult restore = RunVexmigrate({"restore", undo});
+    EXPECT_EQ(restore.Status, 0) << restore.Output;
+    for (const auto& [rel, old] : ref.Before) EXPECT_EQ(ReadFile(run.Dir / rel), old) << rel << " after the restore";
     if (HasFailure()) return;
   }
   std::cout << "[ kill -9    ] " << kKills << " kills over a run of " << span << " us, " << interrupted
-            << " before its end; hidden temporary files left: " << leftovers << '\n';
+            << " before its end; converting again refused after " << refused << '\n';
 }
 
 }  // namespace

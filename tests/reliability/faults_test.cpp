@@ -53,14 +53,18 @@ TEST(Faults, ReadOnlyOriginalIsRefusedBeforeAnythingIsReplaced) {
   EXPECT_FALSE(fs::exists(work.path() / "app" / "RBackup" / "RExpert.reu"));
 }
 
-TEST(Faults, FileGoneBetweenListingAndReadingIsNamed) {
+// A unit that is a link to nothing is not listed; the run names it and converts the rest.  (A
+// file gone between listing and reading is a failed read: the sweeps of every file operation
+// cover it.)
+TEST(Faults, ALinkToNothingIsSkippedAndNamed) {
   TempDir work;
   CopyTree(Project(), work.path() / "app");
-  // Listed by the folder scan, gone when read: a link to nothing.
   const fs::path gone = work.path() / "app" / "Gone.pas";
   fs::create_symlink(work.path() / "deleted.pas", gone);
   TRunResult r = RunVexmigrate(ConvertArgs(work.path() / "app"));
-  ExpectRefusedUntouched(r, gone.string(), work.path() / "app", Snapshot(Project()));
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_NE(r.Output.find("warning: " + gone.string() + ": skipped: a link to no regular file"), std::string::npos)
+      << r.Output;
 }
 
 TEST(Faults, SecondRunOnTheSameFolderIsRefused) {
@@ -92,7 +96,7 @@ TEST(Faults, UnwritableBackupFolderIsRefusedUntouched) {
 
 // A temporary folder on another file system than the files (a memory file system, say) would
 // turn every replacement into a copy and a flush: the run stages beside the files instead.  What
-// a killed run left in such a staging folder is no part of the project for the next run.
+// a killed run left in such a staging folder is no part of the project: the next run removes it.
 TEST(Faults, StagingOnAnotherFileSystemStillReplacesAtomically) {
   TempDir work;
   const TReference ref = Converted(work.path());
@@ -110,17 +114,17 @@ TEST(Faults, StagingOnAnotherFileSystemStillReplacesAtomically) {
                                {"TMPDIR=" + staging.path().string(), "VEX_FAULT_TRACE=" + trace.string()});
   EXPECT_EQ(r.Status, 0) << r.Output;
   EXPECT_TRUE(AllConverted(work.path() / "app", ref.Before, ref.Converted));
-  EXPECT_EQ(ExpectNothingLost(work.path() / "app", ref.Before, ref.Converted), 1);  // the leftover
+  // The killed run's staging folder went with the run that found it.
+  EXPECT_EQ(ExpectNothingLost(work.path() / "app", ref.Before, ref.Converted), 0);
   EXPECT_TRUE(fs::is_empty(staging.path()));
-  EXPECT_EQ(ReadFile(leftover), ReadFile(Project() / "Unit1.pas"));
-  fs::remove_all(leftover.parent_path().parent_path());
+  EXPECT_FALSE(fs::exists(leftover.parent_path().parent_path()));
   EXPECT_FALSE(HasStagingFolder(work.path() / "app"));
   // Each original was replaced by a rename of its staged copy, none by a copy of it.
   const std::string operations = ReadFile(trace);
-  EXPECT_NE(operations.find("\tmkdir\t" + (work.path() / "app" / ".$DS2").string()), std::string::npos) << operations;
+  EXPECT_NE(operations.find("\tmkdir\t" + (work.path() / "app" / ".$DS1").string()), std::string::npos) << operations;
   for (const std::string& line : SplitLines(operations))
     EXPECT_FALSE(line.find("\tcreate\t") != std::string::npos && line.find(".vextmp") != std::string::npos &&
-                 line.find("RExpert.reu") == std::string::npos)
+                 line.find("/RBackup/") == std::string::npos && line.find("Wiz_Report.md") == std::string::npos)
         << "an original replaced by a copy: " << line;
 }
 

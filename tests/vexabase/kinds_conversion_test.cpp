@@ -8,8 +8,11 @@
 #include <map>
 #include <set>
 
+#include "common/fpc_oracle.h"
 #include "common/test_env.h"
 #include "forms/form_parser.h"
+#include "vexabase/kinds_table.h"
+#include "vexabase/vex_replacer.h"
 
 namespace vex {
 namespace {
@@ -90,28 +93,22 @@ TEST_F(KindsConversion, ConvertedFormsParseAgainWithTheFormGrammar) {
   }
 }
 
-// The Free Pascal runtime's converter, through the helper the binary form tests build.
+// The Free Pascal runtime's converter.
 TEST_F(KindsConversion, ConvertedFormsAreAcceptedByTheFreePascalConverter) {
-  const fs::path source = test::FixturesDir().parent_path() / "forms" / "binary_fpc_oracle.pas";
-  if (!fs::exists(source) || test::RunCommand("command -v fpc >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "fpc or its helper is not available";
+  const test::TFpcOracle& oracle = test::TFpcOracle::Get();
+  if (!oracle.Installed) GTEST_SKIP() << "fpc is not installed";
+  ASSERT_EQ(oracle.BuildLog, "");
   const fs::path build = Work->path() / "fpc";
-  fs::create_directories(build);
-  std::string out;
-  ASSERT_EQ(test::RunCommand("fpc -O1 -v0 -FE'" + build.string() + "' '" + source.string() + "'", &out), 0) << out;
-  std::string list;
-  std::vector<fs::path> binaries;
+  std::vector<test::TFpcOracle::TJob> jobs;
   for (std::string_view kind : kKinds) {
     for (const auto& entry : fs::directory_iterator(Work->path() / kind)) {
       if (entry.path().extension() != ".dfm") continue;
-      binaries.push_back(build / (std::string(kind) + "_" + entry.path().filename().string() + ".bin"));
-      list += "tobinary\t" + entry.path().string() + "\t" + binaries.back().string() + "\n";
+      jobs.push_back({"tobinary", entry.path(), build / (std::string(kind) + "_" + entry.path().filename().string() + ".bin")});
     }
   }
-  test::WriteFile(build / "list.txt", list);
-  ASSERT_EQ(test::RunCommand("'" + (build / "binary_fpc_oracle").string() + "' '" + (build / "list.txt").string() + "'", &out), 0);
+  const std::string out = oracle.Run(jobs, build / "list.txt");
   EXPECT_EQ(out, "") << "the converter refused some forms";
-  for (const fs::path& binary : binaries) EXPECT_TRUE(fs::exists(binary)) << binary;
+  for (const auto& job : jobs) EXPECT_TRUE(fs::exists(job.Out)) << job.Out;
 }
 
 // A value a translation cannot read ends the run with an error naming the form; no original
@@ -130,6 +127,30 @@ TEST(KindsConversionErrors, AnUnreadableBooleanStopsTheRunAndNamesTheForm) {
   EXPECT_NE(out.find("OraData.dfm"), std::string::npos) << out;
   EXPECT_NE(out.find("'Maybe' is not a valid boolean value"), std::string::npos) << out;
   EXPECT_EQ(FilesOf(dir), before);
+}
+
+}  // namespace
+}  // namespace vex
+
+namespace vex {
+namespace {
+
+// The AnyDAC kind converts a FireDAC application as it converts the same AnyDAC one: every
+// TAD class of the AnyDAC fixture renamed TFD gives the same converted form and unit.
+TEST(FireDACConversion, AFireDACApplicationConvertsLikeItsAnyDACTwin) {
+  const std::string form = test::ReadFile(test::FixturesDir() / "kinds" / "AnyDAC" / "AdData.dfm");
+  const std::string unit = test::ReadFile(test::FixturesDir() / "kinds" / "AnyDAC" / "AdData.pas");
+  auto fireDAC = [](std::string text) {
+    for (std::size_t at = 0; (at = text.find(": TAD", at)) != std::string::npos; at += 5) text.replace(at + 2, 3, "TFD");
+    for (std::size_t at = 0; (at = text.find("uADCompClient", at)) != std::string::npos;)
+      text.replace(at, 13, "FireDAC.Comp.Client");
+    return text;
+  };
+  ASSERT_NE(fireDAC(form), form);
+  TComponentReplacer& anyDAC = VexReplacer(skAnyDAC);
+  EXPECT_EQ(anyDAC.ConvertFormText(fireDAC(form)).Text, anyDAC.ConvertFormText(form).Text);
+  EXPECT_EQ(anyDAC.ConvertSourceText(fireDAC(unit), "AdData.pas").Text,
+            fireDAC(anyDAC.ConvertSourceText(unit, "AdData.pas").Text));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "forms/class_registry.h"
 #include "support/errors.h"
 #include "support/string_utils.h"
+#include "vexabase/target_classes.h"
 #include "vexabase/vex_form_parser.h"
 
 namespace vex {
@@ -20,7 +21,10 @@ constexpr std::string_view kKeepAll = "TKeepAll";
 
 class TranslationRules : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ClassRegistry().RegisterClass(kRulesOnly, {}); }
+  static void SetUpTestSuite() {
+    ClassRegistry().RegisterClass(kRulesOnly, {});
+    RegisterTargetClasses();  // for the cases that show what the Vexabase classes keep
+  }
   static void TearDownTestSuite() { ClassRegistry().UnregisterClass(kRulesOnly); }
 
  public:
@@ -70,17 +74,20 @@ void RunCases(TranslationRules& t, std::initializer_list<TCase> cases) {
 TEST_F(TranslationRules, BdeIbxAndAdo) {
   EXPECT_CASES(
       // DatabaseName: the IBX database keeps its path, every other class goes to the base.
-      {"TIBDatabase", "DatabaseName = 'srv:C:\\data\\db.fdb'", "Database = 'srv:C:\\data\\db.fdb'"},
+      {"TIBDatabase", "DatabaseName = 'srv:C:\\data\\db.fdb'",
+       "ProviderName = 'InterBase'\nDatabase = 'srv:C:\\data\\db.fdb'"},
       {"TQuery", "DatabaseName = 'SALES'", "Connection = SalesDb"},
       {"TQuery", "DatabaseName = 'OTHER'", ""},
-      {"TTable", "DatabaseName = 'SALES'\nIndexFieldNames = 'ID'",
-       "Connection = SalesDb\nDetailFields = 'ID'"},
-      // The IBX parameter list gives the user name and password only, in that order.
+      // The IBX parameter list gives the user name and password, then the character set and
+      // the role as InterBase options, whatever the order of its lines.
       {"TIBDatabase",
-       "Params.Strings = (\n  'password=ma''ster'\n  'lc_ctype=UTF8'\n  'user_name=SYSDBA')",
-       "Username = 'SYSDBA'\nPassword = 'ma''ster'"},
-      {"TIBDatabase", "Params.Strings = (\n  'lc_ctype=UTF8')", ""},
-      {"TIBDatabase", "Connected = True", "Connected = True", kKeepAll},
+       "Params.Strings = (\n  'password=ma''ster'\n  'sql_role_name=CLERK'\n  'lc_ctype=WIN1251'\n"
+       "  'user_name=SYSDBA')\nSQLDialect = 3",
+       "ProviderName = 'InterBase'\nUsername = 'SYSDBA'\nPassword = 'ma''ster'\nSpecificOptions.Strings = (\n"
+       "  'InterBase.Charset=WIN1251'\n  'InterBase.Role=CLERK'\n  'InterBase.SQLDialect=3'\n  )"},
+      {"TIBDatabase", "Params.Strings = (\n  'lc_ctype=UTF8')",
+       "ProviderName = 'InterBase'\nSpecificOptions.Strings = (\n  'InterBase.Charset=UTF8'\n  )"},
+      {"TIBDatabase", "Connected = True", "ProviderName = 'InterBase'\nConnected = True", kKeepAll},
       {"TIBTransaction", "DefaultAction = TARollback", "DefaultCloseAction = TARollback"},
       // The five statements of an IBX dataset keep their list text exactly.
       {"TIBDataSet", "SelectSQL.Strings = (\n  'select *'\n  '  from T')",
@@ -89,9 +96,6 @@ TEST_F(TranslationRules, BdeIbxAndAdo) {
       {"TIBDataSet", "InsertSQL.Strings = ('i')", "SQLInsert.Strings = ('i')"},
       {"TIBDataSet", "ModifySQL.Strings = ('m')", "SQLUpdate.Strings = ('m')"},
       {"TIBDataSet", "DeleteSQL.Strings = ('d')", "SQLDelete.Strings = ('d')"},
-      {"TIBDataSet", "IndexFieldNames = 'ID'", "DetailFields = 'ID'"},
-      {"TIBTable", "IndexFieldNames = 'ID'", "DetailFields = 'ID'"},
-      {"TIBQuery", "IndexFieldNames = 'ID'", "DetailFields = 'ID'"},
       {"TQuery", "IndexFieldNames = 'ID'", "IndexFieldNames = 'ID'", kKeepAll},
       // Class names are compared exactly.
       {"TIBDataset", "SelectSQL.Strings = ('s')", "SelectSQL.Strings = ('s')", kKeepAll},
@@ -102,6 +106,108 @@ TEST_F(TranslationRules, BdeIbxAndAdo) {
        "SQL.Strings = ( 'select * ' +\n      'from T')"},
       {"TADOQuery", "CommandText = 'x'", "CommandText = 'x'", kKeepAll},
       {"TADOStoredProc", "ProcedureName = 'GetOrders;1'", "StoredProcName = 'GetOrders;1'"});
+}
+
+// Every dataset names its connection, transaction and master source after conversion.
+TEST_F(TranslationRules, DatasetsKeepTheirConnectionTransactionAndMasterSource) {
+  for (std::string_view cls : {"TIBQuery", "TIBDataSet", "TIBTable", "TIBStoredProc", "TIBSQL"})
+    EXPECT_EQ(Convert(cls, "Database = DB\nTransaction = TR", "TVexQuery"), "Connection = DB\nTransaction = TR")
+        << cls;
+  for (std::string_view cls : {"TIBQuery", "TIBDataSet", "TADOQuery", "TADODataSet", "TADOStoredProc", "TwwQuery"})
+    EXPECT_EQ(Convert(cls, "DataSource = dsMaster", "TVexQuery"), "MasterSource = dsMaster") << cls;
+  EXPECT_CASES(
+      {"TIBTransaction", "DefaultDatabase = DB\nActive = True", "DefaultConnection = DB", "TVexTransaction"},
+      // The isolation of an IBX transaction, by its parameters; unknown sets give none.
+      {"TIBTransaction", "Params.Strings = (\n  'read_committed'\n  'rec_version'\n  'nowait')",
+       "IsolationLevel = ilReadCommitted"},
+      {"TIBTransaction", "Params.Strings = (\n  'concurrency'\n  'nowait')", "IsolationLevel = ilSnapshot"},
+      {"TIBTransaction", "Params.Strings = (\n  'isc_tpb_read'\n  'isc_tpb_consistency')",
+       "IsolationLevel = ilIsolated\nReadOnly = True"},
+      {"TIBTransaction", "Params.Strings = (\n  'wait')", ""});
+}
+
+// Index field names are detail fields only beside a master source (which may follow them);
+// otherwise they stay the sort order where the new class has one.
+TEST_F(TranslationRules, IndexFieldNamesAreDetailFieldsOnlyWithAMasterSource) {
+  EXPECT_CASES(
+      {"TTable", "IndexFieldNames = 'ID'\nMasterFields = 'ID'\nMasterSource = dsMaster",
+       "DetailFields = 'ID'\nMasterFields = 'ID'\nMasterSource = dsMaster", "TVexTable"},
+      {"TIBQuery", "DataSource = dsMaster\nIndexFieldNames = 'ID'", "MasterSource = dsMaster\nDetailFields = 'ID'",
+       "TVexQuery"},
+      {"TADOTable", "IndexFieldNames = 'ID'\nMasterSource = dsMaster",
+       "DetailFields = 'ID'\nMasterSource = dsMaster", "TVexTable"});
+  for (std::string_view cls : {"TTable", "TIBTable", "TwwTable", "TADOTable"})
+    EXPECT_EQ(Convert(cls, "IndexFieldNames = 'NAME;ID'\nTableName = 'T'", "TVexTable"),
+              "IndexFieldNames = 'NAME;ID'\nTableName = 'T'")
+        << cls;
+  // TVexQuery has no sort order of its own.
+  EXPECT_EQ(Convert("TIBDataSet", "IndexFieldNames = 'ID'", "TVexQuery"), "");
+}
+
+TEST_F(TranslationRules, AdoConnectionStringGivesTheConnectionsSettings) {
+  EXPECT_CASES(
+      {"TADOConnection",
+       "ConnectionString = \n  'Provider=SQLOLEDB.1;Password=sa;Persist Security Info=True;User ' +\n"
+       "  'ID=sa;Initial Catalog=Sales;Data Source=DELL\\SQL;Use Procedure for Prepare=1'\n"
+       "LoginPrompt = False\nProvider = 'SQLOLEDB.1'",
+       "ProviderName = 'SQL Server'\nServer = 'DELL\\SQL'\nDatabase = 'Sales'\nUsername = 'sa'\n"
+       "Password = 'sa'\nSpecificOptions.Strings = (\n  'SQL Server.PersistSecurityInfo=True'\n"
+       "  'SQL Server.Use Procedure for Prepare=1'\n  )\nLoginPrompt = False",
+       "TVexConnection"},
+      // The connection's own default database and timeout count over the string's.
+      {"TADOConnection",
+       "ConnectionString = 'Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\o''k.mdb;Connect Timeout=5'\n"
+       "ConnectionTimeout = 20\nDefaultDatabase = 'Other'",
+       "ProviderName = 'Access'\nConnectionTimeout = 20\nDatabase = 'Other'", "TVexConnection"},
+      // The string is read as characters (pieces joined, codes decoded) and written back as
+      // form strings; quoted values lose their quotes.
+      {"TADOConnection",
+       "ConnectionString = 'Provider=SQLOLEDB.1;Password=caf'#233';User ID=O''Neil;Data Source=srv;' +\n"
+       "  'Application Name=\"a;b\"'",
+       "ProviderName = 'SQL Server'\nServer = 'srv'\nUsername = 'O''Neil'\nPassword = 'caf'#233\n"
+       "SpecificOptions.Strings = (\n  'SQL Server.ApplicationName=a;b'\n  )",
+       "TVexConnection"},
+      {"TADOConnection", "Provider = 'MSDAORA.1'", "ProviderName = 'Oracle'", "TVexConnection"},
+      {"TADOConnection", "Provider = 'ADOProvider.udl'", "", "TVexConnection"},
+      // Without a known provider, or not parsing, the string is kept whole.
+      {"TADOConnection", "ConnectionString = 'FILE NAME=ADOProvider.udl'",
+       "ConnectString = 'FILE NAME=ADOProvider.udl'", "TVexConnection"},
+      {"TADOConnection", "ConnectionString = 'Provider=MSDASQL;DSN=\"open'",
+       "ConnectString = 'Provider=MSDASQL;DSN=\"open'", "TVexConnection"});
+}
+
+// A dataset that connected through a string of its own gets a connection object made of
+// that string beside it; one that names a connection component keeps that one only.
+TEST_F(TranslationRules, AdoDatasetWithItsOwnConnectionStringGetsAConnectionBesideIt) {
+  const auto rebuilt = [&](std::string_view props) {
+    std::string text = "object Q: TADOQuery\r\n" + std::string(props) + "end\r\n";
+    Parser.NewClassName = "TVexQuery";
+    int pos = 1;
+    if (!Parser.ParseString(text, "<object>", pos)) return std::string("<not parsed>");
+    return Parser.MakeObject(1);
+  };
+  EXPECT_EQ(rebuilt("  ConnectionString = 'Provider=MSDASQL.1;DSN=Books'\r\n  Left = 8\r\n"),
+            "  object Q: TVexQuery\r\n    Connection = QConnection\r\n    Left = 8\r\n  end\r\n"
+            "  object QConnection: TVexConnection\r\n    ProviderName = 'ODBC'\r\n    Server = 'Books'\r\n"
+            "    LoginPrompt = False\r\n  end\r\n");
+  EXPECT_EQ(rebuilt("  Connection = Main\r\n  ConnectionString = 'Provider=MSDASQL.1;DSN=Books'\r\n"),
+            "  object Q: TVexQuery\r\n    Connection = Main\r\n  end\r\n");
+}
+
+TEST_F(TranslationRules, AdoParametersBecomeTheDatasetsParamData) {
+  const std::string_view parameters =
+      "Parameters = <\n  item\n    Name = '@RETURN_VALUE'\n    DataType = ftInteger\n"
+      "    Direction = pdReturnValue\n    Precision = 10\n    Value = 0\n  end\n"
+      "  item\n    Name = '@Text'\n    Attributes = [paNullable]\n    DataType = ftString\n"
+      "    Size = 50\n    Value = Null\n  end>";
+  const std::string paramData =
+      "ParamData = <\n      item\n        DataType = ftInteger\n        Name = '@RETURN_VALUE'\n"
+      "        ParamType = ptResult\n        Precision = 10\n        Value = 0\n      end\n"
+      "      item\n        DataType = ftString\n        Name = '@Text'\n        ParamType = ptInput\n"
+      "        Size = 50\n      end>";
+  for (std::string_view cls : {"TADOQuery", "TADODataSet", "TADOStoredProc", "TADOCommand"})
+    EXPECT_EQ(Convert(cls, parameters, "TVexStoredProc"), paramData) << cls;
+  EXPECT_EQ(Convert("TADOQuery", "Parameters = <>", "TVexQuery"), "");
 }
 
 TEST_F(TranslationRules, SqlServerFamily) {
@@ -360,6 +466,11 @@ TEST_F(TranslationRules, AnyDacDatasetsAndMacros) {
        "MacroData = <\n      item\n        Value = 'T1'\n        Name = 'TAB'\n      end\n"
        "      item\n        Value = 'X'\n        Name = 'COL'\n        DataType = mdIdentifier\n"
        "      end>"},
+      // The word in a macro's value is no data type line.
+      {"TADQuery",
+       "MacroData = <\n  item\n    Value = 'select DataType from T'\n    Name = 'Q'\n"
+       "    DataType = mdRaw\n  end>",
+       "MacroData = <\n      item\n        Value = 'select DataType from T'\n        Name = 'Q'\n      end>"},
       {"TADTable", "FetchOptions.Unidirectional = True", "Unidirectional = True"},
       {"TADCommand", "FetchOptions.Unidirectional = True", ""},
       {"TADCommand", "CommandText.Strings = (\n  'select 1')",
@@ -373,12 +484,13 @@ TEST_F(TranslationRules, AnyDacScriptMetaInfoDataMoveAndAlerter) {
       {"TADScript", "ScriptOptions.CommandSeparator = ';'", "Delimiter = ';'"},
       {"TADScript", "ScriptOptions.CommandSeparator = ''''", "Delimiter = ''''"},
       {"TADScript", "ScriptOptions.CommandSeparator = 'GO'", "Delimiter = 'GO'"},
+      // One line per item: the pieces of a joined item make one line.
       {"TADScript",
        "SQLScripts = <\n  item\n    Name = 'first'\n    SQL.Strings = (\n      'create table A (x int);'\n"
        "      'create table B (y int);')\n  end\n  item\n    SQL.Strings = (\n"
        "      'insert into A values (1);' +\n      'insert into B values (2);')\n  end>",
        "SQL.Strings = ('create table A (x int);'\n  'create table B (y int);'\n"
-       "  'insert into A values (1);'\n  'insert into B values (2);'\n  )"},
+       "  'insert into A values (1);insert into B values (2);'\n  )"},
       {"TADScript", "SQLScripts = <>", "SQL.Strings = ()"},
       {"TADMetaInfoQuery", "MetaInfoKind = mkTables", "MetaDataKind = 'Tables'"},
       {"TADMetaInfoQuery", "MetaInfoKind = mkTableFields", "MetaDataKind = 'Columns'"},

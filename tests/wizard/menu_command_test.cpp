@@ -1,5 +1,9 @@
 // The expert's menu command with the real wizard dialog, as the plug-in sets it up: a user
-// walks the pages, the expert confirms, runs, reports and saves the settings.
+// walks the pages, the expert confirms, runs, reports and saves the settings; and the host's
+// main window in which the user finds the menu item and watches the IDE calls.
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <functional>
 
@@ -11,6 +15,8 @@
 #include "expert/replace_expert.h"
 #include "expert/vex_menu.h"
 #include "host/host_ide.h"
+#include "host/settings_store.h"
+#include "wizard/host_window.h"
 #include "vexabase/vex_replacer.h"
 #include "wizard_test_util.h"
 
@@ -117,6 +123,52 @@ TEST_F(MenuCommand, CancelRunsNothingAndSavesNothing) {
   ExpectProjectOriginal(App());
   EXPECT_TRUE(Dialogs.Records().empty());
   EXPECT_EQ(Stored("ReplaceMode"), "<missing>");
+}
+
+TEST_F(MenuCommand, TheHostWindowOffersTheMenuItemAndShowsTheCallsAsTheyHappen) {
+  THostWindow window(Ide, Dialogs);
+  window.show();
+  Settle();
+  EXPECT_EQ(window.windowTitle(), "vexmigrate - App.dpr");
+  QStringList modules;
+  for (int i = 0; i < window.lbModules->count(); ++i) modules << window.lbModules->item(i)->text();
+  EXPECT_EQ(modules, QStringList({"data/DataMod.pas", "forms/MainForm.pas", "forms/Reports.pas", "data/Helpers.pas"}));
+  // The item sits in the Vexabase menu, which the plug-in put before Help.
+  QStringList menus;
+  for (QAction* menu : window.menuBar()->actions()) menus << menu->text();
+  EXPECT_EQ(menus.mid(menus.size() - 2), QStringList({"&Vexabase", "&Help"}));
+  QAction* item = window.MenuAction(res::sMigrationWizardMenuCaption);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->parent()->objectName(), "VexabaseMenu");
+
+  // Every call the command makes on the IDE is listed, in order, with the file's name.
+  WhenWizardShown([&](TVexWizardForm& f) {
+    for (int i = 0; i < 4; ++i) Click(f.btNext);
+    Click(f.btFinish);
+  });
+  Dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = false});
+  item->trigger();
+  Settle();
+  ExpectProjectConverted(App());
+  QStringList calls;
+  for (int i = 0; i < window.lbCalls->count(); ++i) calls << window.lbCalls->item(i)->text();
+  ASSERT_EQ(calls.size(), static_cast<qsizetype>(Ide.Calls().size()));
+  EXPECT_EQ(calls.first(), "Save  App.dpr");
+  EXPECT_EQ(calls.filter("Show  ").size(), 3) << "the three form units";
+  EXPECT_EQ(calls.filter("ReloadFile  ").size(), 4);
+  EXPECT_EQ(calls.last(), "ReloadFile  Helpers.pas");
+  EXPECT_EQ(window.lbCalls->item(0)->toolTip().toStdString(), (App() / "App.dpr").string());
+  EXPECT_TRUE(window.LastFailure().empty());
+
+  // An error escaping a command is the IDE's to report; the window stays.
+  WriteFile(DefaultSettingsFileName(), "[" + std::string(kSection) + "]\nthis is not a setting\n");
+  Dialogs.ClearRecords();
+  item->trigger();
+  ASSERT_EQ(Dialogs.MessageTexts().size(), 1u);
+  EXPECT_NE(window.LastFailure().find("damaged"), std::string::npos) << window.LastFailure();
+  EXPECT_EQ(Dialogs.Records().back().Type, TMsgDlgType::mtError);
+  EXPECT_TRUE(window.lbCalls->item(window.lbCalls->count() - 1)->text().startsWith("Error  "));
+  EXPECT_TRUE(window.isVisible());
 }
 
 }  // namespace

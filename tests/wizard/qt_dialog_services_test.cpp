@@ -2,12 +2,12 @@
 // is up.
 #include <QCheckBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 
+#include "wizard/message_form.h"
 #include "wizard/qt_dialog_services.h"
 #include "wizard/run_progress.h"
 #include "wizard/save_warn_form.h"
@@ -91,19 +91,56 @@ TEST(QtMessageBox, ShowsTitleTextAndButtonsAndReportsThePressedOne) {
   TQtDialogServices dialogs;
   QString seen;
   WhenModal([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
+    auto* box = qobject_cast<TMessageForm*>(modal);
     ASSERT_NE(box, nullptr);
-    seen = box->windowTitle() + "|" + box->text() + "|" + QString::number(box->icon()) + "|" +
-           QString::number(box->buttons().size());
-    box->button(QMessageBox::No)->click();
+    seen = box->windowTitle() + "|" + box->Text() + "|";
+    for (QPushButton* b : box->Buttons) seen += b->text() + (b->isDefault() ? "*" : "") + ",";
+    box->Buttons[1]->click();
   });
   EXPECT_EQ(dialogs.MessageBox("Title", "Go on?", TMsgDlgType::mtConfirmation, mbYes | mbNo),
             TModalResult::mrNo);
-  EXPECT_EQ(seen, QString("Title|Go on?|%1|2").arg(int(QMessageBox::Question)));
+  EXPECT_EQ(seen, "Title|Go on?|&Yes*,&No,");
 
-  WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-  EXPECT_EQ(dialogs.MessageBox("Title", "Done.", TMsgDlgType::mtInformation, mbOK),
-            TModalResult::mrOk) << "Escape on a box with only OK answers OK";
+  struct TCase {
+    TMsgDlgButtons Buttons;
+    TModalResult Escape;
+  };
+  for (const TCase& c : {TCase{mbOK, TModalResult::mrOk}, TCase{mbYes | mbNo, TModalResult::mrNo},
+                         TCase{mbOK | mbCancel, TModalResult::mrCancel}}) {
+    WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.MessageBox("Title", "Done.", TMsgDlgType::mtInformation, c.Buttons), c.Escape);
+  }
+  WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+  EXPECT_EQ(dialogs.MessageBox("Title", "Go on?", TMsgDlgType::mtConfirmation, mbYes | mbNo), TModalResult::mrYes)
+      << "Enter answers the first button";
+}
+
+TEST(QtMessageBox, IsAsWideAsItsTextUpToACapNotAsItsTitle) {
+  const std::string longTitle = std::string(kSection);
+  const std::string path = "/home/user/projects/" + std::string(180, 'x') + "/Wiz_Log.txt";
+  struct TCase {
+    std::string Text;
+    int MaxWidth;
+  };
+  const TCase cases[] = {
+      {"Replace procedure was performed sucessfully.", 400},
+      {"Replace procedure was performed sucessfully.\n\nThe log could not be opened: " + path, 480},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TMessageForm box(longTitle, c.Text, TMsgDlgType::mtInformation, mbOK);
+    box.show();
+    Settle();
+    EXPECT_LE(box.width(), c.MaxWidth);
+    EXPECT_LT(box.width(), box.fontMetrics().horizontalAdvance(box.windowTitle())) << "not widened to the title";
+    EXPECT_TRUE(box.rect().contains(box.lblText->geometry()));
+    // The whole text is laid out inside the label: a path wraps at its separators.
+    const QRect needed = box.lblText->fontMetrics().boundingRect(
+        QRect(0, 0, box.lblText->width(), 10000), Qt::TextWordWrap, box.lblText->text());
+    EXPECT_LE(needed.width(), box.lblText->width());
+    EXPECT_LE(needed.height(), box.lblText->height());
+    for (QPushButton* b : box.Buttons) EXPECT_TRUE(b->icon().isNull()) << b->text().toStdString();
+  }
 }
 
 TEST(QtWaitCursor, NestsShowsAndRestores) {

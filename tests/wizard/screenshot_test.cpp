@@ -1,13 +1,31 @@
-// Pictures of every wizard page and of the save warning, grabbed from the real widgets into the
-// build folder, or into docs/screenshots (for the README) when VEX_UPDATE_SCREENSHOTS is set.  Paths shown are set to a tidy sample project after the
-// pages were reached, so the pictures do not change from run to run.
+// Pictures of every wizard page, of the save warning, of an outcome box and of the host's main
+// window, grabbed from the real widgets into the build folder, or into docs/screenshots (for the
+// README) when VEX_UPDATE_SCREENSHOTS is set.  The test runs twice: at 100 % and, with
+// QT_SCALE_FACTOR=2, at 200 % (pictures named NAME@2x.png), where every picture must come out
+// at twice the size and the product picture must be drawn at the doubled pixel ratio, not blown
+// up.  Paths shown are set to a tidy sample project after the pages were reached, so the
+// pictures do not change from run to run.
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QStatusBar>
 
+#include "common/scoped_config_home.h"
+#include "engine/expert_res.h"
+#include "expert/ide_utils.h"
+#include "expert/plugin/vex_wizard_dialog.h"
+#include "expert/replace_expert.h"
+#include "expert/vex_menu.h"
+#include "host/host_ide.h"
+#include "vexabase/vex_replacer.h"
+#include "wizard/host_window.h"
+#include "wizard/message_form.h"
 #include "wizard/save_warn_form.h"
 #include "wizard_test_util.h"
 
@@ -17,25 +35,29 @@ namespace {
 constexpr int kTitleHeight = 26;
 
 // The grabbed client area under a plain title bar with the window's caption, the way the
-// window manager frames it on a desktop.
+// window manager frames it on a desktop (the caption cut where the bar ends, as it does).
 QImage Framed(QWidget& window) {
   const QPixmap client = window.grab();
-  QImage image(client.width() + 2, client.height() + kTitleHeight + 1, QImage::Format_RGB32);
+  const qreal ratio = client.devicePixelRatio();
+  const QSize size = client.deviceIndependentSize().toSize();
+  QImage image((QSizeF(size.width() + 2, size.height() + kTitleHeight + 1) * ratio).toSize(),
+               QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
   image.fill(QColor(96, 104, 116));
   QPainter p(&image);
   QLinearGradient bar(0, 0, 0, kTitleHeight);
   bar.setColorAt(0, QColor(70, 92, 124));
   bar.setColorAt(1, QColor(48, 66, 94));
-  p.fillRect(1, 1, client.width(), kTitleHeight - 1, bar);
+  p.fillRect(1, 1, size.width(), kTitleHeight - 1, bar);
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(12);
   font.setBold(true);
   p.setFont(font);
   p.setPen(Qt::white);
-  p.drawText(QRect(10, 1, client.width() - 40, kTitleHeight - 1), Qt::AlignVCenter,
-             window.windowTitle());
-  p.drawText(QRect(client.width() - 24, 1, 20, kTitleHeight - 1), Qt::AlignCenter,
-             QStringLiteral("\u00D7"));
+  const QRect caption(10, 1, size.width() - 40, kTitleHeight - 1);
+  p.drawText(caption, Qt::AlignVCenter,
+             QFontMetrics(font).elidedText(window.windowTitle(), Qt::ElideRight, caption.width()));
+  p.drawText(QRect(size.width() - 24, 1, 20, kTitleHeight - 1), Qt::AlignCenter, QStringLiteral("\u00D7"));
   p.drawPixmap(1, kTitleHeight, client);
   return image;
 }
@@ -48,14 +70,21 @@ class Screenshots : public WizardTest {
     if (!root || !*root) GTEST_SKIP() << "VEX_SOURCE_DIR / VEX_BINARY_DIR name the folders";
     Out = QDir(QString::fromLocal8Bit(root)).filePath(update ? QStringLiteral("docs/screenshots") : QStringLiteral("screenshots"));
     QDir().mkpath(Out);
+    Ratio = qApp->devicePixelRatio();
+  }
+  void Save(const QImage& image, const char* name) {
+    EXPECT_EQ(image.devicePixelRatio(), Ratio) << name;
+    const QString suffix = Ratio == 1 ? QString() : QStringLiteral("@%1x").arg(Ratio);
+    const QString file = QDir(Out).filePath(QString::fromLatin1(name) + suffix + QStringLiteral(".png"));
+    ASSERT_TRUE(image.save(file)) << file.toStdString();
   }
   void Save(QWidget& window, const char* name) {
     Settle();
-    const QString file = QDir(Out).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
-    ASSERT_TRUE(Framed(window).save(file)) << file.toStdString();
+    Save(Framed(window), name);
   }
 
   QString Out;
+  qreal Ratio = 1;
 };
 
 TEST_F(Screenshots, EveryPage) {
@@ -66,6 +95,8 @@ TEST_F(Screenshots, EveryPage) {
                   "/home/user/inventory/DataModule.pas", "/home/user/inventory/Reports.pas"});
   TSettingsStore(StoreFile()).WriteString(kSection, "DirHistory", "/home/user/inventory\r\n");
   TVexWizardForm& f = NewForm();
+  // The picture is drawn for the screen's pixel ratio, never scaled up from a smaller one.
+  EXPECT_EQ(f.imgPicture->Picture().devicePixelRatio(), Ratio);
   Save(f, "wizard_step1_mode");
 
   Click(f.rbModeRestore);
@@ -105,12 +136,76 @@ TEST_F(Screenshots, EveryPage) {
   Click(f.chSubDirs);
   Save(f, "wizard_step3_folder");
 
+  // A folder deep down a long path: the summary wraps it inside the box.
+  const QString deep = QStringLiteral(
+      "/home/user/projects/customer-relationship-management/legacy-delphi-application/"
+      "source-code/modules/inventory-and-warehouse");
+  const std::string deepCopy = Folder("deep");
+  Type(f.cbDirectory, QString::fromStdString(deepCopy));
+  Next();
+  f.cbBackupDir->setEditText(deep + QStringLiteral("/RBackup"));
+  Next();
+  f.cbDirectory->setEditText(deep);
+  f.BuildReplaceSummary();
+  Save(f, "wizard_step5_summary_long_path");
+
   TSaveWarnForm warn;
   warn.setWindowTitle(QString::fromLatin1(kSection));
   warn.lblWarn->setText(QStringLiteral("Current project will be saved. Continue?"));
   warn.lblNote->setText(QStringLiteral("Project forms will be hidden."));
   warn.show();
   Save(warn, "save_warning");
+
+  TMessageForm outcome(kSection,
+                       std::string(res::sReplaceSucceeded) + "\n\n" +
+                           res::Format(res::sLogNotOpened, "/home/user/inventory/Wiz_Log.txt"),
+                       TMsgDlgType::mtInformation, mbOK);
+  outcome.show();
+  Save(outcome, "outcome_log_not_opened");
+}
+
+TEST_F(Screenshots, HostWindowWithTheVexabaseMenu) {
+  // The sample project on disk (its path is shown as the tidy one), the plug-in's expert in
+  // the host IDE, and the calls of a project replace.
+  const std::string dir = Folder("inventory");
+  for (const char* unit : {"Main", "Orders", "Customers", "DataModule", "Reports"})
+    WriteFile(dir + "/" + unit + ".pas", std::string("unit ") + unit + ";\n");
+  WriteFile(dir + "/Inventory.dpr",
+            "program Inventory;\nuses\n  Forms,\n  Main in 'Main.pas' {MainForm},\n  Orders in 'Orders.pas',\n"
+            "  Customers in 'Customers.pas',\n  DataModule in 'DataModule.pas' {DM},\n"
+            "  Reports in 'Reports.pas';\nbegin\nend.\n");
+  ScopedConfigHome config((Temp.path() / "config").string());
+  THostIDEServices ide;
+  ide.SetDialogServices(&Dialogs);
+  ide.LoadProject(dir + "/Inventory.dpr");
+  BorlandIDEServices = &ide;
+  auto expert = TCompReplaceExpert::Create(VexWizardFormClass(Dialogs), "Vexabase", VexabaseMenu, VexReplacer(0),
+                                           Dialogs);
+  THostWindow window(ide, Dialogs);
+  window.show();
+  Settle();
+  TIDEUtils::SaveProject();
+  for (int i = 0; i < TIDEUtils::GetUnitCount(); ++i) TIDEUtils::ReloadFile(TIDEUtils::GetUnitName(i));
+  window.lblProject->setText(QStringLiteral("Project: /home/user/inventory/Inventory.dpr"));
+  window.statusBar()->showMessage(QStringLiteral("Open the Vexabase menu and choose Migration Wizard."));
+
+  // The Vexabase menu opened under its title, as the user sees it before the click.
+  QAction* vexabase = nullptr;
+  for (QAction* a : window.menuBar()->actions())
+    if (a->text() == QStringLiteral("&Vexabase")) vexabase = a;
+  ASSERT_NE(vexabase, nullptr);
+  QMenu* menu = vexabase->menu();
+  const QPoint under = window.menuBar()->mapTo(&window, window.menuBar()->actionGeometry(vexabase).bottomLeft());
+  menu->popup(window.mapToGlobal(under));
+  Settle();
+  QImage image = Framed(window);
+  {
+    QPainter p(&image);
+    p.drawPixmap(1 + under.x(), kTitleHeight + under.y() + 1, menu->grab());
+  }
+  Save(image, "host_window");
+  menu->hide();
+  BorlandIDEServices = nullptr;
 }
 
 }  // namespace

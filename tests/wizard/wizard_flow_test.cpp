@@ -72,7 +72,7 @@ TEST_F(WizardFlow, ProjectReplaceWalksFivePagesAndFillsTheOptions) {
   EXPECT_TRUE(f.btFinish->isEnabled());
   EXPECT_EQ(f.lSummary->text().toStdString(),
             std::string("Mode: Replace ") + kSourceName + " components\n\n" +
-                "Scan destination: Current open project\n\n" + "Backup dir: \"" + dir +
+                "Source kind: BDE\n\n" + "Scan destination: Current open project\n\n" + "Backup dir: \"" + dir +
                 "/RBackup\"\n\n" + "Write log file\n\n" + "View log afer replace\n\n" +
                 "Units list:\nUnit1.pas\n");
 
@@ -126,8 +126,8 @@ TEST_F(WizardFlow, FolderReplaceChecksTheFolderAndSummarisesOnlyWhatIsOn) {
   EXPECT_FALSE(f.lblLogNote->isEnabled());
   Next();
   EXPECT_EQ(f.lSummary->text().toStdString(), std::string("Mode: Replace ") + kSourceName +
-                                                  " components\n\nScan destination: Folder \"" +
-                                                  dir + "\"\n\n");
+                                                  " components\n\nSource kind: BDE\n\n"
+                                                  "Scan destination: Folder \"" + dir + "\"\n\n");
   FinishAndSave();
   EXPECT_EQ(Options.Dest, sdDirectory);
   EXPECT_EQ(Options.Directory, dir);

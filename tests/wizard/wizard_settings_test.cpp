@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QScreen>
+#include <functional>
 
 #include "support/string_utils.h"
 #include "wizard_test_util.h"
@@ -18,9 +19,10 @@ using TKind = TDialogRecord::TKind;
 
 class WizardSettings : public WizardTest {
  protected:
-  // Runs a folder replace to the end with the folder typed as given.
-  void FolderRun(const QString& folder) {
+  // Runs a folder replace to the end with the folder typed as given, after `onFirstPage`.
+  void FolderRun(const QString& folder, const std::function<void(TVexWizardForm&)>& onFirstPage = {}) {
     TVexWizardForm& f = NewForm();
+    if (onFirstPage) onFirstPage(f);
     Next();
     Next();
     Type(f.cbDirectory, folder);
@@ -40,7 +42,7 @@ TEST_F(WizardSettings, FirstUseStartsAtTheDesignDefaults) {
   EXPECT_EQ(f.cbBackupDir->count(), 0);
   EXPECT_EQ(f.edUndoFile->text(), "");
   EXPECT_EQ(f.size(), QSize(468, 324));
-  EXPECT_EQ(f.imgPicture->pixmap().size(), QSize(120, 260));
+  EXPECT_EQ(f.imgPicture->Picture().deviceIndependentSize(), QSizeF(120, 260));
 }
 
 TEST_F(WizardSettings, FolderHistoryKeepsTenEntriesNewestFirstIgnoringCase) {
@@ -113,16 +115,39 @@ TEST_F(WizardSettings, LastUndoNamesTheUndoFileOfTheLastRunWithBackups) {
   EXPECT_EQ(Stored("LastUndo"), dir + "/RExpert.reu");
 }
 
-TEST_F(WizardSettings, NewDialogStartsWithBDEWhateverKindWasUsed) {
+TEST_F(WizardSettings, TheKindOfTheLastReplaceComesBackAlsoAfterARestore) {
+  EXPECT_EQ(NewForm().cbReplaceComponents->currentText(), "BDE") << "first use";
+  FolderRun(QString::fromStdString(Folder("app")), [](TVexWizardForm& f) {
+    QTest::keyClick(f.cbReplaceComponents, Qt::Key_End);
+    Settle();
+  });
+  EXPECT_EQ(Stored("LastKind"), "AnyDAC");
+
   TVexWizardForm& f = NewForm();
-  QTest::keyClick(f.cbReplaceComponents, Qt::Key_End);
-  Settle();
   EXPECT_EQ(f.cbReplaceComponents->currentText(), "AnyDAC");
   EXPECT_EQ(f.rbModeReplace->text(), "Replace AnyDAC components");
   EXPECT_EQ(f.GetWizardMode(), 9);
+  // A restore run leaves the kind alone...
+  const std::string undo = Folder("bak") + "/RExpert.reu";
+  WriteFile(undo, "");
+  Click(f.rbModeRestore);
+  Next();
+  Type(f.edUndoFile, QString::fromStdString(undo));
+  Next();
+  FinishAndSave();
+  EXPECT_EQ(Stored("LastKind"), "AnyDAC");
+  // ...and the next dialog, which starts in restore mode, brings it back with Replace.
   TVexWizardForm& again = NewForm();
-  EXPECT_EQ(again.cbReplaceComponents->currentText(), "BDE");
-  EXPECT_EQ(again.rbModeReplace->text(), "Replace BDE components");
+  EXPECT_TRUE(again.rbModeRestore->isChecked());
+  EXPECT_EQ(again.cbReplaceComponents->currentIndex(), -1);
+  Click(again.rbModeReplace);
+  EXPECT_EQ(again.cbReplaceComponents->currentText(), "AnyDAC");
+  EXPECT_EQ(again.rbModeReplace->text(), "Replace AnyDAC components");
+
+  // A value that names no kind counts as none.
+  Store("LastKind", "Paradox");
+  Store("ReplaceMode", "1");
+  EXPECT_EQ(NewForm().cbReplaceComponents->currentText(), "BDE");
 }
 
 TEST_F(WizardSettings, PickingAKindWhileRestoreIsSelectedSelectsReplace) {
@@ -207,7 +232,7 @@ TEST_F(AnyDACFields, SummaryAndOptionsCarryTheGivenFiles) {
     Next();
     Next();
     const std::string base = std::string("Mode: Replace ") + kSourceName +
-                             " components\n\nScan destination: Folder \"" + dir +
+                             " components\n\nSource kind: AnyDAC\n\nScan destination: Folder \"" + dir +
                              "\"\n\nBackup dir: \"" + dir + "/RBackup\"\n\nWrite log file\n\n";
     EXPECT_EQ(f.lSummary->text().toStdString(), base + c.Lines);
     FinishAndSave();

@@ -22,6 +22,8 @@
 #include "engine/replace_options.h"
 #include "host/dialog_services.h"
 #include "host/settings_store.h"
+#include "wizard/product_picture.h"
+#include "wizard/summary_box.h"
 #include "wizard/vex_wizard_form.h"
 
 namespace vex::test {

@@ -14,12 +14,15 @@ namespace vex::native {
 
 namespace fs = std::filesystem;
 
+static_assert(kCurrentFolder == AT_FDCWD, "kCurrentFolder is the process's folder of the *at calls");
+
 namespace {
 
 int OpenFlags(TOpenMode mode) {
   switch (mode) {
-    case TOpenMode::Read: return O_RDONLY;
-    case TOpenMode::ReadNoFollow: return O_RDONLY | O_NOFOLLOW;
+    // Without O_NONBLOCK the open of a FIFO waits for a writer; the reader then refuses it.
+    case TOpenMode::Read: return O_RDONLY | O_NONBLOCK | O_NOCTTY;
+    case TOpenMode::ReadNoFollow: return O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     case TOpenMode::CreateNew: return O_WRONLY | O_CREAT | O_EXCL;
     case TOpenMode::CreateOrTruncate: return O_WRONLY | O_CREAT | O_TRUNC;
   }
@@ -28,8 +31,10 @@ int OpenFlags(TOpenMode mode) {
 
 void FromStat(const struct stat& st, TFileStatus& status) {
   status.Directory = S_ISDIR(st.st_mode);
+  status.Regular = S_ISREG(st.st_mode);
   status.Size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   status.Attributes = {.Mode = static_cast<unsigned>(st.st_mode & 07777), .Uid = st.st_uid, .Gid = st.st_gid};
+  status.ReadOnly = (st.st_mode & 0222) == 0;
   status.Device = static_cast<std::uint64_t>(st.st_dev);
   status.FileId = static_cast<std::uint64_t>(st.st_ino);
   status.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
@@ -42,6 +47,13 @@ int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 bool TNativeFile::Open(std::string_view path, TOpenMode mode) {
   Discard();
   FHandle = ::open(std::string(path).c_str(), OpenFlags(mode) | O_CLOEXEC, 0600);
+  return IsOpen();
+}
+
+bool TNativeFile::OpenAt(std::intptr_t folder, std::string_view name, TOpenMode mode) {
+  Discard();
+  const int noFollow = mode == TOpenMode::CreateNew || mode == TOpenMode::CreateOrTruncate ? O_NOFOLLOW : 0;
+  FHandle = ::openat(Fd(folder), std::string(name).c_str(), OpenFlags(mode) | noFollow | O_CLOEXEC, 0600);
   return IsOpen();
 }
 
@@ -110,7 +122,7 @@ int ReplaceRefusal(std::string_view path, const TFileStatus* status) {
   const std::string dest(path);
   if (status) {
     // No write permission for anyone reads as "read-only", for a privileged user too.
-    if ((status->Attributes.Mode & 0222) == 0) return EACCES;
+    if (status->ReadOnly) return EACCES;
     if (::access(dest.c_str(), W_OK) != 0) return errno;
   }
   const std::filesystem::path folder = std::filesystem::path(dest).parent_path();
@@ -164,6 +176,47 @@ std::string SpellingOnDisk(std::string_view path) {
 
 bool LastNameSpelledAsOnDisk(std::string_view) { return true; }
 
+std::intptr_t OpenFolderAt(std::intptr_t folder, std::string_view name, bool followLink) {
+  return ::openat(Fd(folder), std::string(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+}
+
+void CloseFolder(std::intptr_t folder) {
+  if (folder >= 0) ::close(Fd(folder));
+}
+
+bool LookAt(std::intptr_t folder, std::string_view name, TEntry& entry) {
+  struct stat st {};
+  entry = {};
+  if (::fstatat(Fd(folder), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  FromStat(st, entry.Status);
+  entry.Links = static_cast<unsigned>(st.st_nlink);
+  entry.Kind = S_ISREG(st.st_mode)   ? TEntryKind::Regular
+               : S_ISDIR(st.st_mode) ? TEntryKind::Folder
+               : S_ISLNK(st.st_mode) ? TEntryKind::Link
+                                     : TEntryKind::Other;
+  return true;
+}
+
+int WriteRefusalAt(std::intptr_t folder, std::string_view name) {
+  const std::string entry = name.empty() ? std::string(".") : std::string(name);
+  return ::faccessat(Fd(folder), entry.c_str(), name.empty() ? W_OK | X_OK : W_OK, 0) == 0 ? 0 : errno;
+}
+
+bool RenameOverAt(std::intptr_t folder, std::string_view from, std::string_view to) {
+  return ::renameat(Fd(folder), std::string(from).c_str(), Fd(folder), std::string(to).c_str()) == 0;
+}
+
+bool DeleteFileNameAt(std::intptr_t folder, std::string_view name) {
+  return ::unlinkat(Fd(folder), std::string(name).c_str(), 0) == 0;
+}
+
+bool OwnedByCurrentUser(const TFileStatus& status) { return status.Attributes.Uid == ::geteuid(); }
+
+std::uint64_t DeviceOf(std::intptr_t folder) {
+  struct stat st {};
+  return ::fstat(Fd(folder), &st) == 0 ? static_cast<std::uint64_t>(st.st_dev) : 0;
+}
+
 bool DeleteFileName(std::string_view path) { return ::unlink(std::string(path).c_str()) == 0; }
 
 bool FlushVolume(std::string_view path) {
@@ -195,7 +248,7 @@ TLockResult LockFile(std::string_view path, std::intptr_t& handle) {
   // The file may be removed by the holder between our open and our lock; a lock on a file
   // that is no longer the one in the folder locks nothing, so it is taken again.
   for (;;) {
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return TLockResult::Failed;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
@@ -221,6 +274,14 @@ void ReleaseLockFile(std::intptr_t handle, std::string_view path) {
   if (handle == kNoLock) return;
   ::unlink(std::string(path).c_str());
   ::close(Fd(handle));
+}
+
+bool LockFileHeld(std::string_view path) {
+  const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // also drops the shared lock taken when it was free
+  return held;
 }
 
 }  // namespace vex::native

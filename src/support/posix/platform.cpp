@@ -48,4 +48,13 @@ long double ParseLongDoubleInCLocale(const char* text) {
   return strtold_l(text, nullptr, c);
 }
 
+std::string ShellQuoted(std::string_view s) {
+  const bool plain = !s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                                      "/._-+,:@%=") == std::string_view::npos;
+  if (plain) return std::string(s);
+  std::string quoted = "'";
+  for (const char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 }  // namespace vex

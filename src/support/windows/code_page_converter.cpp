@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cerrno>
+
 namespace vex {
 
 namespace {
@@ -39,6 +41,8 @@ TCodePageConverter::TCodePageConverter(int codePage) : FImpl(std::make_unique<TI
 TCodePageConverter::~TCodePageConverter() = default;
 
 bool TCodePageConverter::Ok() const { return ::IsValidCodePage(FImpl->codePage) != 0; }
+// The code page tables are the system's own, always there: a code page is known or not.
+int TCodePageConverter::OpenError() const { return Ok() ? 0 : EINVAL; }
 
 bool TCodePageConverter::ToUtf8(std::string_view bytes, std::string& utf8) {
   return ToWide(FImpl->codePage, MB_ERR_INVALID_CHARS, bytes, FImpl->wide) && FromWide(CP_UTF8, FImpl->wide, utf8);

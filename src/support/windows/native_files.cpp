@@ -27,8 +27,32 @@ std::intptr_t Stored(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
 }
 
+HANDLE OpenWide(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags) {
+  return ::CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+}
+
 HANDLE OpenHandle(std::string_view path, DWORD access, DWORD disposition, DWORD flags) {
-  return ::CreateFileW(Widen(path).c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+  return OpenWide(Widen(path), access, disposition, flags);
+}
+
+// An open folder (OpenFolderAt): its handle, which keeps it from being renamed, removed or
+// replaced while it is open, and its path, by which the names in it are reached.
+struct TOpenFolder {
+  HANDLE Handle;
+  std::wstring Path;
+};
+
+TOpenFolder* OpenFolder(std::intptr_t folder) { return reinterpret_cast<TOpenFolder*>(folder); }
+
+// The path of the entry `name` of an open folder; with kCurrentFolder, `name` is the path.
+std::wstring PathIn(std::intptr_t folder, std::string_view name) {
+  if (folder == kCurrentFolder) return Widen(name);
+  std::wstring path = OpenFolder(folder)->Path;
+  if (!name.empty()) {
+    if (path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    path += Widen(name);
+  }
+  return path;
 }
 
 bool StatusOfHandle(HANDLE handle, TFileStatus& status) {
@@ -72,15 +96,18 @@ bool FileExistsHere(std::string_view path) {
 
 }  // namespace
 
-bool TNativeFile::Open(std::string_view path, TOpenMode mode) {
+bool TNativeFile::Open(std::string_view path, TOpenMode mode) { return OpenAt(kCurrentFolder, path, mode); }
+
+bool TNativeFile::OpenAt(std::intptr_t folder, std::string_view name, TOpenMode mode) {
   Discard();
+  const std::wstring path = PathIn(folder, name);
   // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, so that reading one fails as EISDIR.
   switch (mode) {
     case TOpenMode::Read:
-      FHandle = Stored(OpenHandle(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+      FHandle = Stored(OpenWide(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
       break;
     case TOpenMode::ReadNoFollow: {
-      HANDLE h = OpenHandle(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+      HANDLE h = OpenWide(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
       if (h != INVALID_HANDLE_VALUE && IsLink(h)) {
         ::CloseHandle(h);
         errno = ELOOP;
@@ -90,11 +117,18 @@ bool TNativeFile::Open(std::string_view path, TOpenMode mode) {
       break;
     }
     case TOpenMode::CreateNew:
-      FHandle = Stored(OpenHandle(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
+      FHandle = Stored(OpenWide(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
       break;
-    case TOpenMode::CreateOrTruncate:
-      FHandle = Stored(OpenHandle(path, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
+    case TOpenMode::CreateOrTruncate: {
+      // A link in its place is refused, not written through.
+      const DWORD existing = ::GetFileAttributesW(path.c_str());
+      if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        errno = ELOOP;
+        return false;
+      }
+      FHandle = Stored(OpenWide(path, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
       break;
+    }
   }
   return IsOpen() || FailWithLastError();
 }
@@ -244,6 +278,79 @@ bool AppendToFile(std::string_view path, std::string_view text) {
   return whole;
 }
 
+std::intptr_t OpenFolderAt(std::intptr_t folder, std::string_view name, bool followLink) {
+  const std::wstring path = PathIn(folder, name);
+  // Shared for reading and writing, not for deletion: while open, the folder stays the one
+  // that was checked, as a POSIX descriptor of it does.
+  const HANDLE h = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
+                                 nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    FailWithLastError();
+    return kNoFolder;
+  }
+  TFileStatus status;
+  const bool link = !followLink && IsLink(h);
+  if (link || !StatusOfHandle(h, status) || !status.Directory) {
+    ::CloseHandle(h);
+    errno = link ? ELOOP : ENOTDIR;
+    return kNoFolder;
+  }
+  return reinterpret_cast<std::intptr_t>(new TOpenFolder{h, path});
+}
+
+void CloseFolder(std::intptr_t folder) {
+  if (folder == kNoFolder || folder == kCurrentFolder) return;
+  ::CloseHandle(OpenFolder(folder)->Handle);
+  delete OpenFolder(folder);
+}
+
+bool LookAt(std::intptr_t folder, std::string_view name, TEntry& entry) {
+  entry = {};
+  const HANDLE h = OpenWide(PathIn(folder, name), FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    errno = ErrnoOf(error);
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool seen = StatusOfHandle(h, entry.Status) && ::GetFileInformationByHandle(h, &info);
+  const bool link = IsLink(h);
+  ::CloseHandle(h);
+  if (!seen) return false;
+  entry.Links = info.nNumberOfLinks;
+  entry.Kind = link ? TEntryKind::Link : entry.Status.Directory ? TEntryKind::Folder : TEntryKind::Regular;
+  return true;
+}
+
+int WriteRefusalAt(std::intptr_t folder, std::string_view name) {
+  // As ReplaceRefusal: the read-only attribute; the access lists show when the run writes.
+  const DWORD attributes = ::GetFileAttributesW(PathIn(folder, name).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOf(::GetLastError());
+  if (name.empty()) return attributes & FILE_ATTRIBUTE_DIRECTORY ? 0 : ENOTDIR;
+  return attributes & FILE_ATTRIBUTE_READONLY ? EACCES : 0;
+}
+
+bool RenameOverAt(std::intptr_t folder, std::string_view from, std::string_view to) {
+  return ::MoveFileExW(PathIn(folder, from).c_str(), PathIn(folder, to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+         FailWithLastError();
+}
+
+bool DeleteFileNameAt(std::intptr_t folder, std::string_view name) {
+  return ::DeleteFileW(PathIn(folder, name).c_str()) || FailWithLastError();
+}
+
+// Files belong to their folder's access list on Windows, not to an owner that a run must match.
+bool OwnedByCurrentUser(const TFileStatus&) { return true; }
+
+std::uint64_t DeviceOf(std::intptr_t folder) {
+  TFileStatus status;
+  if (folder == kCurrentFolder) return StatusOf(".", status) ? status.Device : 0;
+  return StatusOfHandle(OpenFolder(folder)->Handle, status) ? status.Device : 0;
+}
+
 TLockResult LockFile(std::string_view path, std::intptr_t& handle) {
   // The holder deletes the file when it lets go (ReleaseLockFile): all open it sharing deletion.
   const HANDLE h = OpenHandle(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
@@ -268,6 +375,15 @@ void WriteLockOwner(std::intptr_t handle, std::string_view owner) {
   DWORD written = 0;
   if (::SetFilePointer(h, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER && ::SetEndOfFile(h))
     ::WriteFile(h, owner.data(), static_cast<DWORD>(owner.size()), &written, nullptr);
+}
+
+bool LockFileHeld(std::string_view path) {
+  const HANDLE h = OpenHandle(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  OVERLAPPED whole{};
+  const bool free = ::LockFileEx(h, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole);
+  ::CloseHandle(h);  // also drops the shared lock taken when it was free
+  return !free;
 }
 
 void ReleaseLockFile(std::intptr_t handle, std::string_view) {

@@ -77,4 +77,13 @@ std::from_chars_result ParseExtended(const char* first, const char* last, long d
 // MinGW-w64's own strtold keeps the 64-bit mantissa of the x87 extended type.
 long double ParseLongDoubleInCLocale(const char* text) { return std::strtold(text, nullptr); }
 
+std::string ShellQuoted(std::string_view s) {
+  const bool plain = !s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                                      "\\/._-+,:@=") == std::string_view::npos;
+  if (plain) return std::string(s);
+  std::string quoted(1, '"');
+  (quoted += s) += '"';
+  return quoted;
+}
+
 }  // namespace vex

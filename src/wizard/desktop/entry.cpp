@@ -1,8 +1,10 @@
 // The desktop library's one exported function: a wizard session on a desktop.  It plays the
 // IDE for the plug-in: the project (if given) is opened in the host's IDE services, the plug-in
-// is loaded, and its menu item "&Migration Wizard" is clicked; the wizard dialog, the
-// confirmation, the run, the outcome box and the saved settings all happen as they would inside
-// the IDE.
+// is loaded, and the IDE's main window comes up with the plug-in's "&Migration Wizard" in its
+// Vexabase menu.  The user clicks it; the wizard dialog, the confirmation, the run, the calls on
+// the IDE, the outcome box and the saved settings all happen as they would inside the IDE, as
+// often as the user likes, until the window is closed.
+#include <QApplication>
 #include <exception>
 #include <string_view>
 #include <type_traits>
@@ -12,18 +14,19 @@
 #include "host/host_ide.h"
 #include "host/plugin_loader.h"
 #include "support/errors.h"
+#include "wizard/host_window.h"
 #include "wizard/qt_dialog_services.h"
 
 using namespace vex;
 
 namespace {
 
-// The menu item with that caption, searched depth first below `item`.
-TMenuItem* FindByCaption(TMenuItem& item, std::string_view caption) {
-  if (item.Caption == caption) return &item;
+// Whether the menu item with that caption is `item` or below it.
+bool HasItem(const TMenuItem& item, std::string_view caption) {
+  if (item.Caption == caption) return true;
   for (int i = 0; i < item.Count(); ++i)
-    if (TMenuItem* found = FindByCaption(item.Item(i), caption)) return found;
-  return nullptr;
+    if (HasItem(item.Item(i), caption)) return true;
+  return false;
 }
 
 void RunWizard(const char* projectFileName) {
@@ -33,16 +36,14 @@ void RunWizard(const char* projectFileName) {
   ide.SetDialogServices(&dialogs);
   if (projectFileName) ide.LoadProject(projectFileName);
   TPluginLibrary plugin(ide);
-  TMenuItem* item = FindByCaption(ide.MainMenu(), res::sMigrationWizardMenuCaption);
-  if (!item) throw EVexError("The plug-in added no \"&Migration Wizard\" menu item.");
-  try {
-    item->Click();
-  } catch (const std::exception& e) {
-    // What escapes a menu command is reported the way the IDE reports it, in a box; the
-    // session then ends with the failure.
-    dialogs.MessageBox("vexmigrate", e.what(), TMsgDlgType::mtError, mbOK);
-    throw;
-  }
+  if (!HasItem(ide.MainMenu(), res::sMigrationWizardMenuCaption))
+    throw EVexError("The plug-in added no \"&Migration Wizard\" menu item.");
+  THostWindow window(ide, dialogs);
+  window.show();
+  QApplication::exec();
+  // The session ends as its last menu command did: an error the IDE reported ends it with
+  // that failure.
+  if (!window.LastFailure().empty()) throw EVexError(window.LastFailure());
 }
 
 }  // namespace

@@ -1,0 +1,457 @@
+#include "engine/migration_report.h"
+
+#include "forms/class_registry.h"
+#include "support/path_utils.h"
+#include "support/string_utils.h"
+
+#include <algorithm>
+
+namespace vex {
+
+namespace {
+
+constexpr std::string_view kOptionList = "SpecificOptions.Strings";
+constexpr int kSchemaVersion = 1;
+
+std::string ValueText(const std::vector<std::string>& Lines) { return JoinLines(Lines); }
+
+bool SameValue(const TPropEntry& Entry, std::string_view Value) {
+  return Entry.Lines == SplitLines(Value);
+}
+
+bool IsEventHandler(std::string_view Name) {
+  return Name.size() > 2 && Name[0] == 'O' && Name[1] == 'n' && Name[2] >= 'A' && Name[2] <= 'Z';
+}
+
+// A database alias that a dataset names: it becomes a Connection when the run found the
+// connection declaring it.  (A TDatabase's own DatabaseName declares the alias.)
+bool IsAliasReference(const TObjectReport& Object, const TPropertyOutcome& Property) {
+  return Property.Name == "DatabaseName" && Object.OldClass != "TDatabase";
+}
+
+struct TPropertyLine {
+  std::string Name, Value;
+};
+struct TTranslation {
+  std::string Name, Value;
+  std::vector<TPropertyLine> To;
+};
+struct TOption {
+  std::string From, Option;
+};
+struct TDrop {
+  std::string Name, Value, Reason;
+};
+struct TAlias {
+  std::string Alias, Connection;  // Connection empty: unresolved
+};
+struct THand {
+  std::string File, Object, What, Detail;
+};
+
+// One object's properties sorted by what became of them.
+struct TObjectFacts {
+  std::vector<TTranslation> Translated;
+  std::vector<TOption> Options;
+  std::vector<TDrop> Dropped;
+  std::vector<TAlias> Aliases;
+  int Kept = 0;
+};
+
+std::string Quoted(std::string_view Value) {
+  if (Value.size() >= 2 && Value.front() == '\'' && Value.back() == '\'') Value = Value.substr(1, Value.size() - 2);
+  return std::string(Value);
+}
+
+TObjectFacts FactsOf(const TObjectReport& Object) {
+  TObjectFacts facts;
+  const TClassRegistry::TClassInfo* target = ClassRegistry().FindClass(Object.NewClass);
+  for (const TPropertyOutcome& p : Object.Properties) {
+    const TPropertyFate fate = FateOf(p);
+    if (IsAliasReference(Object, p) && fate != TPropertyFate::Kept) {
+      std::string connection;
+      for (const TPropEntry& e : p.Emitted)
+        if (e.Name == "Connection") connection = ValueText(e.Lines);
+      if (!connection.empty() || fate == TPropertyFate::Dropped) {
+        facts.Aliases.push_back({Quoted(p.Value), connection});
+        continue;
+      }
+    }
+    switch (fate) {
+      case TPropertyFate::Kept:
+        ++facts.Kept;
+        break;
+      case TPropertyFate::Dropped: {
+        const std::string_view published = std::string_view(p.Name).substr(0, p.Name.find('.'));
+        std::string reason = target && !target->HasProperty(published)
+                                 ? Object.NewClass + " has no property " + std::string(published)
+                                 : std::string("a translation rule drops it");
+        facts.Dropped.push_back({p.Name, p.Value, std::move(reason)});
+        break;
+      }
+      case TPropertyFate::Translated: {
+        TTranslation t{p.Name, p.Value, {}};
+        for (const TPropEntry& e : p.Emitted) {
+          if (SameText(e.Name, kOptionList)) {
+            for (std::size_t k = 1; k + 1 < e.Lines.size(); ++k) facts.Options.push_back({p.Name, Quoted(e.Lines[k])});
+          } else {
+            t.To.push_back({e.Name, ValueText(e.Lines)});
+          }
+        }
+        for (const std::string& line : p.Inserted) facts.Options.push_back({p.Name, Quoted(line)});
+        if (!t.To.empty()) facts.Translated.push_back(std::move(t));
+        break;
+      }
+    }
+  }
+  return facts;
+}
+
+struct TTotals {
+  int Units = 0, Forms = 0, Objects = 0, RenamedOnly = 0, Translated = 0, Kept = 0, Dropped = 0, Options = 0,
+      Resolved = 0, Unresolved = 0, ClassNames = 0, UsesClauses = 0;
+};
+
+// Everything the writers need, worked out once.
+struct TReportModel {
+  const TMigrationReport& Report;
+  std::vector<std::vector<TObjectFacts>> Facts;  // per file, per object
+  std::vector<THand> Hands;
+  TTotals Totals;
+
+  explicit TReportModel(const TMigrationReport& R) : Report(R) {
+    for (const TFileReport& file : R.Files) {
+      const std::string rel = Relative(file.FileName);
+      std::vector<TObjectFacts>& facts = Facts.emplace_back();
+      (file.IsForm ? Totals.Forms : Totals.Units) += 1;
+      Totals.UsesClauses += static_cast<int>(file.Uses.size());
+      for (const TNameReplacement& n : file.Names) Totals.ClassNames += static_cast<int>(n.Lines.size());
+      for (const TObjectReport& object : file.Objects) {
+        const TObjectFacts& f = facts.emplace_back(FactsOf(object));
+        ++Totals.Objects;
+        if (!object.Rebuilt) {
+          ++Totals.RenamedOnly;
+          Hands.push_back({rel, object.Name, "not_rebuilt",
+                           "the form grammar does not take this object: only its class was renamed to " +
+                               object.NewClass + ", its properties were not translated"});
+        }
+        Totals.Translated += static_cast<int>(f.Translated.size());
+        Totals.Kept += f.Kept;
+        Totals.Dropped += static_cast<int>(f.Dropped.size());
+        Totals.Options += static_cast<int>(f.Options.size());
+        for (const TDrop& d : f.Dropped)
+          if (IsEventHandler(d.Name))
+            Hands.push_back({rel, object.Name, "event_handler",
+                             d.Name + " = " + d.Value + ": " + object.NewClass + " does not fire it"});
+        for (const TAlias& a : f.Aliases) {
+          if (!a.Connection.empty()) {
+            ++Totals.Resolved;
+            continue;
+          }
+          ++Totals.Unresolved;
+          Hands.push_back({rel, object.Name, "alias_unresolved",
+                           "no converted connection declares the database alias '" + a.Alias +
+                               "': set the Connection by hand"});
+        }
+      }
+    }
+    for (const std::string& form : R.FormsNotReached)
+      Hands.push_back({Relative(form), "", "form_not_reached", "no converted unit names this form: it was not converted"});
+    for (const TSkippedFile& s : R.Skipped) Hands.push_back({Relative(s.FileName), "", "unit_skipped", s.Reason});
+  }
+
+  std::string Relative(const std::string& FileName) const {
+    if (Report.TargetFolder.empty()) return FileName;
+    const std::string rel = RelativePath(FileName, Report.TargetFolder);
+    return rel.empty() ? FileName : rel;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Markdown
+
+// A value in a code span: its lines joined by blanks, a fence longer than any backtick run in it.
+std::string Code(std::string_view Value) {
+  std::string text;
+  for (const std::string& line : SplitLines(Value)) {
+    if (!text.empty()) text += ' ';
+    text.append(Trim(line));
+  }
+  if (text.empty()) return "(empty)";
+  std::size_t run = 0, longest = 0;
+  for (char c : text) longest = std::max(longest, run = c == '`' ? run + 1 : 0);
+  const std::string fence(longest + 1, '`');
+  const bool pad = text.front() == '`' || text.back() == '`';
+  return fence + (pad ? " " : "") + text + (pad ? " " : "") + fence;
+}
+
+std::string LineList(const std::vector<int>& Lines) {
+  std::string text = Lines.size() == 1 ? "line " : "lines ";
+  for (std::size_t k = 0; k < Lines.size(); ++k) (text += k ? ", " : "") += std::to_string(Lines[k]);
+  return text;
+}
+
+void Row(std::string& Out, std::string_view Label, int Value) {
+  Out.append("| ").append(Label).append(" | ").append(std::to_string(Value)).append(" |\n");
+}
+
+std::string MarkdownOf(const TReportModel& M) {
+  const TMigrationReport& R = M.Report;
+  const TTotals& t = M.Totals;
+  std::string out = "# Migration report\n\n";
+  if (!R.TargetFolder.empty()) out.append("Target: `").append(R.TargetFolder).append("`");
+  out.append(R.DryRun ? " (dry run: nothing was changed)\n\n" : "\n\n");
+  out.append("| Totals | |\n|---|---:|\n");
+  Row(out, "Files changed", t.Units + t.Forms);
+  Row(out, "Units changed", t.Units);
+  Row(out, "Forms changed", t.Forms);
+  Row(out, "Objects converted", t.Objects);
+  Row(out, "Objects only renamed", t.RenamedOnly);
+  Row(out, "Properties translated", t.Translated);
+  Row(out, "Properties kept", t.Kept);
+  Row(out, "Properties dropped", t.Dropped);
+  Row(out, "Options collected", t.Options);
+  Row(out, "Aliases resolved", t.Resolved);
+  Row(out, "Aliases unresolved", t.Unresolved);
+  Row(out, "Uses clauses extended", t.UsesClauses);
+  Row(out, "Class names replaced", t.ClassNames);
+  Row(out, "Needs a hand", static_cast<int>(M.Hands.size()));
+
+  out.append("\n## Needs a hand\n\n");
+  if (M.Hands.empty()) out.append("Nothing.\n");
+  for (const THand& h : M.Hands) {
+    out.append("- `").append(h.File).append("`");
+    if (!h.Object.empty()) out.append(" ").append(h.Object);
+    out.append(": ").append(h.Detail).append("\n");
+  }
+
+  bool formsHeading = false, unitsHeading = false;
+  for (std::size_t f = 0; f < R.Files.size(); ++f) {
+    const TFileReport& file = R.Files[f];
+    if (!file.IsForm) continue;
+    if (!formsHeading) out.append("\n## Forms\n");
+    formsHeading = true;
+    out.append("\n### `").append(M.Relative(file.FileName)).append("`");
+    if (file.Binary) out.append(" (binary form)");
+    out.append("\n");
+    for (std::size_t o = 0; o < file.Objects.size(); ++o) {
+      const TObjectReport& object = file.Objects[o];
+      const TObjectFacts& facts = M.Facts[f][o];
+      out.append("\n#### ").append(object.Name).append(": ").append(object.OldClass).append(" → ");
+      out.append(object.NewClass).append(" (line ").append(std::to_string(object.Line)).append(")\n\n");
+      if (!object.Rebuilt) {
+        out.append("- only renamed: its properties are as they were\n");
+        continue;
+      }
+      for (const TTranslation& tr : facts.Translated) {
+        out.append("- translated: ").append(tr.Name).append(" = ").append(Code(tr.Value)).append(" → ");
+        for (std::size_t k = 0; k < tr.To.size(); ++k)
+          out.append(k ? ", " : "").append(tr.To[k].Name).append(" = ").append(Code(tr.To[k].Value));
+        out.append("\n");
+      }
+      for (const TOption& op : facts.Options)
+        out.append("- option: ").append(Code(op.Option)).append(" (from ").append(op.From).append(")\n");
+      for (const TAlias& a : facts.Aliases) {
+        if (a.Connection.empty())
+          out.append("- alias unresolved: ").append(Code(a.Alias)).append("\n");
+        else
+          out.append("- alias resolved: ").append(Code(a.Alias)).append(" → Connection = ").append(Code(a.Connection)).append("\n");
+      }
+      for (const TDrop& d : facts.Dropped)
+        out.append("- dropped: ").append(d.Name).append(" = ").append(Code(d.Value)).append(" (").append(d.Reason).append(")\n");
+      out.append("- kept as they were: ").append(std::to_string(facts.Kept)).append(facts.Kept == 1 ? " property\n" : " properties\n");
+    }
+  }
+  for (const TFileReport& file : R.Files) {
+    if (file.IsForm) continue;
+    if (!unitsHeading) out.append("\n## Units\n");
+    unitsHeading = true;
+    out.append("\n### `").append(M.Relative(file.FileName)).append("`\n\n");
+    for (const TUsesAddition& u : file.Uses)
+      out.append("- uses: added ").append(u.Units).append(" (").append(LineList({u.Line})).append(")\n");
+    for (const TNameReplacement& n : file.Names)
+      out.append("- ").append(n.OldName).append(" → ").append(n.NewName).append(": ")
+          .append(std::to_string(n.Lines.size())).append(" (").append(LineList(n.Lines)).append(")\n");
+  }
+  if (!R.Skipped.empty()) {
+    out.append("\n## Units skipped\n\n");
+    for (const TSkippedFile& s : R.Skipped)
+      out.append("- `").append(M.Relative(s.FileName)).append("`: ").append(s.Reason).append("\n");
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// JSON
+
+class TJson {
+ public:
+  std::string Out;
+
+  TJson& Str(std::string_view S) {
+    Out += '"';
+    for (char c : S) {
+      const auto u = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\') {
+        (Out += '\\') += c;
+      } else if (u < 0x20) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        Out.append("\\u00").append(1, kHex[u >> 4]).append(1, kHex[u & 15]);
+      } else {
+        Out += c;
+      }
+    }
+    Out += '"';
+    return *this;
+  }
+  TJson& Key(std::string_view K) {
+    Comma();
+    Str(K);
+    Out += ':';
+    FFirst = true;  // the value that follows takes no comma
+    return *this;
+  }
+  TJson& Int(long long V) {
+    Comma();
+    Out += std::to_string(V);
+    return *this;
+  }
+  TJson& Bool(bool V) {
+    Comma();
+    Out += V ? "true" : "false";
+    return *this;
+  }
+  TJson& Text(std::string_view S) {
+    Comma();
+    return Str(S);
+  }
+  TJson& Open(char C) {
+    Comma();
+    Out += C;
+    FFirst = true;
+    return *this;
+  }
+  TJson& Close(char C) {
+    Out += C;
+    FFirst = false;
+    return *this;
+  }
+
+ private:
+  void Comma() {
+    if (!FFirst) Out += ',';
+    FFirst = false;
+  }
+  bool FFirst = true;
+};
+
+std::string JsonOf(const TReportModel& M) {
+  const TMigrationReport& R = M.Report;
+  const TTotals& t = M.Totals;
+  TJson j;
+  j.Open('{');
+  j.Key("schema").Text("vexmigrate-report");
+  j.Key("schema_version").Int(kSchemaVersion);
+  j.Key("target").Text(R.TargetFolder);
+  j.Key("dry_run").Bool(R.DryRun);
+  j.Key("totals").Open('{');
+  const std::pair<std::string_view, int> totals[] = {
+      {"files_changed", t.Units + t.Forms}, {"units_changed", t.Units},      {"forms_changed", t.Forms},
+      {"objects_converted", t.Objects},     {"objects_renamed_only", t.RenamedOnly},
+      {"properties_translated", t.Translated}, {"properties_kept", t.Kept}, {"properties_dropped", t.Dropped},
+      {"options_collected", t.Options},     {"aliases_resolved", t.Resolved}, {"aliases_unresolved", t.Unresolved},
+      {"uses_clauses_extended", t.UsesClauses}, {"class_names_replaced", t.ClassNames},
+      {"needs_a_hand", static_cast<int>(M.Hands.size())}};
+  for (const auto& [name, value] : totals) j.Key(name).Int(value);
+  j.Close('}');
+  j.Key("needs_a_hand").Open('[');
+  for (const THand& h : M.Hands) {
+    j.Open('{').Key("file").Text(h.File).Key("object").Text(h.Object).Key("what").Text(h.What);
+    j.Key("detail").Text(h.Detail).Close('}');
+  }
+  j.Close(']');
+  j.Key("forms").Open('[');
+  for (std::size_t f = 0; f < R.Files.size(); ++f) {
+    const TFileReport& file = R.Files[f];
+    if (!file.IsForm) continue;
+    j.Open('{').Key("file").Text(M.Relative(file.FileName)).Key("binary").Bool(file.Binary);
+    j.Key("changes").Int(file.Changes).Key("objects").Open('[');
+    for (std::size_t o = 0; o < file.Objects.size(); ++o) {
+      const TObjectReport& object = file.Objects[o];
+      const TObjectFacts& facts = M.Facts[f][o];
+      j.Open('{').Key("name").Text(object.Name).Key("old_class").Text(object.OldClass);
+      j.Key("new_class").Text(object.NewClass).Key("line").Int(object.Line).Key("rebuilt").Bool(object.Rebuilt);
+      j.Key("translated").Open('[');
+      for (const TTranslation& tr : facts.Translated) {
+        j.Open('{').Key("name").Text(tr.Name).Key("value").Text(tr.Value).Key("to").Open('[');
+        for (const TPropertyLine& to : tr.To) j.Open('{').Key("name").Text(to.Name).Key("value").Text(to.Value).Close('}');
+        j.Close(']').Close('}');
+      }
+      j.Close(']').Key("options").Open('[');
+      for (const TOption& op : facts.Options) j.Open('{').Key("from").Text(op.From).Key("option").Text(op.Option).Close('}');
+      j.Close(']').Key("aliases").Open('[');
+      for (const TAlias& a : facts.Aliases) {
+        j.Open('{').Key("alias").Text(a.Alias).Key("resolved").Bool(!a.Connection.empty());
+        j.Key("connection").Text(a.Connection).Close('}');
+      }
+      j.Close(']').Key("dropped").Open('[');
+      for (const TDrop& d : facts.Dropped)
+        j.Open('{').Key("name").Text(d.Name).Key("value").Text(d.Value).Key("reason").Text(d.Reason).Close('}');
+      j.Close(']').Key("kept").Int(facts.Kept).Close('}');
+    }
+    j.Close(']').Close('}');
+  }
+  j.Close(']');
+  j.Key("units").Open('[');
+  for (const TFileReport& file : R.Files) {
+    if (file.IsForm) continue;
+    j.Open('{').Key("file").Text(M.Relative(file.FileName)).Key("changes").Int(file.Changes);
+    j.Key("uses_added").Open('[');
+    for (const TUsesAddition& u : file.Uses) j.Open('{').Key("line").Int(u.Line).Key("units").Text(u.Units).Close('}');
+    j.Close(']').Key("classes_replaced").Open('[');
+    for (const TNameReplacement& n : file.Names) {
+      j.Open('{').Key("old").Text(n.OldName).Key("new").Text(n.NewName).Key("count").Int(static_cast<int>(n.Lines.size()));
+      j.Key("lines").Open('[');
+      for (int line : n.Lines) j.Int(line);
+      j.Close(']').Close('}');
+    }
+    j.Close(']').Close('}');
+  }
+  j.Close(']');
+  j.Key("skipped").Open('[');
+  for (const TSkippedFile& s : R.Skipped)
+    j.Open('{').Key("file").Text(M.Relative(s.FileName)).Key("reason").Text(s.Reason).Close('}');
+  j.Close(']');
+  j.Close('}');
+  j.Out += '\n';
+  return std::move(j.Out);
+}
+
+}  // namespace
+
+TPropertyFate FateOf(const TPropertyOutcome& Outcome) {
+  if (Outcome.Emitted.empty() && Outcome.Inserted.empty()) return TPropertyFate::Dropped;
+  if (Outcome.Emitted.size() == 1 && Outcome.Inserted.empty() && Outcome.Emitted[0].Name == Outcome.Name &&
+      SameValue(Outcome.Emitted[0], Outcome.Value))
+    return TPropertyFate::Kept;
+  return TPropertyFate::Translated;
+}
+
+void TFileReport::AddReplacement(std::string_view OldName, std::string_view NewName, int Line) {
+  for (TNameReplacement& n : Names)
+    if (n.OldName == OldName && n.NewName == NewName) {
+      n.Lines.push_back(Line);
+      return;
+    }
+  Names.push_back({std::string(OldName), std::string(NewName), {Line}});
+}
+
+void TMigrationReport::Clear() { *this = TMigrationReport{}; }
+
+std::string TMigrationReport::Markdown() const { return MarkdownOf(TReportModel(*this)); }
+std::string TMigrationReport::Json() const { return JsonOf(TReportModel(*this)); }
+std::string TMigrationReport::Render(std::string_view FileName) const {
+  return SameText(ExtractFileExt(FileName), ".json") ? Json() : Markdown();
+}
+
+}  // namespace vex

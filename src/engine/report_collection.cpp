@@ -1,0 +1,106 @@
+// The replace run's migration report and diff: each worker records what its file's conversion
+// did and diffs the file; the run gathers both in list order and writes the report once the
+// run has done what it reports.  A report that cannot be written then is reported beside the
+// run's success, as a log that cannot be completed is.
+#include "engine/replacer.h"
+
+#include "engine/conversion_pool.h"
+#include "engine/expert_res.h"
+#include "support/errors.h"
+#include "support/file_utils.h"
+#include "support/folder_walk.h"
+#include "support/path_utils.h"
+#include "support/string_utils.h"
+#include "support/unified_diff.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace vex {
+
+namespace {
+
+bool IsFormFile(std::string_view FileName) {
+  const std::string ext = UpperCase(ExtractFileExt(FileName));
+  return ext == ".DFM" || ext == ".NFM";
+}
+
+// What a killed run left in its staging folder is no part of the project.
+bool IsStagingFolder(std::string_view Name) { return IsHiddenStagingFolderName(res::sTempFolderPrefix, Name); }
+
+// A patch path: relative to the target folder, with '/' as git writes it.
+std::string PatchPath(const std::string& FileName, const std::string& Folder) {
+  std::string rel = Folder.empty() ? FileName : RelativePath(FileName, Folder);
+  if (rel.empty()) rel = FileName;
+  std::replace(rel.begin(), rel.end(), '\\', '/');
+  return rel;
+}
+
+}  // namespace
+
+void TComponentReplacer::DiffFile(TFileConversion& Job, std::string_view OldText, std::string_view NewText,
+                                  bool AsText) const {
+  const std::string path = PatchPath(Job.FileName, FRunFolder);
+  if (!AsText) {
+    Job.Diff = UnifiedFileDiff(path, OldText, NewText);
+    return;
+  }
+  // The file's bytes are not text git can patch: its text's diff is shown commented out, for
+  // reading, and git passes over it.
+  const std::string hunks = UnifiedDiffHunks(OldText, NewText);
+  std::string& out = Job.Diff;
+  out = "# " + path + (Job.Report.Binary ? " is a binary form" : " is in UTF-16") +
+        ": the diff of its text, for reading; git does not apply it\n";
+  out += "# --- a/" + path + "\n# +++ b/" + path + "\n";
+  for (std::size_t start = 0; start < hunks.size();) {
+    const std::size_t end = std::min(hunks.find('\n', start), hunks.size() - 1) + 1;
+    out.append("# ").append(hunks, start, end - start);
+    start = end;
+  }
+}
+
+void TComponentReplacer::StartReport(const std::string& RunFolder) {
+  FRunFolder = RunFolder;
+  FReport.Clear();
+  FDiff.clear();
+  FReportFileName.clear();
+  FReportFailure.clear();
+  const TReplaceOptions& options = FReplaceOptions;
+  FCollectReport = options.WriteReport && (!options.ReportFileName.empty() || (options.WriteLog && !options.DryRun));
+  FReport.TargetFolder = RunFolder;
+  FReport.DryRun = options.DryRun;
+  FReport.Skipped = FSkippedUnits;
+}
+
+void TComponentReplacer::CommitReport(TFileConversion& Job) {
+  FDiff += Job.Diff;
+  if (!FCollectReport) return;
+  TFileReport& file = FReport.Files.emplace_back(std::move(Job.Report));
+  file.FileName = Job.FileName;
+  file.Changes = Job.Changes;
+}
+
+void TComponentReplacer::FinishReport() {
+  if (!FCollectReport) return;
+  const TReplaceOptions& options = FReplaceOptions;
+  if (options.Dest == sdDirectory) {
+    const std::unordered_set<std::string> reached(FUnitList.begin(), FUnitList.end());
+    std::vector<std::string> forms;
+    ListFolderFiles(options.Directory, options.IncludeSubDirs, IsFormFile, IsStagingFolder, forms);
+    for (std::string& form : forms)
+      if (!reached.contains(form)) FReport.FormsNotReached.push_back(std::move(form));
+  }
+}
+
+void TComponentReplacer::WriteReportFile() {
+  const TReplaceOptions& options = FReplaceOptions;
+  if (!FCollectReport || options.ReportFileName == "-") return;
+  const std::string fileName =
+      options.ReportFileName.empty() ? CombinePath(FRunFolder, res::sReportFileName) : options.ReportFileName;
+  if (WriteFileAtomic(fileName, FReport.Render(fileName)))
+    FReportFileName = fileName;
+  else
+    FReportFailure = EFileError::FromErrno(res::sCannotWriteReport, fileName).what();
+}
+
+}  // namespace vex

@@ -1,0 +1,118 @@
+// Reviewing before converting: the migration report says what became of every property, the
+// dry run's diff is a patch git applies to give the converted tree, and a real run names what
+// it wrote.
+#include "cli_fixture.h"
+#include "json_check.h"
+
+#include <gtest/gtest.h>
+
+namespace vex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path SourceDir() {
+  const char* dir = std::getenv("VEX_SOURCE_DIR");
+  return dir && *dir ? fs::path(dir) : fs::path(".");
+}
+
+class Review : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  fs::path app = tmp.path() / "app";
+  fs::path out = tmp.path() / "out";
+  Review() { fs::create_directories(out); }
+};
+
+// A Quessa form whose connection has options, an event the new class does not fire, a query the
+// form grammar does not take, and a form no unit names; expected report checked by hand.
+TEST_F(Review, TheReportListsExactlyWhatBecameOfEachPropertyInMarkdownAndInJson) {
+  const fs::path fixture = FixturesDir() / "e2e" / "review";
+  const TTree input = ReadTree(fixture / "input");
+  WriteTree(app, input);
+  std::string output;
+  ASSERT_EQ(RunCommand(Vexmigrate("convert --from Quessa --dry-run --dir " + Quote(app) + " --report " +
+                                  Quote(out / "report.md")),
+                       &output),
+            0)
+      << output;
+  EXPECT_NE(output.find("Report: " + (out / "report.md").string()), std::string::npos) << output;
+  const std::string report = ReplaceAll(ReadFile(out / "report.md"), app.string(), "{app}");
+  if (UpdatingExpected()) WriteFile(fixture / "expected_report.md", report);
+  EXPECT_EQ(report, ReadFile(fixture / "expected_report.md"));
+  EXPECT_TRUE(ReadTree(app) == input) << "a dry run writes nothing in the tree, not even the report";
+
+  // The same report on standard output, and as JSON that its schema takes.
+  ASSERT_EQ(RunCommand("(" + Vexmigrate("convert --from Quessa --dry-run --dir " + Quote(app) + " --report -") + " > " +
+                       Quote(out / "stdout") + " 2>/dev/null)"),
+            0);
+  EXPECT_EQ(ReplaceAll(ReadFile(out / "stdout"), app.string(), "{app}"), report);
+  ASSERT_EQ(RunCommand(Vexmigrate("convert --from Quessa --dry-run --dir " + Quote(app) + " --report " +
+                                  Quote(out / "report.json")),
+                       &output),
+            0)
+      << output;
+  const TJsonValue json = ParseJson(ReadFile(out / "report.json"));
+  const TJsonValue schema = ParseJson(ReadFile(SourceDir() / "docs" / "report.schema.json"));
+  const std::vector<std::string> errors = SchemaErrors(schema, json);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  const TJsonValue& object = json.Members.at("forms").Items.at(0).Members.at("objects").Items.at(0);
+  EXPECT_EQ(object.Members.at("options").Items.size(), 2u);
+  EXPECT_EQ(object.Members.at("dropped").Items.at(0).Members.at("name").Str, "OnWillExecute");
+  EXPECT_EQ(json.Members.at("totals").Members.at("needs_a_hand").Num, 3);
+}
+
+bool HaveGit() { return RunCommand("git --version >/dev/null 2>&1") == 0; }
+
+// The dry run's diff, applied by git to a copy, gives what the real run writes (a binary form
+// and a UTF-16 unit are shown as their text's diff, marked, and git leaves them alone); the real run's last lines name
+// the changed files, the undo file, the log and the report.
+TEST_F(Review, GitAppliesTheDryRunsDiffAndGetsTheConvertedTree) {
+  if (!HaveGit()) GTEST_SKIP() << "git is not installed";
+  WriteTree(app, ReadTree(FixturesDir() / "e2e" / "mixed" / "input"));
+  std::string output;
+  ASSERT_EQ(RunCommand(Vexmigrate("form tobinary " + Quote(app / "Main.dfm") + " " + Quote(app / "Main.dfm")), &output), 0)
+      << output;
+  const fs::path copy = tmp.path() / "copy";
+  WriteTree(copy, ReadTree(app));
+  const fs::path patch = out / "dry.patch";
+  ASSERT_EQ(RunCommand("(" + Vexmigrate("convert --from BDE --subdirs --dry-run --diff --dir " + Quote(app)) + " > " +
+                       Quote(patch) + " 2>" + Quote(out / "stderr") + ")"),
+            0)
+      << ReadFile(out / "stderr");
+  const std::string diff = ReadFile(patch);
+  EXPECT_NE(diff.find("diff --git a/sub/Report.pas b/sub/Report.pas\n"), std::string::npos) << diff;
+  EXPECT_NE(diff.find("# Main.dfm is a binary form: the diff of its text"), std::string::npos) << diff;
+  EXPECT_NE(diff.find("# +    object Db: TVexConnection\r\n"), std::string::npos) << diff;
+  EXPECT_NE(ReadFile(out / "stderr").find("6 file(s) would change"), std::string::npos);
+
+  ASSERT_EQ(RunCommand("cd " + Quote(copy) + " && git apply --check " + Quote(patch) + " && git apply " + Quote(patch),
+                       &output),
+            0)
+      << output;
+  ASSERT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app) + " --diff " + Quote(out / "real.patch")),
+                       &output),
+            0)
+      << output;
+  EXPECT_EQ(ReadFile(out / "real.patch"), diff);
+  const std::string backup = (app / "RBackup").string();
+  EXPECT_NE(output.find("6 file(s) changed\nUndo file: " + backup + "/RExpert.reu\nLog: " + (app / "Wiz_Log.txt").string() +
+                        "\nReport: " + (app / "Wiz_Report.md").string() + "\n"),
+            std::string::npos)
+      << output;
+  TTree converted = ReadTree(app), patched = ReadTree(copy);
+  std::erase_if(converted, [](const auto& e) {
+    return e.first.starts_with("RBackup/") || e.first == "Wiz_Log.txt" || e.first == "Wiz_Report.md";
+  });
+  // The binary form and the UTF-16 unit: converted by the run only.
+  for (const char* rel : {"Main.dfm", "sub/Wide.pas"}) {
+    EXPECT_NE(converted.at(rel), patched.at(rel));
+    converted.erase(rel);
+    patched.erase(rel);
+  }
+  for (const auto& [rel, bytes] : converted) EXPECT_TRUE(patched[rel] == bytes) << rel;
+  EXPECT_EQ(converted.size(), patched.size());
+}
+
+}  // namespace
+}  // namespace vex::test
