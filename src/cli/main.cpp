@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   // name) sees them all.
   // UTF-8, whatever the system's code page: file names with any character reach the commands.
   std::vector<std::string> args = vex::ProgramArguments(argc, argv);
+  vex::UseStandardStreamsAsBytes();
   if (args.size() == 2 && args[1] == "--version") {
     std::cout << "vexmigrate " VEX_VERSION "\n";
     return kExitOk;

@@ -18,6 +18,10 @@ int CurrentProcessId();
 [[noreturn]] void KillCurrentProcess();
 // The command-line arguments as UTF-8 (on Windows from the UTF-16 command line, not argv).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
+// Makes standard output and error pass their bytes as they are.  Windows' C library would write
+// each "\n" as "\r\n": a patch or a report written there keeps its own line ends, and the
+// program writes the same bytes as on Linux.  Nothing to do on POSIX.
+void UseStandardStreamsAsBytes();
 // Whether standard error goes to a terminal (a console window).
 bool StandardErrorIsTerminal();
 // The full path of the running program.

@@ -27,16 +27,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }
 
 std::string WithPlaceholder(std::string text, const fs::path& folder, const std::string& name) {
-  if (const char* wine = std::getenv("VEX_WINE_PROGRAM"); wine && *wine) {
-    const std::string windows = "Z:" + ReplaceAll(folder.string(), "/", "\\");
-    for (std::size_t at = 0; (at = text.find(windows, at)) != std::string::npos;) {
-      text.replace(at, windows.size(), name);
-      at += name.size();
-      for (; at < text.size() && text[at] != '\r' && text[at] != '\n' && text[at] != '=' && text[at] != ' '; ++at)
-        if (text[at] == '\\') text[at] = '/';
-    }
-  }
-  return ReplaceAll(std::move(text), folder.string(), name);
+  return ReplaceAll(UnixPaths(std::move(text)), folder.string(), name);
 }
 
 bool UpdatingExpected() {

@@ -20,10 +20,8 @@ std::string Vexmigrate(const std::string& arguments);
 std::string Quote(const std::filesystem::path& path);
 // Replaces every occurrence of `from` by `to`.
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
-// A run's text (log, undo file, messages) with the paths below `folder` written as `name`
-// followed by '/'-separated parts.  vexmigrate.exe under Wine (VEX_WINE_PROGRAM set) writes
-// them as Windows paths on drive Z: ("Z:\\tmp\\x\\app\\Main.pas"): those count as the folder's
-// own, so that both programs' files compare with the same expected text.
+// A run's text (log, undo file, report) with the folder's path written as `name` (UnixPaths
+// first, for vexmigrate.exe under Wine).
 std::string WithPlaceholder(std::string text, const std::filesystem::path& folder, const std::string& name);
 // Whether golden files are rewritten instead of compared (VEX_UPDATE_EXPECTED set).
 bool UpdatingExpected();

@@ -89,7 +89,7 @@ class Scratch : public ::testing::Test {
     EXPECT_EQ(RunCommand(StagingEnv() + "VEX_FAULT_TRACE=" + Quote(trace) + " " + Convert("BDE", "--subdirs --quiet"), &out), 0)
         << out;
     std::string at;
-    for (const std::string& line : SplitLines(ReadFile(trace))) {
+    for (const std::string& line : SplitLines(UnixPaths(ReadFile(trace)))) {
       const std::size_t mark = line.find("\trename\t");
       if (mark != std::string::npos && isTarget(line.substr(mark + 8)) && --nth == 0) at = line.substr(0, line.find('\t'));
     }
@@ -201,7 +201,7 @@ TEST_F(Scratch, ADryRunReportsAndTouchesNothing) {
   EXPECT_NE(out.find("6 file(s) would change\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("Plain.pas"), std::string::npos) << out;
   ExpectSameTree(ReadTree(tmp.path()), before, "after the dry run");
-  const std::string operations = ReadFile(trace);
+  const std::string operations = UnixPaths(ReadFile(trace));
   EXPECT_FALSE(operations.empty());
   for (const std::string& line : SplitLines(operations))
     EXPECT_NE(line.find("\tread\t"), std::string::npos) << "a dry run did more than read: " << line;

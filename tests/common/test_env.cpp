@@ -99,6 +99,21 @@ void UnsetEnv(const char* name) { _wputenv_s(std::filesystem::path(name).wstring
 const char* const kTempDirVariable = "TMPDIR";
 const char* const kConfigHomeVariable = "XDG_CONFIG_HOME";
 
+bool UnderWine() {
+  const char* wine = std::getenv("VEX_WINE_PROGRAM");
+  return wine && *wine;
+}
+
+std::string UnixPaths(std::string text) {
+  if (!UnderWine()) return text;
+  for (std::size_t at = 0; (at = text.find("Z:\\", at)) != std::string::npos;) {
+    text.erase(at, 2);
+    for (; at < text.size() && std::string_view(" \t\r\n'\"`=()").find(text[at]) == std::string_view::npos; ++at)
+      if (text[at] == '\\') text[at] = '/';
+  }
+  return text;
+}
+
 int RunCommand(const std::string& commandLine, std::string* out) {
   std::string cmd = commandLine + " 2>&1";
   FILE* pipe = popen(cmd.c_str(), "r");
@@ -108,6 +123,7 @@ int RunCommand(const std::string& commandLine, std::string* out) {
   size_t n;
   while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) collected.append(buf.data(), n);
   int status = pclose(pipe);
+  collected = UnixPaths(std::move(collected));
   if (out) *out = std::move(collected);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -50,6 +50,12 @@ void WriteFile(const std::filesystem::path& p, std::string_view bytes);
 // Runs a shell command line (sh; cmd.exe on Windows), returns its exit status; its standard
 // output and error go to `out` (merged) when given.
 int RunCommand(const std::string& commandLine, std::string* out = nullptr);
+// Whether the program under test is vexmigrate.exe under Wine (VEX_WINE_PROGRAM set), driven
+// by the Linux test programs.
+bool UnderWine();
+// Under Wine, the text with each Windows path of drive Z: (Wine's name for this machine's root,
+// "Z:\\tmp\\x\\Main.pas") written as the path it names ("/tmp/x/Main.pas"); else the text.
+std::string UnixPaths(std::string text);
 // A path quoted for that shell.
 std::string ShellQuote(const std::filesystem::path& path);
 

@@ -21,6 +21,8 @@ void KillCurrentProcess() {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv, argv + argc}; }
 
+void UseStandardStreamsAsBytes() {}
+
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 
 std::string ProgramFile() {
