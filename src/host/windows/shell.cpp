@@ -2,8 +2,8 @@
 
 #include "support/windows/wide_text.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace vex {
 

@@ -2,11 +2,11 @@
 
 #include "support/path_utils.h"
 
+#include <locale.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <locale.h>
-#include <unistd.h>
 
 namespace vex {
 
@@ -51,8 +51,9 @@ long double ParseLongDoubleInCLocale(const char* text) {
 }
 
 std::string ShellQuoted(std::string_view s) {
-  const bool plain = !s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-                                                      "/._-+,:@%=") == std::string_view::npos;
+  const bool plain = !s.empty() && s.find_first_not_of(
+                                       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                       "/._-+,:@%=") == std::string_view::npos;
   if (plain) return std::string(s);
   std::string quoted = "'";
   for (const char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

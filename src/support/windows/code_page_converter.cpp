@@ -21,7 +21,8 @@ bool ToWide(UINT codePage, DWORD flags, std::string_view bytes, std::wstring& wi
 bool FromWide(UINT codePage, std::wstring_view wide, std::string& bytes) {
   bytes.clear();
   if (wide.empty()) return true;
-  const int n = ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  const int n =
+      ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   if (n <= 0) return false;
   bytes.resize(static_cast<std::size_t>(n));
   return ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), n, nullptr,

@@ -254,8 +254,8 @@ bool FlushVolume(std::string_view path) {
   if (!::GetVolumePathNameW(Widen(path).c_str(), root, MAX_PATH + 1)) return true;
   std::wstring device = L"\\\\.\\" + std::wstring(root);
   if (device.back() == L'\\') device.pop_back();
-  const HANDLE volume =
-      ::CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE volume = ::CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
   if (volume != INVALID_HANDLE_VALUE) {
     ::FlushFileBuffers(volume);
     ::CloseHandle(volume);
@@ -272,8 +272,8 @@ bool AppendToFile(std::string_view path, std::string_view text) {
   const HANDLE h = OpenHandle(path, FILE_APPEND_DATA, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
   if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
   DWORD written = 0;
-  const bool whole = ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                     written == text.size();
+  const bool whole =
+      ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
   ::CloseHandle(h);
   return whole;
 }
@@ -282,9 +282,9 @@ std::intptr_t OpenFolderAt(std::intptr_t folder, std::string_view name, bool fol
   const std::wstring path = PathIn(folder, name);
   // Shared for reading and writing, not for deletion: while open, the folder stays the one
   // that was checked, as a POSIX descriptor of it does.
-  const HANDLE h = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
-                                 nullptr);
+  const HANDLE h =
+      ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     FailWithLastError();
     return kNoFolder;

@@ -2,14 +2,14 @@
 
 #include "support/windows/wide_text.h"
 
-#include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vex {
 
@@ -86,8 +86,9 @@ std::from_chars_result ParseExtended(const char* first, const char* last, long d
 long double ParseLongDoubleInCLocale(const char* text) { return std::strtold(text, nullptr); }
 
 std::string ShellQuoted(std::string_view s) {
-  const bool plain = !s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-                                                      "\\/._-+,:@=") == std::string_view::npos;
+  const bool plain = !s.empty() && s.find_first_not_of(
+                                       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                       "\\/._-+,:@=") == std::string_view::npos;
   if (plain) return std::string(s);
   std::string quoted(1, '"');
   (quoted += s) += '"';
