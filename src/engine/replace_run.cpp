@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -41,10 +40,6 @@ namespace {
 bool IsUnitFile(std::string_view FileName) {
   const std::string ext = UpperCase(ExtractFileExt(FileName));
   return ext == ".PAS" || ext == ".DPR";
-}
-
-std::string WithCause(std::string_view message) {
-  return std::string(message) + " (" + std::strerror(errno) + ")";
 }
 
 // Appends the .pas and .dpr files of a folder (and, depth first, of its subfolders), in name
@@ -122,7 +117,7 @@ void RefuseUnrestoredRun(const std::string& BackupDir) {
   // so one that lists files counts as not restored.
   if (!FileExists(undo)) return;
   const std::optional<std::string> bytes = ReadWholeFile(undo);
-  if (!bytes) throw EFileError(WithCause(res::sCannotReadFile), undo);
+  if (!bytes) throw EFileError::FromErrno(res::sCannotReadFile, undo);
   if (bytes->find('=') != std::string::npos) throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
 }
 
@@ -156,7 +151,7 @@ class TComponentReplacer::TReplaceRun {
       // Before the first backup: the backup folder holds this run's files from here on, and its
       // journal says that no original is replaced yet.
       if (!WriteJournal(JournalFile, Journal, TFlush::Later))
-        throw EFileError(WithCause(res::sJournalWriteFailed), JournalFile);
+        throw EFileError::FromErrno(res::sJournalWriteFailed, JournalFile);
       FJournalStarted = true;
     }
     std::string backup;
@@ -177,7 +172,7 @@ class TComponentReplacer::TReplaceRun {
     FBackupOwners.emplace(backup, FileName);
     MakeFolder(ExtractFilePath(backup));
     // Flushed in one batch with the undo file before the first original is replaced.
-    if (!BackUpFile(FileName, backup, TFlush::Later)) throw EFileError(WithCause(res::sBackupCopyFailed), FileName);
+    if (!BackUpFile(FileName, backup, TFlush::Later)) throw EFileError::FromErrno(res::sBackupCopyFailed, FileName);
     return backup;
   }
 
@@ -234,7 +229,7 @@ class TComponentReplacer::TReplaceRun {
 
 std::string TComponentReplacer::ReadFileBytes(const std::string& FileName) {
   auto bytes = ReadWholeFile(FileName);
-  if (!bytes) throw EFileError(WithCause(res::sCannotReadFile), FileName);
+  if (!bytes) throw EFileError::FromErrno(res::sCannotReadFile, FileName);
   return std::move(*bytes);
 }
 
@@ -243,8 +238,10 @@ void TComponentReplacer::LogChanges(int Changes) {
 }
 
 void TComponentReplacer::CollectDatabaseAliases(const std::string& FileName) {
-  TFormFile file = ReadFormFile(ReadFileBytes(FileName), FReplaceOptions.CodePage, FileName);
-  CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')));
+  OnFile(FileName, [&] {
+    TFormFile file = ReadFormFile(ReadFileBytes(FileName), FReplaceOptions.CodePage, FileName);
+    CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')));
+  });
 }
 
 void TComponentReplacer::CollectProjectAliases(std::size_t UnitCount) {
@@ -265,11 +262,11 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
   const int codePage = FReplaceOptions.CodePage;
   TConvertedText converted;
   if (IsUnitFile(Job.FileName)) {
-    const TFormFile file = ReadTextFile(Job.Original.Bytes, codePage, Job.FileName);
+    const TFormFile file = ReadTextFile(Job.Original.Bytes, codePage);
     converted = ConvertSourceText(file.Text, Job.FileName, &Job.Forms, FCollectReport ? &Job.Report : nullptr);
     Job.Changes = converted.Changes;
     Job.Stage = !converted.Unchanged;
-    if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding, Job.FileName);
+    if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding);
     if (Job.Stage && FReplaceOptions.CollectDiff)
       DiffFile(Job, file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(file.Text) : Job.Original.Bytes,
                file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(converted.Text) : Job.Staged,
@@ -280,15 +277,7 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     // bytes: it is written back after the converted text as it was, not dropped.
     const std::size_t nul = file.Text.find('\0');
     const std::string_view text = std::string_view(file.Text).substr(0, nul);
-    try {
-      converted = ConvertFormText(text, Parser, FCollectReport ? &Job.Report : nullptr);
-    } catch (const EGrammarError& e) {
-      throw EFormDataError(e.Message, Job.FileName);
-    } catch (const EFormDataError& e) {
-      // A property value the translations cannot read: name the form it stands in.
-      if (!e.FileName.empty()) throw;
-      throw EFormDataError(e.Message, Job.FileName);
-    }
+    converted = ConvertFormText(text, Parser, FCollectReport ? &Job.Report : nullptr);
     Job.Changes = converted.Changes;
     Job.Stage = converted.Changes > 0;
     if (Job.Stage && nul != std::string::npos) converted.Text.append(file.Text, nul);
@@ -307,9 +296,10 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
 
 void TComponentReplacer::ConvertFile(TFileConversion& Job, TFormParser& Parser) {
   std::optional<TOriginalFile> original = ReadOriginalFile(Job.FileName);
-  if (!original) throw EFileError(WithCause(res::sCannotReadFile), Job.FileName);
+  if (!original) throw EFileError::FromErrno(res::sCannotReadFile, Job.FileName);
   Job.Original = std::move(*original);
-  ConvertFileBytes(Job, Parser);
+  // A text the decoder, the grammar or the translations cannot read stops the run naming the file.
+  OnFile(Job.FileName, [&] { ConvertFileBytes(Job, Parser); });
   if (Job.Stage && !Job.StagedFileName.empty()) {
     // What the run checks the original against before replacing it, and what the journal records.
     Job.OriginalHash = ContentHash(Job.Original.Bytes);
@@ -340,7 +330,7 @@ std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job, std::uno
     if (!FileOperationAllowed("create", staged) || !FileOperationAllowed("write", staged)) Job.StagingErrno = errno;
     if (Job.StagingErrno != 0) {
       errno = Job.StagingErrno;
-      throw EFileError(WithCause(res::sCannotWriteFile), staged);
+      throw EFileError::FromErrno(res::sCannotWriteFile, staged);
     }
   }
   ++FChangedFilesCount;
@@ -412,7 +402,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
       if (FileOperationAllowed("read", job->FileName)) {
         job->Size = FileSizeOrZero(job->FileName);
       } else {
-        job->Error = std::make_exception_ptr(EFileError(WithCause(res::sCannotReadFile), job->FileName));
+        job->Error = std::make_exception_ptr(EFileError::FromErrno(res::sCannotReadFile, job->FileName));
       }
       if (Run.Staging()) {
         job->StagedFileName = Run.StagedFileName(submitted, job->FileName);
@@ -456,7 +446,7 @@ bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
   for (std::size_t k = 0; k < FChangedFiles.size(); ++k)
     if (const int refusal = Run.Replacements[k].Original.Refusal) {
       errno = refusal;
-      throw EFileError(WithCause(res::sCannotWriteFile), FChangedFiles[k].FileName);
+      throw EFileError::FromErrno(res::sCannotWriteFile, FChangedFiles[k].FileName);
     }
   // A run that changed nothing writes nothing: the undo file and journal of the run before it
   // stay as they are.
@@ -466,17 +456,17 @@ bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
   if (Backups) {
     FUndoFileName = CombinePath(options.BackupDir, res::sUndoFileName);
     if (!WriteFileAtomic(FUndoFileName, UndoFileBytes(FUndoList, options.CodePage), TFlush::Later))
-      throw EFileError(WithCause(res::sUndoWriteFailed), FUndoFileName);
+      throw EFileError::FromErrno(res::sUndoWriteFailed, FUndoFileName);
     Run.Journal.State = TRunState::Replacing;
     if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Later))
-      throw EFileError(WithCause(res::sJournalWriteFailed), Run.JournalFile);
+      throw EFileError::FromErrno(res::sJournalWriteFailed, Run.JournalFile);
   }
   // One flush puts the backups, the undo file, the journal and the staged copies on the disk
   // before the first original is replaced; each staged copy is then renamed over its original.
   if (Backups && !FlushFileSystem(options.BackupDir))
-    throw EFileError(WithCause(res::sBackupCopyFailed), options.BackupDir);
+    throw EFileError::FromErrno(res::sBackupCopyFailed, options.BackupDir);
   const std::string& staged = FChangedFiles.front().StagedFileName;
-  if (!FlushFileSystem(staged)) throw EFileError(WithCause(res::sCannotWriteFile), staged);
+  if (!FlushFileSystem(staged)) throw EFileError::FromErrno(res::sCannotWriteFile, staged);
   FLog.WriteLine(res::sReplacingOriginals);
   FLog.Flush();
   RunBeforeReplaceHook();
@@ -496,13 +486,13 @@ bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
       break;
     }
     if (!MoveReplacementOver(changed.StagedFileName, replacement.Original.Target)) {
-      failure = changed.FileName + " (" + std::strerror(errno) + ")";
+      failure = WithCause(changed.FileName);
       break;
     }
   }
   // The replaced originals are on the disk before the journal says the run is committed.
   const std::string& first = FChangedFiles.front().FileName;
-  if (failure.empty() && !FlushFileSystem(first)) failure = first + " (" + std::strerror(errno) + ")";
+  if (failure.empty() && !FlushFileSystem(first)) failure = WithCause(first);
   if (failure.empty() && Backups) {
     Run.Journal.State = TRunState::Committed;
     if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Now))
@@ -596,7 +586,7 @@ bool TComponentReplacer::PerformReplace() {
         staging = AllocateStagingFolder(res::sTempFolderPrefix, runFolder);
         if (staging.empty()) {
           std::error_code ec;
-          throw EFileError(WithCause(res::sNoTempFolder), std::filesystem::temp_directory_path(ec).string());
+          throw EFileError::FromErrno(res::sNoTempFolder, std::filesystem::temp_directory_path(ec).string());
         }
       }
       {

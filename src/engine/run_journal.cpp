@@ -6,9 +6,7 @@
 #include "support/path_utils.h"
 #include "support/string_utils.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <ctime>
 
 namespace vex {
@@ -230,7 +228,7 @@ TRunJournal ParseJournal(std::string_view Text, const std::string& FileName) {
 std::optional<TRunJournal> ReadJournal(const std::string& Path) {
   if (!FileExists(Path)) return std::nullopt;
   const std::optional<std::string> bytes = ReadWholeFile(Path);
-  if (!bytes) throw EFileError(std::string(res::sCannotReadFile) + " (" + std::strerror(errno) + ")", Path);
+  if (!bytes) throw EFileError::FromErrno(res::sCannotReadFile, Path);
   return ParseJournal(*bytes, Path);
 }
 
