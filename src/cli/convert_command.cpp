@@ -7,6 +7,7 @@
 #include "engine/expert_res.h"
 #include "support/errors.h"
 #include "support/file_utils.h"
+#include "support/native_files.h"
 #include "support/path_utils.h"
 #include "support/platform.h"
 #include "support/scope_guard.h"
@@ -30,6 +31,7 @@ struct TConvertArgs {
   std::string Kind;
   std::string Directory;
   bool IncludeSubDirs = false;
+  bool FollowLinks = false;
   std::string Project;             // project mode: the .dpr or .dproj
   std::vector<std::string> Units;  // project mode: the units to convert (default: all)
   bool Ask = false;                // project mode: ask the save-warning question first
@@ -74,6 +76,16 @@ class TProgress {
   bool FShown = false;
 };
 
+// A file to read: a FIFO would block the run, a device never end it.
+const CLI::Validator kRegularFile(
+    [](const std::string& path) -> std::string {
+      native::TFileStatus status;
+      if (!native::StatusOf(path, status)) return "No such file: " + path;
+      if (!status.Regular) return "Not a regular file: " + path;
+      return {};
+    },
+    "FILE");
+
 void RunConvert(const TConvertArgs& args) {
   const TKindList kinds = FindKinds(args.Kind);
   if (!kinds.Unknown.empty())
@@ -97,6 +109,7 @@ void RunConvert(const TConvertArgs& args) {
   }
   const std::string targetFolder = project ? ExtractFilePath(project->ProjectName()) : options.Directory;
   options.IncludeSubDirs = args.IncludeSubDirs;
+  options.FollowLinks = args.FollowLinks;
   options.MakeBackup = !args.NoBackup;
   options.BackupDir = AbsolutePath(args.BackupDir.empty() ? CombinePath(targetFolder, "RBackup") : args.BackupDir);
   options.WriteLog = !args.NoLog;
@@ -127,6 +140,10 @@ void RunConvert(const TConvertArgs& args) {
     TScopeExit detach([&replacer] { replacer.OnProgress = nullptr; });
     if (!args.Quiet && StandardErrorIsTerminal())
       replacer.OnProgress = [&progress](std::size_t i, std::size_t n, const std::string& f) { progress(i, n, f); };
+    // What the scan skipped is said whatever the outcome.
+    TScopeExit warn([&replacer] {
+      for (const std::string& warning : replacer.Warnings()) std::cerr << "warning: " << warning << '\n';
+    });
     replaced = replacer.PerformReplace();
   }
 
@@ -172,10 +189,13 @@ void RegisterConvertCommand(CLI::App& app) {
       cmd->add_option("--dir", args->Directory, "Folder whose .pas and .dpr files (and the forms they name) are converted")
           ->check(CLI::ExistingDirectory);
   CLI::Option* subdirs = cmd->add_flag("--subdirs", args->IncludeSubDirs, "Include the subfolders")->needs(dir);
+  cmd->add_flag("--follow-links", args->FollowLinks,
+                "With --subdirs: follow links to folders that stay inside the folder (each folder once)")
+      ->needs(subdirs);
   CLI::Option* project =
       cmd->add_option("--project", args->Project,
                       "Delphi project (.dpr or .dproj) whose units (and the forms they name) are converted")
-          ->check(CLI::ExistingFile)
+          ->check(kRegularFile)
           ->excludes(dir)
           ->excludes(subdirs);
   cmd->add_option("--units", args->Units, "With --project: the units to convert, as file names (default: every .pas unit)")
@@ -196,9 +216,9 @@ void RegisterConvertCommand(CLI::App& app) {
                       "Write a unified diff of every change to FILE (no FILE or -: standard output), for git apply")
           ->expected(0, 1);
   cmd->add_option("--connection-defs", args->ConnectionDefFileName, "AnyDAC connection definition file")
-      ->check(CLI::ExistingFile);
+      ->check(kRegularFile);
   cmd->add_option("--driver-config", args->DriverConfFileName, "AnyDAC driver configuration file")
-      ->check(CLI::ExistingFile);
+      ->check(kRegularFile);
   AddCodePageOption(*cmd, args->CodePage);
   cmd->add_flag("--dry-run", args->DryRun, "Convert in memory only and report what would change; nothing is written");
   cmd->add_flag("--quiet", args->Quiet, "No progress and no success message");

@@ -35,6 +35,7 @@ class TReplaceOptions {
   TSearchDestination Dest = sdProject;
   std::string Directory;        // folder to scan in folder mode
   bool IncludeSubDirs = false;  // scan its subfolders too
+  bool FollowLinks = false;     // follow links to folders inside it (not kept between runs)
   bool MakeBackup = true;       // back changed originals up and write the undo file
   std::string BackupDir;
   bool WriteLog = true;

@@ -13,6 +13,7 @@
 #include "engine/replacer.h"
 
 #include "engine/conversion_pool.h"
+#include "engine/folder_scan.h"
 
 #include "engine/expert_res.h"
 #include "engine/run_journal.h"
@@ -36,32 +37,6 @@
 namespace vex {
 
 namespace {
-
-bool IsUnitFile(std::string_view FileName) {
-  const std::string ext = UpperCase(ExtractFileExt(FileName));
-  return ext == ".PAS" || ext == ".DPR";
-}
-
-// Appends the .pas and .dpr files of a folder (and, depth first, of its subfolders), in name
-// order so that a run is the same on every file system.
-void ScanFolder(const std::string& Folder, bool IncludeSubDirs, std::vector<std::string>& Files) {
-  std::error_code ec;
-  std::vector<std::filesystem::directory_entry> entries;
-  for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec))
-    entries.push_back(*it);
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
-  for (const auto& entry : entries) {
-    const std::string name = entry.path().filename().string();
-    const std::string path = CombinePath(Folder, name);
-    if (entry.is_directory(ec)) {
-      // What a killed run left in its staging folder is no part of the project.
-      if (IncludeSubDirs && !IsHiddenStagingFolderName(res::sTempFolderPrefix, name)) ScanFolder(path, IncludeSubDirs, Files);
-    } else if (IsUnitFile(name)) {
-      Files.push_back(path);
-    }
-  }
-}
 
 // Whether lexical normalisation leaves the path as it is: no "." or ".." part and no empty one
 // (but for the root's and a trailing separator).
@@ -352,7 +327,7 @@ void TComponentReplacer::BuildUnitList() {
       if (entry != FUnitList.end()) *entry = unit;
     }
   } else {
-    ScanFolder(options.Directory, options.IncludeSubDirs, FUnitList);
+    ScanFolder(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, FUnitList, FWarnings);
   }
   FFormParser->ConnectionDefFileName = options.ConnectionDefFileName;
   FFormParser->DriverConfFileName = options.DriverConfFileName;
@@ -542,6 +517,7 @@ bool TComponentReplacer::PerformReplace() {
   FChangedFilesCount = 0;
   FChangedFiles.clear();
   FFailedFiles.clear();
+  FWarnings.clear();
   FUndoFileName.clear();
   FLogFailure.clear();
   if (projectMode && !FProjectModules) throw EVexError(std::string(res::sNoProject));

@@ -172,6 +172,8 @@ class TComponentReplacer {
   // The files the last restore run put back (with DryRun: would put back).
   const std::vector<std::string>& RestoredFiles() const { return FRestoredFiles; }
   int ChangedFilesCount() const { return FChangedFilesCount; }
+  // One line "path: why" per file the last replace run skipped (links, FIFOs, devices...).
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
   // What the last run translated, dropped and left to a person (with WriteReport), and the
   // migration report file it wrote (empty when none).
   const TMigrationReport& Report() const { return FReport; }
@@ -273,6 +275,7 @@ class TComponentReplacer {
   std::string FLogFailure;
   std::vector<std::string> FRestoredFiles;
   std::vector<std::string> FRestoreProblems;
+  std::vector<std::string> FWarnings;
 };
 
 // Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,

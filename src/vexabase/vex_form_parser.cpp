@@ -72,15 +72,20 @@ std::string ScriptListText(const std::vector<std::string>& items) {
   return text + ")";
 }
 
-// A macro collection without its first line that names a data type.
+// Whether the line of a collection is an item's DataType property; the word inside a string
+// (a macro's value, a piece of one) is no data type line.
+bool IsDataTypeLine(std::string_view line) {
+  line = Trim(line);
+  if (!StartsWithText(line, "DataType")) return false;
+  line = Trim(line.substr(8));
+  return line.starts_with('=');
+}
+
+// A macro collection without its first data type line.
 std::string WithoutFirstDataTypeLine(std::string_view valueText) {
   std::vector<std::string> lines = SplitLines(StripValue(valueText));
-  for (auto line = lines.begin(); line != lines.end(); ++line) {
-    if (LowerCase(*line).find("datatype") != std::string::npos) {
-      lines.erase(line);
-      break;
-    }
-  }
+  const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return IsDataTypeLine(l); });
+  if (line != lines.end()) lines.erase(line);
   return JoinLines(lines);
 }
 

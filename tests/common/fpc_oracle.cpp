@@ -6,16 +6,19 @@ namespace vex::test {
 
 namespace fs = std::filesystem;
 
+fs::path BuildFpcProgram(const fs::path& Source, const fs::path& Folder, std::string& Log) {
+  std::string out;
+  if (RunCommand("fpc -O1 -v0 -FE'" + Folder.string() + "' '" + Source.string() + "'", &out) != 0) {
+    Log = out.empty() ? "fpc failed" : out;
+    return {};
+  }
+  return Folder / Source.stem();
+}
+
 TFpcOracle::TFpcOracle() {
   Installed = RunCommand("command -v fpc >/dev/null 2>&1") == 0;
   if (!Installed) return;
-  const fs::path source = FixturesDir().parent_path() / "forms" / "binary_fpc_oracle.pas";
-  std::string out;
-  if (RunCommand("fpc -O1 -v0 -FE'" + Build.path().string() + "' '" + source.string() + "'", &out) != 0) {
-    BuildLog = out.empty() ? "fpc failed" : out;
-    return;
-  }
-  Helper = Build.path() / "binary_fpc_oracle";
+  Helper = BuildFpcProgram(FixturesDir().parent_path() / "forms" / "binary_fpc_oracle.pas", Build.path(), BuildLog);
 }
 
 const TFpcOracle& TFpcOracle::Get() {

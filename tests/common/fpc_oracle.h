@@ -11,6 +11,11 @@
 
 namespace vex::test {
 
+// Builds a Pascal program of the tests (Source) with fpc into Folder: the program's path, or
+// an empty path with what fpc said in Log.
+std::filesystem::path BuildFpcProgram(const std::filesystem::path& Source, const std::filesystem::path& Folder,
+                                      std::string& Log);
+
 class TFpcOracle {
  public:
   // The helper, built once per test program.

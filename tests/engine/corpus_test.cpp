@@ -1,12 +1,15 @@
 // Every form of the shared corpus (real forms of public applications), beside a small unit that
 // names it, converted with each of the ten kinds: no run fails, every file the run did not
 // change is byte-identical, every changed form is still a valid form, and the restore brings
-// every byte back.
+// every byte back.  Where fpc is present, every changed form that the Free Pascal converter
+// reads before the conversion it also reads after it.
 #include "engine/replacer.h"
+#include "forms/binary_form.h"
 #include "support/text_encoding.h"
 #include "vexabase/kinds_table.h"
 #include "vexabase/vex_replacer.h"
 
+#include "common/fpc_oracle.h"
 #include "common/test_env.h"
 #include "connection_links.h"
 #include "unit_checks.h"
@@ -42,6 +45,53 @@ void ExpectValidForm(const std::string& fileName, const std::string& bytes) {
     ADD_FAILURE() << "not a valid form after the conversion: " << e.what();
   }
 }
+
+// Changed forms before and after their conversion, as the Free Pascal converter reads them:
+// the stream of a resource-wrapped form to text, a text form to the stream.
+class TFpcReadings {
+ public:
+  explicit TFpcReadings(const fs::path& work) : work_(work) {}
+
+  void Add(const std::string& before, const std::string& after) {
+    pairs_.emplace_back(Job(before), Job(after));
+  }
+
+  // Runs the converter over every form added; the count of forms it read before the
+  // conversion, and the forms among them that it cannot read after it.
+  std::pair<int, std::vector<std::string>> Unreadable(const std::vector<std::string>& names) {
+    std::vector<test::TFpcOracle::TJob> jobs;
+    for (const auto& [before, after] : pairs_) {
+      jobs.push_back(before);
+      jobs.push_back(after);
+    }
+    test::TFpcOracle::Get().Run(jobs, work_ / "list");
+    int readBefore = 0;
+    std::vector<std::string> lost;
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+      if (!fs::exists(pairs_[i].first.Out)) continue;
+      ++readBefore;
+      if (!fs::exists(pairs_[i].second.Out)) lost.push_back(names[i]);
+    }
+    return {readBefore, lost};
+  }
+
+ private:
+  test::TFpcOracle::TJob Job(const std::string& bytes) {
+    const fs::path in = work_ / std::to_string(count_++);
+    if (IsResourceForm(bytes)) {
+      TRCData rc;
+      const std::size_t at = ReadResourceHeader(bytes, rc);
+      test::WriteFile(in, std::string_view(bytes).substr(at, static_cast<std::size_t>(rc.Size)));
+      return {"totext", in, in.string() + ".txt"};
+    }
+    test::WriteFile(in, bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
+    return {"tobinary", in, in.string() + ".bin"};
+  }
+
+  fs::path work_;
+  int count_ = 0;
+  std::vector<std::pair<test::TFpcOracle::TJob, test::TFpcOracle::TJob>> pairs_;
+};
 
 TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
   const fs::path corpus = test::SharedDir() / "corpus";
@@ -101,6 +151,8 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
     const bool present = run.Present;
     EXPECT_EQ(!changed.empty(), present);
     test::TConnectionLinks links;
+    TFpcReadings readings(tmp.path() / "fpc" / std::to_string(&run - runs.data()));
+    std::vector<std::string> formNames;
     for (const auto& [path, bytes] : original) {
       const std::string name = (app / fs::relative(path, master)).string();
       const std::string now = test::ReadFile(name);
@@ -108,6 +160,8 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
         EXPECT_TRUE(now == bytes) << "changed without being converted: " << name;
       } else if (!name.ends_with(".pas")) {
         ExpectValidForm(name, now);
+        readings.Add(bytes, now);
+        formNames.push_back(name);
         links.Add(test::CountConnectionLinks(fs::relative(path, master).string(), bytes, now));
       }
     }
@@ -115,17 +169,28 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
     // TDatabase of the corpus defines (DBDEMOS and other aliases of the BDE's own
     // configuration) has no connection to name.
     if (present) std::cout << run.Name << ": " << test::Describe(links) << "\n";
-    if (run.Name.find("BDE") == std::string::npos) EXPECT_EQ(links.Lost, "");
+    if (run.Name.find("BDE") == std::string::npos) {
+      EXPECT_EQ(links.Lost, "");
+    }
     // Every converted unit names the new units once and is still Pascal; no converted form or
     // unit names a class the run converts.
     const test::TTreeChecks checks = test::CheckConvertedTree(
         std::vector<std::string>(changed.begin(), changed.end()), replacer, run.LibraryPrefix);
     if (present) std::cout << run.Name << ": " << checks.Describe() << "\n";
     EXPECT_EQ(checks.Faults, "");
+    if (present && test::TFpcOracle::Get().Ready()) {
+      const auto [readBefore, lost] = readings.Unreadable(formNames);
+      std::cout << run.Name << ": the Free Pascal converter reads " << readBefore << " of " << formNames.size()
+                << " changed forms before the conversion and " << readBefore - static_cast<int>(lost.size())
+                << " of them after it\n";
+      for (const std::string& name : lost) ADD_FAILURE() << "the Free Pascal converter cannot read " << name;
+    }
     // A run that changed nothing leaves no undo file behind.
     const fs::path undo = backup / "RExpert.reu";
     ASSERT_EQ(fs::exists(undo), present);
-    if (present) ASSERT_TRUE(replacer.PerformRestore(undo.string()));
+    if (present) {
+      ASSERT_TRUE(replacer.PerformRestore(undo.string()));
+    }
     for (const auto& [path, bytes] : original) {
       const fs::path name = app / fs::relative(path, master);
       EXPECT_TRUE(test::ReadFile(name) == bytes) << "not restored: " << name;

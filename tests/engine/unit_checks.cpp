@@ -1,10 +1,10 @@
 #include "unit_checks.h"
 
+#include "common/fpc_oracle.h"
 #include "common/test_env.h"
 #include "pascal/pas_parser.h"
 #include "support/string_utils.h"
 
-#include <cstdlib>
 #include <sstream>
 
 namespace vex::test {
@@ -119,15 +119,8 @@ TUnitParser::TUnitParser() {
     FReason = "fpc is not installed";
     return;
   }
-  const char* buildDir = std::getenv("VEX_BINARY_DIR");
-  const fs::path dir = fs::path(buildDir && *buildDir ? buildDir : fs::temp_directory_path().string()) / "unit_parse_oracle";
-  fs::create_directories(dir);
-  const fs::path source = FixturesDir().parent_path() / "engine" / "unit_parse_oracle.pas";
-  std::string out;
-  if (RunCommand("fpc -O1 -v0 -FE'" + dir.string() + "' '" + source.string() + "'", &out) == 0)
-    FHelper = dir / "unit_parse_oracle";
-  else
-    FReason = "the unit parser did not build (fp-units-fcl holds fcl-passrc):\n" + out;
+  FHelper = BuildFpcProgram(FixturesDir().parent_path() / "engine" / "unit_parse_oracle.pas", FBuild.path(), FReason);
+  if (FHelper.empty()) FReason = "the unit parser did not build (fp-units-fcl holds fcl-passrc):\n" + FReason;
 }
 
 std::map<std::string, std::string> TUnitParser::Failures(const std::vector<std::string>& Files) const {

@@ -4,6 +4,7 @@
 // still name a class that the kind converts?
 #pragma once
 
+#include "common/test_env.h"
 #include "engine/replacer.h"
 
 #include <filesystem>
@@ -42,6 +43,7 @@ class TUnitParser {
 
  private:
   TUnitParser();
+  TempDir FBuild;  // the helper's build, removed when the test program ends
   std::filesystem::path FHelper;
   std::string FReason;
 };

@@ -11,6 +11,8 @@
 #include "common/fpc_oracle.h"
 #include "common/test_env.h"
 #include "forms/form_parser.h"
+#include "vexabase/kinds_table.h"
+#include "vexabase/vex_replacer.h"
 
 namespace vex {
 namespace {
@@ -125,6 +127,30 @@ TEST(KindsConversionErrors, AnUnreadableBooleanStopsTheRunAndNamesTheForm) {
   EXPECT_NE(out.find("OraData.dfm"), std::string::npos) << out;
   EXPECT_NE(out.find("'Maybe' is not a valid boolean value"), std::string::npos) << out;
   EXPECT_EQ(FilesOf(dir), before);
+}
+
+}  // namespace
+}  // namespace vex
+
+namespace vex {
+namespace {
+
+// The AnyDAC kind converts a FireDAC application as it converts the same AnyDAC one: every
+// TAD class of the AnyDAC fixture renamed TFD gives the same converted form and unit.
+TEST(FireDACConversion, AFireDACApplicationConvertsLikeItsAnyDACTwin) {
+  const std::string form = test::ReadFile(test::FixturesDir() / "kinds" / "AnyDAC" / "AdData.dfm");
+  const std::string unit = test::ReadFile(test::FixturesDir() / "kinds" / "AnyDAC" / "AdData.pas");
+  auto fireDAC = [](std::string text) {
+    for (std::size_t at = 0; (at = text.find(": TAD", at)) != std::string::npos; at += 5) text.replace(at + 2, 3, "TFD");
+    for (std::size_t at = 0; (at = text.find("uADCompClient", at)) != std::string::npos;)
+      text.replace(at, 13, "FireDAC.Comp.Client");
+    return text;
+  };
+  ASSERT_NE(fireDAC(form), form);
+  TComponentReplacer& anyDAC = VexReplacer(skAnyDAC);
+  EXPECT_EQ(anyDAC.ConvertFormText(fireDAC(form)).Text, anyDAC.ConvertFormText(form).Text);
+  EXPECT_EQ(anyDAC.ConvertSourceText(fireDAC(unit), "AdData.pas").Text,
+            fireDAC(anyDAC.ConvertSourceText(unit, "AdData.pas").Text));
 }
 
 }  // namespace

@@ -466,6 +466,11 @@ TEST_F(TranslationRules, AnyDacDatasetsAndMacros) {
        "MacroData = <\n      item\n        Value = 'T1'\n        Name = 'TAB'\n      end\n"
        "      item\n        Value = 'X'\n        Name = 'COL'\n        DataType = mdIdentifier\n"
        "      end>"},
+      // The word in a macro's value is no data type line.
+      {"TADQuery",
+       "MacroData = <\n  item\n    Value = 'select DataType from T'\n    Name = 'Q'\n"
+       "    DataType = mdRaw\n  end>",
+       "MacroData = <\n      item\n        Value = 'select DataType from T'\n        Name = 'Q'\n      end>"},
       {"TADTable", "FetchOptions.Unidirectional = True", "Unidirectional = True"},
       {"TADCommand", "FetchOptions.Unidirectional = True", ""},
       {"TADCommand", "CommandText.Strings = (\n  'select 1')",
