@@ -3,12 +3,14 @@
 #include "cli/commands.h"
 #include "cli/project_mode.h"
 #include "cli/terminal_dialogs.h"
+#include "cli/tree_scan.h"
 #include "expert/save_warning.h"
 #include "engine/expert_res.h"
 #include "support/errors.h"
 #include "support/file_utils.h"
 #include "support/native_files.h"
 #include "support/path_utils.h"
+#include "support/string_utils.h"
 #include "support/platform.h"
 #include "support/scope_guard.h"
 #include "vexabase/kinds_table.h"
@@ -35,6 +37,7 @@ struct TConvertArgs {
   std::string Project;             // project mode: the .dpr or .dproj
   std::vector<std::string> Units;  // project mode: the units to convert (default: all)
   bool Ask = false;                // project mode: ask the save-warning question first
+  bool SkipMissing = false;        // project mode: leave out the units that are not on disk
   std::string BackupDir;
   bool NoBackup = false;
   bool NoLog = false;
@@ -88,8 +91,14 @@ const CLI::Validator kRegularFile(
 
 void RunConvert(const TConvertArgs& args) {
   const TKindList kinds = FindKinds(args.Kind);
-  if (!kinds.Unknown.empty())
-    throw CLI::ValidationError("--from", "unknown source kind " + std::string(kinds.Unknown) + " (see vexmigrate kinds)");
+  if (!kinds.Unknown.empty()) {
+    std::vector<std::string_view> names{"FireDAC"};
+    for (const TKindDef& kind : kKinds) names.push_back(kind.Name);
+    const std::string_view meant = ClosestName(kinds.Unknown, names);
+    throw CLI::ValidationError("--from", "unknown source kind " + std::string(kinds.Unknown) +
+                                             (meant.empty() ? "" : "; did you mean " + std::string(meant) + "?") +
+                                             " (see vexmigrate kinds)");
+  }
   TReplaceOptions& options = VexReplaceOptions();
   // Several kinds convert in one run, with one replacer holding the pairs of them all.
   std::unique_ptr<TComponentReplacer> combined;
@@ -122,14 +131,21 @@ void RunConvert(const TConvertArgs& args) {
   options.WriteReport = !args.NoReport;
   options.ReportFileName = args.ReportFileName == "-" ? args.ReportFileName : AbsolutePath(args.ReportFileName);
   options.CollectDiff = args.Diff;
+  options.SkipMissing = args.SkipMissing;
   const bool diffToStdout = args.Diff && (args.DiffFileName.empty() || args.DiffFileName == "-");
   const bool reportToStdout = args.ReportFileName == "-";
   // Standard output carries the diff or the report when they go there; the rest goes to stderr.
   std::ostream& say = diffToStdout || reportToStdout ? std::cerr : std::cout;
 
   // On the command line the command itself is the confirmation, unless --ask wants the question.
-  if (project && args.Ask) {
+  // A dry run changes nothing to confirm (and so never records an "always" answer).
+  if (project && args.Ask && !args.DryRun) {
     TTerminalDialogs terminal(std::cin, std::cout, std::cerr);
+    const std::size_t units = SplitLines(options.ModuleList).size();
+    terminal.Action = "The " + std::to_string(units) + " unit(s) of " + project->ProjectName() +
+                      " and the forms they name will be converted in place; " +
+                      (options.MakeBackup ? "the originals are backed up in " + options.BackupDir + "."
+                                          : "no backups are made (--no-backup).");
     if (!ShowSaveWarning(terminal, options.Caption(), /*isProject=*/true, /*isRestore=*/false))
       throw ECommandFailed("Replace cancelled: nothing was changed.");
   }
@@ -144,9 +160,26 @@ void RunConvert(const TConvertArgs& args) {
     TScopeExit warn([&replacer] {
       for (const std::string& warning : replacer.Warnings()) std::cerr << "warning: " << warning << '\n';
     });
-    replaced = replacer.PerformReplace();
+    try {
+      replaced = replacer.PerformReplace();
+    } catch (const EFileError& e) {
+      if (e.Message.find(res::sUnitMissing) == std::string::npos) throw;
+      throw EFileError(e.Message + "\n--skip-missing converts the units that exist and lists the others in the report.",
+                       e.FileName);
+    }
   }
 
+  // Kinds that match nothing: the tree is scanned for the kinds it does use.
+  if ((replaced || args.DryRun) && replacer.ChangedFiles().empty()) {
+    const TTreeUse use = project ? ScanProjectKinds(options.CodePage)
+                                 : ScanFolderKinds(options.Directory, options.IncludeSubDirs, options.CodePage);
+    const std::string suggested = SuggestedKinds(use);
+    if (suggested.empty())
+      std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
+    else
+      std::cerr << "Nothing here uses the components of " << args.Kind << "; it uses " << suggested
+                << ": convert with --from " << suggested << " (see vexmigrate scan).\n";
+  }
   if (replaced || args.DryRun) {
     if (reportToStdout) std::cout << replacer.Report().Markdown();
     if (diffToStdout) std::cout << replacer.Diff();
@@ -195,13 +228,16 @@ void RegisterConvertCommand(CLI::App& app) {
   CLI::Option* project =
       cmd->add_option("--project", args->Project,
                       "Delphi project (.dpr or .dproj) whose units (and the forms they name) are converted")
-          ->check(kRegularFile)
+          ->check(kRegularFile & ProjectFileCheck())
           ->excludes(dir)
           ->excludes(subdirs);
   cmd->add_option("--units", args->Units, "With --project: the units to convert, as file names (default: every .pas unit)")
       ->delimiter(',')
       ->needs(project);
-  cmd->add_flag("--ask", args->Ask, "With --project: ask before converting, as the wizard does")->needs(project);
+  cmd->add_flag("--skip-missing", args->SkipMissing,
+                "With --project: convert the units that exist and list the missing ones in the report")
+      ->needs(project);
+  cmd->add_flag("--ask", args->Ask, "With --project: say what will be converted and ask first (an [a]lways answer is remembered)")->needs(project);
   CLI::Option* backup =
       cmd->add_option("--backup", args->BackupDir, "Backup folder (default: RBackup in the target folder or beside the project)");
   cmd->add_flag("--no-backup", args->NoBackup, "Make no backups and no undo file")->excludes(backup);

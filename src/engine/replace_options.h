@@ -53,6 +53,9 @@ class TReplaceOptions {
   // the caller (TComponentReplacer::Report) without writing a file.
   bool WriteReport = true;
   std::string ReportFileName;
+  // Units that the project names but that are missing are left out (and listed in the report)
+  // instead of stopping the run before it starts.
+  bool SkipMissing = false;
   // Collect a unified diff of every change, relative to the target folder (Diff()).
   bool CollectDiff = false;
   // Threads that convert files: 0 one per core (up to eight), 1 none besides the run's own.
