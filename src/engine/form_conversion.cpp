@@ -129,7 +129,7 @@ bool PublishesEveryProperty(std::string_view Text, std::size_t ClassEnd, const T
   std::string_view name;
   bool afterDot = false;
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     switch (code) {
       case LexKeywordObject:
       case LexKeywordInherited:

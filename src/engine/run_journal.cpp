@@ -7,7 +7,8 @@
 #include "support/string_utils.h"
 
 #include <charconv>
-#include <ctime>
+#include <chrono>
+#include <cstdio>
 
 namespace vex {
 
@@ -150,11 +151,16 @@ std::string_view RunStateName(TRunState State) {
 std::string JournalPath(std::string_view BackupDir) { return CombinePath(BackupDir, kJournalFileName); }
 
 std::string JournalTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  using namespace std::chrono;
+  const auto now = floor<seconds>(system_clock::now());
+  const auto day = floor<days>(now);
+  const year_month_day date{day};
+  const hh_mm_ss time{now - day};
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
   return text;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 namespace vex {
@@ -58,6 +59,8 @@ TEST_F(RunAgain, TheJournalRecordsEachChangedFile) {
   EXPECT_EQ(journal.State, TRunState::Committed);
   EXPECT_EQ(journal.Root, App().string());
   EXPECT_EQ(journal.UndoFileName, "RExpert.reu");
+  EXPECT_TRUE(std::regex_match(journal.Started, std::regex(R"(20\d\d-[01]\d-[0-3]\dT[0-2]\d:[0-5]\d:[0-6]\dZ)")))
+      << journal.Started;
   ASSERT_EQ(journal.Files.size(), 3u);
   const TJournalFile& main = journal.Files[0];
   EXPECT_EQ(main.Path, "Main.pas");
