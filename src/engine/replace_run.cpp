@@ -438,7 +438,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     if (OnProgress) OnProgress(i, FUnitList.size(), job->FileName);
     if (const auto changes = CommitFile(*job, listed)) {
       TChangedFile& changed = FChangedFiles.emplace_back(TChangedFile{job->FileName, job->StagedFileName, {}, *changes});
-      const auto& replacement = Run.Replacements.emplace_back(std::move(job->Original), job->OriginalHash);
+      const auto& replacement = Run.Replacements.emplace_back(TReplaceRun::TReplacement{std::move(job->Original), job->OriginalHash});
       if (Backups) {
         changed.BackupFileName = Run.BackUp(job->FileName);
         setUndo(job->FileName, changed.BackupFileName);
