@@ -28,6 +28,7 @@ inline constexpr const char* kExitStatusHelp =
 void RegisterConvertCommand(CLI::App& app);  // convert --from KIND --dir DIR ...
 void RegisterRestoreCommand(CLI::App& app);  // restore UNDO_FILE
 void RegisterKindsCommand(CLI::App& app);    // kinds
+void RegisterScanCommand(CLI::App& app);     // scan --dir DIR [--subdirs] | --project FILE
 void RegisterFormCommand(CLI::App& app);     // form totext|tobinary IN OUT; form totext IN... --out-dir DIR
 void RegisterWizardCommand(CLI::App& app);   // wizard [--project FILE]
 

@@ -3,11 +3,14 @@
 #include "cli/commands.h"
 #include "cli/project_mode.h"
 #include "cli/terminal_dialogs.h"
+#include "cli/tree_scan.h"
 #include "expert/save_warning.h"
 #include "engine/expert_res.h"
 #include "support/errors.h"
 #include "support/file_utils.h"
+#include "support/native_files.h"
 #include "support/path_utils.h"
+#include "support/string_utils.h"
 #include "support/platform.h"
 #include "support/scope_guard.h"
 #include "vexabase/kinds_table.h"
@@ -30,9 +33,11 @@ struct TConvertArgs {
   std::string Kind;
   std::string Directory;
   bool IncludeSubDirs = false;
+  bool FollowLinks = false;
   std::string Project;             // project mode: the .dpr or .dproj
   std::vector<std::string> Units;  // project mode: the units to convert (default: all)
   bool Ask = false;                // project mode: ask the save-warning question first
+  bool SkipMissing = false;        // project mode: leave out the units that are not on disk
   std::string BackupDir;
   bool NoBackup = false;
   bool NoLog = false;
@@ -74,10 +79,26 @@ class TProgress {
   bool FShown = false;
 };
 
+// A file to read: a FIFO would block the run, a device never end it.
+const CLI::Validator kRegularFile(
+    [](const std::string& path) -> std::string {
+      native::TFileStatus status;
+      if (!native::StatusOf(path, status)) return "No such file: " + path;
+      if (!status.Regular) return "Not a regular file: " + path;
+      return {};
+    },
+    "FILE");
+
 void RunConvert(const TConvertArgs& args) {
   const TKindList kinds = FindKinds(args.Kind);
-  if (!kinds.Unknown.empty())
-    throw CLI::ValidationError("--from", "unknown source kind " + std::string(kinds.Unknown) + " (see vexmigrate kinds)");
+  if (!kinds.Unknown.empty()) {
+    std::vector<std::string_view> names{"FireDAC"};
+    for (const TKindDef& kind : kKinds) names.push_back(kind.Name);
+    const std::string_view meant = ClosestName(kinds.Unknown, names);
+    throw CLI::ValidationError("--from", "unknown source kind " + std::string(kinds.Unknown) +
+                                             (meant.empty() ? "" : "; did you mean " + std::string(meant) + "?") +
+                                             " (see vexmigrate kinds)");
+  }
   TReplaceOptions& options = VexReplaceOptions();
   // Several kinds convert in one run, with one replacer holding the pairs of them all.
   std::unique_ptr<TComponentReplacer> combined;
@@ -97,6 +118,7 @@ void RunConvert(const TConvertArgs& args) {
   }
   const std::string targetFolder = project ? ExtractFilePath(project->ProjectName()) : options.Directory;
   options.IncludeSubDirs = args.IncludeSubDirs;
+  options.FollowLinks = args.FollowLinks;
   options.MakeBackup = !args.NoBackup;
   options.BackupDir = AbsolutePath(args.BackupDir.empty() ? CombinePath(targetFolder, "RBackup") : args.BackupDir);
   options.WriteLog = !args.NoLog;
@@ -109,14 +131,21 @@ void RunConvert(const TConvertArgs& args) {
   options.WriteReport = !args.NoReport;
   options.ReportFileName = args.ReportFileName == "-" ? args.ReportFileName : AbsolutePath(args.ReportFileName);
   options.CollectDiff = args.Diff;
+  options.SkipMissing = args.SkipMissing;
   const bool diffToStdout = args.Diff && (args.DiffFileName.empty() || args.DiffFileName == "-");
   const bool reportToStdout = args.ReportFileName == "-";
   // Standard output carries the diff or the report when they go there; the rest goes to stderr.
   std::ostream& say = diffToStdout || reportToStdout ? std::cerr : std::cout;
 
   // On the command line the command itself is the confirmation, unless --ask wants the question.
-  if (project && args.Ask) {
+  // A dry run changes nothing to confirm (and so never records an "always" answer).
+  if (project && args.Ask && !args.DryRun) {
     TTerminalDialogs terminal(std::cin, std::cout, std::cerr);
+    const std::size_t units = SplitLines(options.ModuleList).size();
+    terminal.Action = "The " + std::to_string(units) + " unit(s) of " + project->ProjectName() +
+                      " and the forms they name will be converted in place; " +
+                      (options.MakeBackup ? "the originals are backed up in " + options.BackupDir + "."
+                                          : "no backups are made (--no-backup).");
     if (!ShowSaveWarning(terminal, options.Caption(), /*isProject=*/true, /*isRestore=*/false))
       throw ECommandFailed("Replace cancelled: nothing was changed.");
   }
@@ -127,9 +156,30 @@ void RunConvert(const TConvertArgs& args) {
     TScopeExit detach([&replacer] { replacer.OnProgress = nullptr; });
     if (!args.Quiet && StandardErrorIsTerminal())
       replacer.OnProgress = [&progress](std::size_t i, std::size_t n, const std::string& f) { progress(i, n, f); };
-    replaced = replacer.PerformReplace();
+    // What the scan skipped is said whatever the outcome.
+    TScopeExit warn([&replacer] {
+      for (const std::string& warning : replacer.Warnings()) std::cerr << "warning: " << warning << '\n';
+    });
+    try {
+      replaced = replacer.PerformReplace();
+    } catch (const EFileError& e) {
+      if (e.Message.find(res::sUnitMissing) == std::string::npos) throw;
+      throw EFileError(e.Message + "\n--skip-missing converts the units that exist and lists the others in the report.",
+                       e.FileName);
+    }
   }
 
+  // Kinds that match nothing: the tree is scanned for the kinds it does use.
+  if ((replaced || args.DryRun) && replacer.ChangedFiles().empty()) {
+    const TTreeUse use = project ? ScanProjectKinds(options.CodePage)
+                                 : ScanFolderKinds(options.Directory, options.IncludeSubDirs, options.CodePage);
+    const std::string suggested = SuggestedKinds(use);
+    if (suggested.empty())
+      std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
+    else
+      std::cerr << "Nothing here uses the components of " << args.Kind << "; it uses " << suggested
+                << ": convert with --from " << suggested << " (see vexmigrate scan).\n";
+  }
   if (replaced || args.DryRun) {
     if (reportToStdout) std::cout << replacer.Report().Markdown();
     if (diffToStdout) std::cout << replacer.Diff();
@@ -172,16 +222,22 @@ void RegisterConvertCommand(CLI::App& app) {
       cmd->add_option("--dir", args->Directory, "Folder whose .pas and .dpr files (and the forms they name) are converted")
           ->check(CLI::ExistingDirectory);
   CLI::Option* subdirs = cmd->add_flag("--subdirs", args->IncludeSubDirs, "Include the subfolders")->needs(dir);
+  cmd->add_flag("--follow-links", args->FollowLinks,
+                "With --subdirs: follow links to folders that stay inside the folder (each folder once)")
+      ->needs(subdirs);
   CLI::Option* project =
       cmd->add_option("--project", args->Project,
                       "Delphi project (.dpr or .dproj) whose units (and the forms they name) are converted")
-          ->check(CLI::ExistingFile)
+          ->check(kRegularFile & ProjectFileCheck())
           ->excludes(dir)
           ->excludes(subdirs);
   cmd->add_option("--units", args->Units, "With --project: the units to convert, as file names (default: every .pas unit)")
       ->delimiter(',')
       ->needs(project);
-  cmd->add_flag("--ask", args->Ask, "With --project: ask before converting, as the wizard does")->needs(project);
+  cmd->add_flag("--skip-missing", args->SkipMissing,
+                "With --project: convert the units that exist and list the missing ones in the report")
+      ->needs(project);
+  cmd->add_flag("--ask", args->Ask, "With --project: say what will be converted and ask first (an [a]lways answer is remembered)")->needs(project);
   CLI::Option* backup =
       cmd->add_option("--backup", args->BackupDir, "Backup folder (default: RBackup in the target folder or beside the project)");
   cmd->add_flag("--no-backup", args->NoBackup, "Make no backups and no undo file")->excludes(backup);
@@ -196,9 +252,9 @@ void RegisterConvertCommand(CLI::App& app) {
                       "Write a unified diff of every change to FILE (no FILE or -: standard output), for git apply")
           ->expected(0, 1);
   cmd->add_option("--connection-defs", args->ConnectionDefFileName, "AnyDAC connection definition file")
-      ->check(CLI::ExistingFile);
+      ->check(kRegularFile);
   cmd->add_option("--driver-config", args->DriverConfFileName, "AnyDAC driver configuration file")
-      ->check(CLI::ExistingFile);
+      ->check(kRegularFile);
   AddCodePageOption(*cmd, args->CodePage);
   cmd->add_flag("--dry-run", args->DryRun, "Convert in memory only and report what would change; nothing is written");
   cmd->add_flag("--quiet", args->Quiet, "No progress and no success message");

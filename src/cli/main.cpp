@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "support/errors.h"
 #include "support/platform.h"
+#include "support/string_utils.h"
 
 #include <CLI/CLI.hpp>
 
@@ -27,6 +28,7 @@ struct TSubcommand {
 constexpr TSubcommand kSubcommands[] = {
     {"convert", vex::RegisterConvertCommand},
     {"restore", vex::RegisterRestoreCommand},
+    {"scan", vex::RegisterScanCommand},
     {"kinds", vex::RegisterKindsCommand},
     {"form", vex::RegisterFormCommand},
     {"wizard", vex::RegisterWizardCommand},
@@ -36,6 +38,14 @@ bool IsSubcommand(std::string_view word) {
   for (const TSubcommand& subcommand : kSubcommands)
     if (subcommand.Name == word) return true;
   return false;
+}
+
+// The subcommand a mistyped first word was meant to be, or empty.
+std::string_view MeantSubcommand(std::string_view word) {
+  if (word.empty() || word.front() == '-' || IsSubcommand(word)) return {};
+  std::vector<std::string_view> names;
+  for (const TSubcommand& subcommand : kSubcommands) names.push_back(subcommand.Name);
+  return vex::ClosestName(word, names);
 }
 
 }  // namespace
@@ -50,6 +60,16 @@ int main(int argc, char** argv) {
   // name) sees them all.
   // UTF-8, whatever the system's code page: file names with any character reach the commands.
   std::vector<std::string> args = vex::ProgramArguments(argc, argv);
+  if (args.size() == 2 && args[1] == "--version") {
+    std::cout << "vexmigrate " VEX_VERSION "\n";
+    return kExitOk;
+  }
+  if (args.size() > 1)
+    if (const std::string_view meant = MeantSubcommand(args[1]); !meant.empty()) {
+      std::cerr << "vexmigrate: unknown command \"" << args[1] << "\"; did you mean \"" << meant << "\"?\n"
+                << "Run with --help for more information.\n";
+      return kExitUsage;
+    }
   const bool named = args.size() > 1 && IsSubcommand(args[1]);
   for (const TSubcommand& subcommand : kSubcommands)
     if (!named || subcommand.Name == args[1]) subcommand.Register(app);

@@ -46,7 +46,10 @@ TModalResult TTerminalDialogs::MessageBox(std::string_view title, std::string_vi
 }
 
 TSaveWarnAnswer TTerminalDialogs::SaveWarnDialog(const TSaveWarnRequest& request) {
-  FErr << request.Caption << '\n' << request.Question << '\n' << "Note: " << request.Note << '\n';
+  if (Action.empty())
+    FErr << request.Caption << '\n' << request.Question << '\n' << "Note: " << request.Note << '\n';
+  else
+    FErr << Action << '\n';
   for (;;) {
     FErr << "Continue? [y]es, [n]o, [a]lways (yes, and do not ask again): " << std::flush;
     std::string line;

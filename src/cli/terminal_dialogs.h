@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "host/dialog_services.h"
 
@@ -19,7 +20,10 @@ class TTerminalDialogs final : public IDialogServices {
   std::optional<std::string> OpenFile(const TOpenFileRequest&) override { return std::nullopt; }
   std::optional<std::string> SelectDirectory(const TSelectDirectoryRequest&) override { return std::nullopt; }
   // "Continue? [y]es, [n]o, [a]lways (yes, and do not ask again):"; the end of the input is No.
+  // With Action set, the question says that instead of the dialog's question and note, which
+  // speak of an IDE's project and forms.
   TSaveWarnAnswer SaveWarnDialog(const TSaveWarnRequest& request) override;
+  std::string Action;
   bool ShellOpen(std::string_view fileName) override;
   void SetWaitCursor(bool) override {}
 

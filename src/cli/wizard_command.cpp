@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/project_mode.h"
 
 #if VEX_HAVE_WIZARD
 #include <cstdlib>
@@ -60,7 +61,7 @@ void RegisterWizardCommand(CLI::App& app) {
   auto args = std::make_shared<TWizardArgs>();
   CLI::App* cmd = app.add_subcommand("wizard", "Open the migration wizard dialog (needs a desktop)");
   cmd->add_option("--project", args->Project, "The Delphi project (.dpr or .dproj) to open first")
-      ->check(CLI::ExistingFile);
+      ->check(CLI::ExistingFile & ProjectFileCheck());
   cmd->callback([args] { RunWizard(*args); });
 }
 

@@ -58,6 +58,11 @@ inline constexpr std::string_view sCannotWriteFile = "Cannot write the file.";
 inline constexpr std::string_view sCannotCreateLog = "Cannot create the log file.";
 inline constexpr std::string_view sNoProject = "No project is open.";
 inline constexpr std::string_view sCannotWriteReport = "Cannot write the migration report.";
+// Problems found before a run changes anything, all in one message: its first line, then one
+// line per file ("file: why").
+inline constexpr std::string_view sRunCannotStart = "The run cannot start; nothing was changed:";
+inline constexpr std::string_view sUnitMissing = "not found (the project names it)";
+inline constexpr std::string_view sUnitSkipped = "not found (the project names it); skipped";
 inline constexpr std::string_view sJournalWriteFailed = "Failed to write the run journal.";
 // Why an original was not replaced: it is no longer the file the run read and converted.
 inline constexpr std::string_view sChangedMeanwhile = "changed since the run read it; the edit is kept";

@@ -35,6 +35,7 @@ class TReplaceOptions {
   TSearchDestination Dest = sdProject;
   std::string Directory;        // folder to scan in folder mode
   bool IncludeSubDirs = false;  // scan its subfolders too
+  bool FollowLinks = false;     // follow links to folders inside it (not kept between runs)
   bool MakeBackup = true;       // back changed originals up and write the undo file
   std::string BackupDir;
   bool WriteLog = true;
@@ -52,6 +53,9 @@ class TReplaceOptions {
   // the caller (TComponentReplacer::Report) without writing a file.
   bool WriteReport = true;
   std::string ReportFileName;
+  // Units that the project names but that are missing are left out (and listed in the report)
+  // instead of stopping the run before it starts.
+  bool SkipMissing = false;
   // Collect a unified diff of every change, relative to the target folder (Diff()).
   bool CollectDiff = false;
   // Threads that convert files: 0 one per core (up to eight), 1 none besides the run's own.

@@ -13,6 +13,7 @@
 #include "engine/replacer.h"
 
 #include "engine/conversion_pool.h"
+#include "engine/folder_scan.h"
 
 #include "engine/expert_res.h"
 #include "engine/run_journal.h"
@@ -38,34 +39,8 @@ namespace vex {
 
 namespace {
 
-bool IsUnitFile(std::string_view FileName) {
-  const std::string ext = UpperCase(ExtractFileExt(FileName));
-  return ext == ".PAS" || ext == ".DPR";
-}
-
 std::string WithCause(std::string_view message) {
   return std::string(message) + " (" + std::strerror(errno) + ")";
-}
-
-// Appends the .pas and .dpr files of a folder (and, depth first, of its subfolders), in name
-// order so that a run is the same on every file system.
-void ScanFolder(const std::string& Folder, bool IncludeSubDirs, std::vector<std::string>& Files) {
-  std::error_code ec;
-  std::vector<std::filesystem::directory_entry> entries;
-  for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec))
-    entries.push_back(*it);
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
-  for (const auto& entry : entries) {
-    const std::string name = entry.path().filename().string();
-    const std::string path = CombinePath(Folder, name);
-    if (entry.is_directory(ec)) {
-      // What a killed run left in its staging folder is no part of the project.
-      if (IncludeSubDirs && !IsHiddenStagingFolderName(res::sTempFolderPrefix, name)) ScanFolder(path, IncludeSubDirs, Files);
-    } else if (IsUnitFile(name)) {
-      Files.push_back(path);
-    }
-  }
 }
 
 // Whether lexical normalisation leaves the path as it is: no "." or ".." part and no empty one
@@ -243,7 +218,15 @@ void TComponentReplacer::LogChanges(int Changes) {
 }
 
 void TComponentReplacer::CollectDatabaseAliases(const std::string& FileName) {
-  TFormFile file = ReadFormFile(ReadFileBytes(FileName), FReplaceOptions.CodePage, FileName);
+  // Only a form that holds a TDatabase records an alias, and the class name stands in its bytes
+  // as it is in every format (text in one byte per character, a binary stream's short string)
+  // but UTF-16 text: the others are not decoded, as every form of the run is read here first.
+  const std::string bytes = ReadFileBytes(FileName);
+  constexpr std::string_view kClass = "TDatabase";
+  constexpr std::string_view kWideClass{"T\0D\0a\0t\0a\0b\0a\0s\0e\0", 18};
+  const bool wide = bytes.starts_with("\xFF\xFE");
+  if (bytes.find(wide ? kWideClass : kClass) == std::string::npos) return;
+  TFormFile file = ReadFormFile(bytes, FReplaceOptions.CodePage, FileName);
   CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')));
 }
 
@@ -362,7 +345,7 @@ void TComponentReplacer::BuildUnitList() {
       if (entry != FUnitList.end()) *entry = unit;
     }
   } else {
-    ScanFolder(options.Directory, options.IncludeSubDirs, FUnitList);
+    ScanFolder(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, FUnitList, FWarnings);
   }
   FFormParser->ConnectionDefFileName = options.ConnectionDefFileName;
   FFormParser->DriverConfFileName = options.DriverConfFileName;
@@ -427,6 +410,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     }
   };
 
+  std::vector<std::uint64_t> convertedHashes;  // of the changed files, for the journal
   for (std::size_t i = 0; i < FUnitList.size(); ++i) {
     if (aliasPassPending && i >= unitCount) {
       CollectProjectAliases(unitCount);
@@ -437,27 +421,30 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     const std::unique_ptr<TFileConversion> job = pool.Take();
     if (OnProgress) OnProgress(i, FUnitList.size(), job->FileName);
     if (const auto changes = CommitFile(*job, listed)) {
-      TChangedFile& changed = FChangedFiles.emplace_back(TChangedFile{job->FileName, job->StagedFileName, {}, *changes});
-      const auto& replacement = Run.Replacements.emplace_back(TReplaceRun::TReplacement{std::move(job->Original), job->OriginalHash});
-      if (Backups) {
-        changed.BackupFileName = Run.BackUp(job->FileName);
-        setUndo(job->FileName, changed.BackupFileName);
-        Run.Record(changed, replacement, job->ConvertedHash);
-      }
+      FChangedFiles.push_back(TChangedFile{job->FileName, job->StagedFileName, {}, *changes});
+      Run.Replacements.emplace_back(TReplaceRun::TReplacement{std::move(job->Original), job->OriginalHash});
+      convertedHashes.push_back(job->ConvertedHash);
     }
+  }
+  // Backups are made once every file is converted and none is refused, so that a run that
+  // refuses leaves no backup behind.
+  if (!FReplaceOptions.DryRun) {
+    std::vector<int> refusals;
+    for (const auto& replacement : Run.Replacements) refusals.push_back(replacement.Original.Refusal);
+    RefuseUnreplaceable(refusals);
+  }
+  if (!Backups) return;
+  for (std::size_t k = 0; k < FChangedFiles.size(); ++k) {
+    TChangedFile& changed = FChangedFiles[k];
+    changed.BackupFileName = Run.BackUp(changed.FileName);
+    setUndo(changed.FileName, changed.BackupFileName);
+    Run.Record(changed, Run.Replacements[k], convertedHashes[k]);
   }
 }
 
 bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
   const TReplaceOptions& options = FReplaceOptions;
   if (options.DryRun) return true;
-  // An original that cannot be replaced stops the run before any is: better no change than a
-  // half-converted tree.  (Each was checked when it was read.)
-  for (std::size_t k = 0; k < FChangedFiles.size(); ++k)
-    if (const int refusal = Run.Replacements[k].Original.Refusal) {
-      errno = refusal;
-      throw EFileError(WithCause(res::sCannotWriteFile), FChangedFiles[k].FileName);
-    }
   // A run that changed nothing writes nothing: the undo file and journal of the run before it
   // stay as they are.
   if (FChangedFiles.empty()) return true;
@@ -552,6 +539,7 @@ bool TComponentReplacer::PerformReplace() {
   FChangedFilesCount = 0;
   FChangedFiles.clear();
   FFailedFiles.clear();
+  FWarnings.clear();
   FUndoFileName.clear();
   FLogFailure.clear();
   if (projectMode && !FProjectModules) throw EVexError(std::string(res::sNoProject));
@@ -577,17 +565,24 @@ bool TComponentReplacer::PerformReplace() {
     FLog.OpenLogFile(logFileName);
   }
   bool result = false;
+  const bool backupFolderExisted = DirectoryExists(options.BackupDir);
   {
     TScopeExit closeLog([this] { FLog.CloseLogFile(); });
     TWaitCursor wait;
     {
       TScopeExit clearUnits([this] { FUnitList.clear(); });
       BuildUnitList();
+      CheckUnitList();
       if (backups) {
         FLog.WriteLine(res::sCreatingBackupFolder);
         if (!ForceFolders(options.BackupDir))
           throw EFileError(std::string(res::sFailedToCreateDirectory), options.BackupDir);
       }
+      // A run that stops before it backs anything up takes the backup folder it made with it.
+      TScopeExit removeEmptyBackupFolder([&, made = backups && !backupFolderExisted] {
+        std::error_code ec;
+        if (made && !result) std::filesystem::remove(options.BackupDir, ec);  // only when empty
+      });
       FLog.WriteLine(res::sAllocatingTempFolder);
       FLog.Flush();
       // A dry run only reports what would change: it stages nothing.

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <unordered_set>
 #include <vector>
 
 namespace vex {
@@ -43,6 +44,9 @@ class IProjectModules {
   virtual int GetUnitCount() = 0;
   virtual std::string GetUnitName(int Index) = 0;  // full path of a module's file; may be empty
 };
+
+// Names compared without regard to case, hashed.
+using TNameSet = std::unordered_set<std::string, TTextHash, TSameText>;
 
 // Scan state of the form scanners: the object header being read.
 struct TFormObject {
@@ -172,6 +176,8 @@ class TComponentReplacer {
   // The files the last restore run put back (with DryRun: would put back).
   const std::vector<std::string>& RestoredFiles() const { return FRestoredFiles; }
   int ChangedFilesCount() const { return FChangedFilesCount; }
+  // One line "path: why" per file the last replace run skipped (links, FIFOs, devices...).
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
   // What the last run translated, dropped and left to a person (with WriteReport), and the
   // migration report file it wrote (empty when none).
   const TMigrationReport& Report() const { return FReport; }
@@ -210,6 +216,12 @@ class TComponentReplacer {
   // worker, gathered in list order, the report written once every file is converted.
   void DiffFile(TFileConversion& Job, std::string_view OldText, std::string_view NewText, bool AsText) const;
   void CommitReport(TFileConversion& Job);
+  // Before anything is written: every unit of the list that is missing or cannot be read, in
+  // one error (missing ones are skipped with SkipMissing).
+  void CheckUnitList();
+  // Once every file is converted, before any backup: every changed original that cannot be
+  // replaced (Refusals: the errno of each changed file's refusal, 0 for none), in one error.
+  void RefuseUnreplaceable(const std::vector<int>& Refusals) const;
   void StartReport(const std::string& RunFolder);
   void FinishReport();
   void WriteReportFile();
@@ -220,12 +232,13 @@ class TComponentReplacer {
   };
   std::optional<TPairMatch> FindPair(std::string_view OldName) const;
   void AddPair(std::string_view OldName, std::string_view NewName, bool IsField);
-  // Rewrites the field object whose keyword is at Pos: the standard class, and only the
-  // properties that class publishes.  Returns the offset behind it, or nullopt when its text
-  // does not parse (it is then left as it is).
-  std::optional<std::size_t> ConvertFieldObject(std::string_view Text, std::size_t Pos, std::string_view NewClass,
-                                                TFormParser& Parser, TTextSplicer& Splice,
-                                                TConvertedText& Result) const;
+  // Gives the field object whose keyword is at Pos and whose class name begins at ClassPos the
+  // standard class, keeping only the properties that class publishes.  nullopt when the scan
+  // goes on inside the object (only its class changed, or its text does not parse and keeps its
+  // properties); else the offset behind the object, whose text was rewritten up to there.
+  std::optional<std::size_t> ConvertFieldObject(std::string_view Text, std::size_t Pos, std::size_t ClassPos,
+                                                std::string_view ObjectName, std::string_view NewClass,
+                                                TFormParser& Parser, TTextSplicer& Splice, TConvertedText& Result) const;
   // Field objects nested in a rebuilt object: its text from Begin to the end of Out.
   void ConvertNestedFields(std::string& Out, std::size_t Begin, TFormParser& Parser, TConvertedText& Result) const;
   // Steps of the replace run.
@@ -248,7 +261,7 @@ class TComponentReplacer {
   std::vector<bool> FIsFieldPair;  // per entry of FNewComps
   bool FHasFieldPairs = false;
   // The published properties of each standard field class.
-  std::unordered_map<std::string, std::vector<std::string>, TTextHash, TSameText> FFieldClassProps;
+  std::unordered_map<std::string, TNameSet, TTextHash, TSameText> FFieldClassProps;
   std::vector<TUsesRule> FUsesRules;
   std::vector<std::string> FUnitList;
   TLogWriter FLog;
@@ -268,11 +281,13 @@ class TComponentReplacer {
   std::string FRunFolder;  // the target folder: paths of the report and the diff are relative to it
   std::string FReportFileName;
   std::string FReportFailure;
+  std::vector<TSkippedFile> FSkippedUnits;  // of the run, for its report
   std::string FDiff;
   std::string FUndoFileName;
   std::string FLogFailure;
   std::vector<std::string> FRestoredFiles;
   std::vector<std::string> FRestoreProblems;
+  std::vector<std::string> FWarnings;
 };
 
 // Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,

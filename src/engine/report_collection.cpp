@@ -8,12 +8,12 @@
 #include "engine/expert_res.h"
 #include "support/errors.h"
 #include "support/file_utils.h"
+#include "support/folder_walk.h"
 #include "support/path_utils.h"
 #include "support/string_utils.h"
 #include "support/unified_diff.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <unordered_set>
 
 namespace vex {
@@ -25,26 +25,8 @@ bool IsFormFile(std::string_view FileName) {
   return ext == ".DFM" || ext == ".NFM";
 }
 
-// The form files of a folder (and its subfolders) that the run did not reach, in name order.
-void FindFormsNotReached(const std::string& Folder, bool IncludeSubDirs,
-                         const std::unordered_set<std::string>& Reached, std::vector<std::string>& Out) {
-  std::error_code ec;
-  std::vector<std::filesystem::directory_entry> entries;
-  for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec))
-    entries.push_back(*it);
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
-  for (const auto& entry : entries) {
-    const std::string name = entry.path().filename().string();
-    const std::string path = CombinePath(Folder, name);
-    if (entry.is_directory(ec)) {
-      if (IncludeSubDirs && !IsHiddenStagingFolderName(res::sTempFolderPrefix, name))
-        FindFormsNotReached(path, IncludeSubDirs, Reached, Out);
-    } else if (IsFormFile(name) && !Reached.contains(path)) {
-      Out.push_back(path);
-    }
-  }
-}
+// What a killed run left in its staging folder is no part of the project.
+bool IsStagingFolder(std::string_view Name) { return IsHiddenStagingFolderName(res::sTempFolderPrefix, Name); }
 
 // A patch path: relative to the target folder, with '/' as git writes it.
 std::string PatchPath(const std::string& FileName, const std::string& Folder) {
@@ -87,6 +69,7 @@ void TComponentReplacer::StartReport(const std::string& RunFolder) {
   FCollectReport = options.WriteReport && (!options.ReportFileName.empty() || (options.WriteLog && !options.DryRun));
   FReport.TargetFolder = RunFolder;
   FReport.DryRun = options.DryRun;
+  FReport.Skipped = FSkippedUnits;
 }
 
 void TComponentReplacer::CommitReport(TFileConversion& Job) {
@@ -102,7 +85,10 @@ void TComponentReplacer::FinishReport() {
   const TReplaceOptions& options = FReplaceOptions;
   if (options.Dest == sdDirectory) {
     const std::unordered_set<std::string> reached(FUnitList.begin(), FUnitList.end());
-    FindFormsNotReached(options.Directory, options.IncludeSubDirs, reached, FReport.FormsNotReached);
+    std::vector<std::string> forms;
+    ListFolderFiles(options.Directory, options.IncludeSubDirs, IsFormFile, IsStagingFolder, forms);
+    for (std::string& form : forms)
+      if (!reached.contains(form)) FReport.FormsNotReached.push_back(std::move(form));
   }
 }
 

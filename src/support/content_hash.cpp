@@ -1,5 +1,8 @@
 #include "support/content_hash.h"
 
+#include <bit>
+#include <cstring>
+
 namespace vex {
 
 namespace {
@@ -12,15 +15,21 @@ constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5ULL;
 
 constexpr std::uint64_t RotateLeft(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
 
-// Little-endian reads, whatever the machine's order: the hash is defined on the bytes.
-std::uint64_t Read64(const unsigned char* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+// Little-endian reads, whatever the machine's order: the hash is defined on the bytes.  One
+// load where the machine is little-endian (the compiler does not merge a byte-by-byte assembly
+// into one, and the hash runs at a fifth of its speed).
+template <class T>
+T ReadLittleEndian(const unsigned char* p) {
+  T v = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, sizeof v);
+  } else {
+    for (int i = sizeof v - 1; i >= 0; --i) v = static_cast<T>(v << 8 | p[i]);
+  }
   return v;
 }
-std::uint64_t Read32(const unsigned char* p) {
-  return std::uint64_t{p[0]} | std::uint64_t{p[1]} << 8 | std::uint64_t{p[2]} << 16 | std::uint64_t{p[3]} << 24;
-}
+std::uint64_t Read64(const unsigned char* p) { return ReadLittleEndian<std::uint64_t>(p); }
+std::uint64_t Read32(const unsigned char* p) { return ReadLittleEndian<std::uint32_t>(p); }
 
 std::uint64_t Round(std::uint64_t acc, std::uint64_t input) {
   acc += input * kPrime2;

@@ -1,5 +1,6 @@
 #include "support/string_utils.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vex {
@@ -137,6 +138,32 @@ void TNameValueList::SetValue(std::string_view name, std::string_view value) {
     Lines.push_back(std::move(line));
   else
     Lines[i] = std::move(line);
+}
+
+std::string_view ClosestName(std::string_view word, const std::vector<std::string_view>& names) {
+  std::string_view best;
+  std::size_t bestDistance = std::min<std::size_t>(3, word.size());
+  std::vector<std::size_t> row;
+  for (std::string_view name : names) {
+    // Levenshtein distance, one row at a time.
+    row.resize(name.size() + 1);
+    for (std::size_t j = 0; j <= name.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= word.size(); ++i) {
+      std::size_t diagonal = row[0];
+      row[0] = i;
+      for (std::size_t j = 1; j <= name.size(); ++j) {
+        const std::size_t above = row[j];
+        const bool same = AsciiUpper(word[i - 1]) == AsciiUpper(name[j - 1]);
+        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+        diagonal = above;
+      }
+    }
+    if (row[name.size()] < bestDistance) {
+      bestDistance = row[name.size()];
+      best = name;
+    }
+  }
+  return best;
 }
 
 }  // namespace vex

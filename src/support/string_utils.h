@@ -44,6 +44,11 @@ std::vector<std::string> SplitLines(std::string_view text);
 // Joins with CR LF between lines (none after the last).
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view sep = "\r\n");
 
+// The name closest to a mistyped word (edit distance, letter case ignored) when it is close
+// enough to be what was meant: at most two edits, and fewer than the word has letters; empty
+// otherwise.  For "did you mean" hints.
+std::string_view ClosestName(std::string_view word, const std::vector<std::string_view>& names);
+
 // Name=value lines with names compared without regard to case (the string list of the
 // class library in its name=value use).
 class TNameValueList {

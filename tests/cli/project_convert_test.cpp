@@ -113,9 +113,18 @@ TEST_F(ProjectConvert, AnUnreadableProjectFailsNamingIt) {
 
 TEST_F(ProjectConvert, AskPutsTheQuestionAndAnAlwaysAnswerIsRememberedAcrossRuns) {
   std::string out;
+  // A dry run has nothing to confirm: it asks nothing and records nothing.
+  ASSERT_EQ(Vexmigrate("convert --from BDE --ask --dry-run --project " + dpr(), &out, "always\\n"), 0) << out;
+  EXPECT_EQ(out.find("Continue?"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(settings()));
+  // The question says what the terminal run does, not what the IDE's wizard would.
   EXPECT_EQ(Vexmigrate("convert --from BDE --ask --project " + dpr(), &out, "n\\n"), 1);
-  EXPECT_NE(out.find("Current project will be saved. Continue?"), std::string::npos) << out;
-  EXPECT_NE(out.find("Project forms will be hidden."), std::string::npos) << out;
+  EXPECT_NE(out.find("The 4 unit(s) of " + (app() / "App.dpr").string() +
+                     " and the forms they name will be converted in place; the originals are backed up in " +
+                     (app() / "RBackup").string() + ".\nContinue? [y]es, [n]o, [a]lways"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Project forms will be hidden."), std::string::npos) << out;
   test::ExpectProjectOriginal(app());
 
   ASSERT_EQ(Vexmigrate("convert --from BDE --ask --project " + dpr(), &out, "always\\n"), 0) << out;
@@ -142,6 +151,40 @@ TEST_F(ProjectConvert, ADamagedSettingsFileStopsAnAskingRunWithItsName) {
   EXPECT_NE(out.find(settings().string()), std::string::npos) << out;
   EXPECT_NE(out.find("damaged"), std::string::npos) << out;
   test::ExpectProjectOriginal(app());
+}
+
+// A stale .dproj naming units that are gone: the run names every one of them in one message
+// before it makes a backup folder, and --skip-missing converts the others and lists them.
+TEST_F(ProjectConvert, AStaleDprojNamesEveryMissingUnitAtOnceAndSkipMissingConvertsTheRest) {
+  test::WriteFile(app() / "App.dproj",
+                  "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
+                  "  <ItemGroup>\r\n"
+                  "    <DelphiCompile Include=\"App.dpr\"/>\r\n"
+                  "    <DCCReference Include=\"data\\DataMod.pas\"/>\r\n"
+                  "    <DCCReference Include=\"forms\\Gone.pas\"/>\r\n"
+                  "    <DCCReference Include=\"forms\\MainForm.pas\"/>\r\n"
+                  "    <DCCReference Include=\"old\\Lost.pas\"/>\r\n"
+                  "  </ItemGroup>\r\n"
+                  "</Project>\r\n");
+  const std::string dproj = Quoted(app() / "App.dproj");
+  std::string out;
+  EXPECT_EQ(Vexmigrate("convert --from BDE --project " + dproj, &out), 1);
+  EXPECT_NE(out.find("The run cannot start; nothing was changed:\n  " + (app() / "forms/Gone.pas").string() +
+                     ": not found (the project names it)\n  " + (app() / "old/Lost.pas").string() +
+                     ": not found (the project names it)\n--skip-missing converts the units that exist"),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(fs::exists(app() / "RBackup")) << "a refused run leaves no backup folder";
+  test::ExpectProjectOriginal(app());
+
+  ASSERT_EQ(Vexmigrate("convert --from BDE --skip-missing --project " + dproj, &out), 0) << out;
+  for (const char* rel : {"data/DataMod.pas", "forms/MainForm.pas"})
+    EXPECT_EQ(ReadFile(app() / rel), ReadFile(test::ProjectFixtureDir() / "expected" / rel)) << rel;
+  const std::string report = ReadFile(app() / "Wiz_Report.md");
+  EXPECT_NE(report.find("## Units skipped\n\n- `forms/Gone.pas`: not found (the project names it); skipped\n"
+                        "- `old/Lost.pas`: not found (the project names it); skipped\n"),
+            std::string::npos)
+      << report;
 }
 
 }  // namespace

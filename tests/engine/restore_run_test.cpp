@@ -238,5 +238,37 @@ TEST_F(RestoreRun, AMovedProjectRestoresWhereItsUndoFileIs) {
   EXPECT_EQ(Read("B.pas"), "original B");
 }
 
+// A file edited after the conversion is not overwritten: the restore names it and writes
+// nothing; a dry run says the same and what it would restore; with Force the edited bytes are
+// saved beside the file first.
+TEST_F(RestoreRun, FilesEditedSinceTheConversionAreKeptUnlessForced) {
+  Write("Main.pas", test::kMainPas);
+  Write("Main.dfm", test::kMainDfm);
+  ASSERT_TRUE(bde->PerformReplace());
+  const std::string undo = (Backup() / "RExpert.reu").string();
+  const std::string convertedForm = Read("Main.dfm");
+  Write("Main.pas", "edited after the conversion");
+
+  options.DryRun = true;
+  EXPECT_FALSE(bde->PerformRestore(undo));
+  ASSERT_EQ(bde->RestoreProblems().size(), 1u);
+  EXPECT_NE(bde->RestoreProblems()[0].find(AppFile("Main.pas") + ": edited since the conversion"), std::string::npos);
+  Write("Main.pas", std::string(test::kMainPasConverted));
+  EXPECT_TRUE(bde->PerformRestore(undo));
+  EXPECT_EQ(bde->RestoredFiles(), (std::vector<std::string>{AppFile("Main.pas"), AppFile("Main.dfm")}));
+  EXPECT_EQ(Read("Main.dfm"), convertedForm);  // a dry run writes nothing
+  options.DryRun = false;
+
+  Write("Main.pas", "edited after the conversion");
+  EXPECT_FALSE(bde->PerformRestore(undo));
+  EXPECT_EQ(Read("Main.pas"), "edited after the conversion");
+  EXPECT_EQ(Read("Main.dfm"), convertedForm);
+  options.Force = true;
+  EXPECT_TRUE(bde->PerformRestore(undo)) << ::testing::PrintToString(bde->RestoreProblems());
+  EXPECT_EQ(Read("Main.pas"), test::kMainPas);
+  EXPECT_EQ(Read("Main.dfm"), test::kMainDfm);
+  EXPECT_EQ(Read("Main.pas.~edited"), "edited after the conversion");
+}
+
 }  // namespace
 }  // namespace vex

@@ -53,14 +53,18 @@ TEST(Faults, ReadOnlyOriginalIsRefusedBeforeAnythingIsReplaced) {
   EXPECT_FALSE(fs::exists(work.path() / "app" / "RBackup" / "RExpert.reu"));
 }
 
-TEST(Faults, FileGoneBetweenListingAndReadingIsNamed) {
+// A unit that is a link to nothing is not listed; the run names it and converts the rest.  (A
+// file gone between listing and reading is a failed read: the sweeps of every file operation
+// cover it.)
+TEST(Faults, ALinkToNothingIsSkippedAndNamed) {
   TempDir work;
   CopyTree(Project(), work.path() / "app");
-  // Listed by the folder scan, gone when read: a link to nothing.
   const fs::path gone = work.path() / "app" / "Gone.pas";
   fs::create_symlink(work.path() / "deleted.pas", gone);
   TRunResult r = RunVexmigrate(ConvertArgs(work.path() / "app"));
-  ExpectRefusedUntouched(r, gone.string(), work.path() / "app", Snapshot(Project()));
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_NE(r.Output.find("warning: " + gone.string() + ": skipped: a link to no regular file"), std::string::npos)
+      << r.Output;
 }
 
 TEST(Faults, SecondRunOnTheSameFolderIsRefused) {

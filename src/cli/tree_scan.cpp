@@ -1,0 +1,58 @@
+#include "cli/tree_scan.h"
+
+#include "engine/expert_res.h"
+#include "expert/ide_utils.h"
+#include "support/file_utils.h"
+#include "support/folder_walk.h"
+#include "support/path_utils.h"
+#include "support/string_utils.h"
+#include "vexabase/kinds_table.h"
+#include "vexabase/vex_replacer.h"
+
+namespace vex {
+
+namespace {
+
+bool HasExtension(std::string_view Name, std::string_view A, std::string_view B) {
+  const std::string ext = ExtractFileExt(Name);
+  return SameText(ext, A) || SameText(ext, B);
+}
+bool IsUnitFile(std::string_view Name) { return HasExtension(Name, ".pas", ".dpr"); }
+bool IsFormFile(std::string_view Name) { return HasExtension(Name, ".dfm", ".nfm"); }
+
+TTreeUse Scan(const std::vector<std::string>& Units, const std::vector<std::string>& Forms, int CodePage) {
+  std::vector<const TComponentReplacer*> kinds;
+  for (int k = 0; k < kKindCount; ++k) kinds.push_back(&VexReplacer(k));
+  return {ScanKindUse(Units, Forms, kinds, CodePage), Units.size(), Forms.size()};
+}
+
+}  // namespace
+
+TTreeUse ScanFolderKinds(const std::string& Folder, bool IncludeSubDirs, int CodePage) {
+  const auto skip = [](std::string_view name) { return IsHiddenStagingFolderName(res::sTempFolderPrefix, name); };
+  std::vector<std::string> units, forms;
+  ListFolderFiles(Folder, IncludeSubDirs, IsUnitFile, skip, units);
+  ListFolderFiles(Folder, IncludeSubDirs, IsFormFile, skip, forms);
+  return Scan(units, forms, CodePage);
+}
+
+TTreeUse ScanProjectKinds(int CodePage) {
+  std::vector<std::string> units, forms;
+  for (int i = 0; i < TIDEUtils::GetUnitCount(); ++i) {
+    const std::string unit = TIDEUtils::GetUnitName(i);
+    if (unit.empty() || !IsUnitFile(unit) || !FileExists(unit)) continue;
+    units.push_back(unit);
+    for (std::string_view ext : {".dfm", ".nfm"})
+      if (const std::string form = ResolvePathCase(ChangeFileExt(unit, ext)); FileExists(form)) forms.push_back(form);
+  }
+  return Scan(units, forms, CodePage);
+}
+
+std::string SuggestedKinds(const TTreeUse& Use) {
+  std::string list;
+  for (std::size_t k = 0; k < Use.Kinds.size(); ++k)
+    if (Use.Kinds[k].Any()) (list += list.empty() ? "" : ",") += kKinds[k].Name;
+  return list;
+}
+
+}  // namespace vex

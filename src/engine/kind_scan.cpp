@@ -1,0 +1,111 @@
+#include "engine/kind_scan.h"
+
+#include "engine/expert_res.h"
+#include "engine/replacer.h"
+#include "pascal/pas_parser.h"
+#include "support/errors.h"
+#include "support/file_utils.h"
+
+#include <algorithm>
+
+namespace vex {
+
+namespace {
+
+std::string ReadBytes(const std::string& FileName) {
+  auto bytes = ReadWholeFile(FileName);
+  if (!bytes) throw EFileError::FromErrno(res::sCannotReadFile, FileName);
+  return std::move(*bytes);
+}
+
+// A unit of the kind's own library.  (Its main unit is not enough: kinds share one, as IBX
+// does BDE's DBTables.)
+bool NamesUnitOf(const TComponentReplacer& Kind, std::string_view Unit) {
+  const auto& rules = Kind.UsesRules();
+  return std::any_of(rules.begin(), rules.end(), [Unit](const TUsesRule& r) { return r.IsLibraryUnit(Unit); });
+}
+
+// Marks the kinds whose classes the unit's code names or whose units its uses clauses name.
+void ScanUnit(std::string_view Text, const std::vector<const TComponentReplacer*>& Kinds, std::vector<bool>& Used) {
+  TPasParser lexer(Text);
+  bool inUses = false;
+  std::string unit;  // a unit name of a uses clause, dotted parts joined
+  auto endUnit = [&] {
+    for (std::size_t k = 0; k < Kinds.size(); ++k)
+      if (!unit.empty() && NamesUnitOf(*Kinds[k], unit)) Used[k] = true;
+    unit.clear();
+  };
+  std::string_view lexeme;
+  bool afterDot = false;
+  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+    switch (code) {
+      case LexKeywordUses:
+        inUses = true;
+        break;
+      case LexSymbolDot:
+        afterDot = inUses;
+        break;
+      case LexSymbolComma:
+        if (inUses) endUnit();
+        break;
+      case LexSymbolSemicolon:
+        if (inUses) endUnit();
+        inUses = false;
+        break;
+      case LexIdentifier:
+        if (inUses) {
+          if (unit.empty() || afterDot) unit.append(afterDot ? "." : "").append(lexeme);
+          afterDot = false;
+          break;
+        }
+        for (std::size_t k = 0; k < Kinds.size(); ++k)
+          if (Kinds[k]->FindNewName(lexeme)) Used[k] = true;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Counts, per kind, the objects of its classes in a form text.
+void ScanForm(std::string_view Text, const std::vector<const TComponentReplacer*>& Kinds, std::vector<int>& Objects) {
+  TPasParser lexer(Text);
+  bool readingName = false, readingType = false;
+  std::string_view lexeme;
+  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+    if (code == LexKeywordObject || code == LexKeywordInherited || code == LexKeywordInline) {
+      readingName = true;
+    } else if (code == LexIdentifier && readingName) {
+      readingName = false;
+      readingType = true;
+    } else if (code == LexIdentifier && readingType) {
+      readingType = false;
+      for (std::size_t k = 0; k < Kinds.size(); ++k)
+        if (Kinds[k]->FindNewName(lexeme)) ++Objects[k];
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<TKindUse> ScanKindUse(const std::vector<std::string>& Units, const std::vector<std::string>& Forms,
+                                  const std::vector<const TComponentReplacer*>& Kinds, int CodePage) {
+  std::vector<TKindUse> use(Kinds.size());
+  for (const std::string& unit : Units) {
+    std::vector<bool> used(Kinds.size(), false);
+    ScanUnit(ReadTextFile(ReadBytes(unit), CodePage, unit).Text, Kinds, used);
+    for (std::size_t k = 0; k < Kinds.size(); ++k) use[k].Units += used[k] ? 1 : 0;
+  }
+  for (const std::string& form : Forms) {
+    std::vector<int> objects(Kinds.size(), 0);
+    const TFormFile file = ReadFormFile(ReadBytes(form), CodePage, form);
+    ScanForm(std::string_view(file.Text).substr(0, file.Text.find('\0')), Kinds, objects);
+    for (std::size_t k = 0; k < Kinds.size(); ++k) {
+      use[k].Forms += objects[k] > 0 ? 1 : 0;
+      use[k].Objects += objects[k];
+    }
+  }
+  return use;
+}
+
+}  // namespace vex

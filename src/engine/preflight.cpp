@@ -1,0 +1,65 @@
+// What would stop a replace run, found before it writes anything: the units it cannot find or
+// read before the backup folder is made, and the changed originals it may not replace before
+// the first backup.  Each check names every file at fault in one message, so that a user fixes
+// them all at once instead of one per run.
+#include "engine/replacer.h"
+
+#include "engine/expert_res.h"
+#include "support/errors.h"
+#include "support/native_files.h"
+#include "support/path_utils.h"
+
+#include <cerrno>
+
+namespace vex {
+
+namespace {
+
+struct TProblem {
+  std::string FileName, Why;
+};
+
+// One problem is the file's error as any other; several are "The run cannot start; nothing was
+// changed:" and one "file: why" line each.
+[[noreturn]] void Refuse(const std::vector<TProblem>& Problems) {
+  if (Problems.size() == 1) throw EFileError(Problems.front().Why, Problems.front().FileName);
+  std::string message(res::sRunCannotStart);
+  for (const TProblem& p : Problems) message.append("\n  ").append(p.FileName).append(": ").append(p.Why);
+  throw EFileError(message);
+}
+
+}  // namespace
+
+void TComponentReplacer::CheckUnitList() {
+  FSkippedUnits.clear();
+  std::vector<TProblem> problems;
+  std::vector<std::string> present;
+  for (const std::string& unit : FUnitList) {
+    if (!FileExists(unit)) {
+      // A bare name is a selected unit that no module of the project holds.
+      if (FReplaceOptions.SkipMissing) {
+        FSkippedUnits.push_back({unit, std::string(res::sUnitSkipped)});
+        continue;
+      }
+      problems.push_back({unit, std::string(res::sUnitMissing)});
+      continue;
+    }
+    if (!native::TNativeFile(unit, native::TOpenMode::Read).IsOpen())
+      problems.push_back({unit, EFileError::FromErrno(res::sCannotReadFile, "").Message});
+    present.push_back(unit);
+  }
+  if (!problems.empty()) Refuse(problems);
+  FUnitList = std::move(present);
+}
+
+void TComponentReplacer::RefuseUnreplaceable(const std::vector<int>& Refusals) const {
+  std::vector<TProblem> problems;
+  for (std::size_t k = 0; k < Refusals.size(); ++k)
+    if (Refusals[k] != 0) {
+      errno = Refusals[k];
+      problems.push_back({FChangedFiles[k].FileName, EFileError::FromErrno(res::sCannotWriteFile, "").Message});
+    }
+  if (!problems.empty()) Refuse(problems);
+}
+
+}  // namespace vex

@@ -1,0 +1,95 @@
+// The command line's own messages: the version, did-you-mean hints, bad --project files, the
+// scan of the kinds a tree uses and the hint of a convert whose kinds match nothing.
+#include "cli_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TCase {
+  std::string Arguments;
+  int Status;
+  std::string Says;  // a line the output holds
+};
+
+class CommandLine : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  fs::path Fixture(const char* name) const { return FixturesDir() / "e2e" / name / "input"; }
+
+  void Expect(const TCase& c) {
+    SCOPED_TRACE(c.Arguments);
+    std::string out;
+    EXPECT_EQ(RunCommand(Vexmigrate(c.Arguments), &out), c.Status) << out;
+    EXPECT_NE(out.find(c.Says), std::string::npos) << out;
+  }
+};
+
+TEST_F(CommandLine, MessagesForTheVersionAndForMistypedOrWrongArguments) {
+  WriteFile(tmp.path() / "Unit1.pas", "unit Unit1;\r\nend.\r\n");
+  const std::string dir = Quote(tmp.path());
+  const std::string pas = Quote(tmp.path() / "Unit1.pas");
+  for (const TCase& c : {
+           TCase{"--version", 0, "vexmigrate 0."},
+           TCase{"conver --from BDE --dir " + dir, 2, "unknown command \"conver\"; did you mean \"convert\"?"},
+           TCase{"sacn --dir " + dir, 2, "did you mean \"scan\"?"},
+           TCase{"convert --from BDX --dir " + dir, 2, "unknown source kind BDX; did you mean BDE?"},
+           TCase{"convert --from BDE,firedak --dir " + dir, 2, "unknown source kind firedak; did you mean FireDAC?"},
+           TCase{"convert --from Oracle --dir " + dir, 2, "unknown source kind Oracle (see vexmigrate kinds)"},
+           TCase{"convert --from BDE --project " + pas, 2, pas.substr(1, pas.size() - 2) + " is not a Delphi project"},
+           TCase{"scan --project " + pas, 2, "is not a Delphi project (.dpr or .dproj)"},
+           TCase{"wizard --project " + pas, 2, "is not a Delphi project"},
+       })
+    Expect(c);
+}
+
+// A tree that mixes kinds: scan counts units, forms and objects per kind and suggests the list;
+// a convert with a kind the tree does not use says what it does use.
+TEST_F(CommandLine, ScanNamesTheKindsATreeUsesAndAConvertOfAnotherKindSaysSo) {
+  std::string out;
+  ASSERT_EQ(RunCommand(Vexmigrate("scan --dir " + Quote(Fixture("mixed_kinds"))), &out), 0) << out;
+  EXPECT_EQ(out,
+            "1 unit(s) and 1 form(s) scanned\n"
+            "kind        units  forms  objects\n"
+            "BDE             1      1        2\n"
+            "IBX             1      1        2\n"
+            "ADO             1      1        2\n"
+            "Suggested: --from BDE,IBX,ADO\n");
+  ASSERT_EQ(RunCommand(Vexmigrate("scan --dir " + Quote(Fixture("mixed")) + " --subdirs"), &out), 0) << out;
+  EXPECT_NE(out.find("6 unit(s) and 2 form(s) scanned\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("BDE             4      2        5\nSuggested: --from BDE\n"), std::string::npos) << out;
+  ASSERT_EQ(RunCommand(Vexmigrate("scan --project " + Quote(FixturesDir() / "project" / "input" / "App.dpr")), &out), 0);
+  EXPECT_NE(out.find("BDE             3      3        5\nSuggested: --from BDE\n"), std::string::npos) << out;
+
+  Expect({"convert --from BDE --dry-run --dir " + Quote(Fixture("ibx_app")), 0,
+          "Nothing here uses the components of BDE; it uses IBX: convert with --from IBX (see vexmigrate scan)."});
+  WriteFile(tmp.path() / "Plain.pas", "unit Plain;\r\nend.\r\n");
+  Expect({"scan --dir " + Quote(tmp.path()), 0, "No unit or form uses the components of any source kind."});
+  Expect({"convert --from Quessa --dry-run --dir " + Quote(tmp.path()), 0,
+          "Nothing here uses the components of Quessa, nor of any other source kind."});
+}
+
+// Originals that would change but may not be replaced are all named before any backup is made.
+TEST_F(CommandLine, EveryReadOnlyOriginalIsNamedBeforeAnyBackup) {
+  const fs::path app = tmp.path() / "app";
+  WriteTree(app, ReadTree(Fixture("mixed")));
+  for (const char* rel : {"Main.pas", "sub/Report.dfm"}) fs::permissions(app / rel, fs::perms::owner_write, fs::perm_options::remove);
+  const TTree before = ReadTree(app);
+  std::string out;
+  EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app)), &out), 1) << out;
+  EXPECT_NE(out.find("The run cannot start; nothing was changed:\n  " + (app / "Main.pas").string() +
+                     ": Cannot write the file. (Permission denied)\n  " + (app / "sub/Report.dfm").string() +
+                     ": Cannot write the file. (Permission denied)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(fs::exists(app / "RBackup"));
+  TTree after = ReadTree(app);
+  after.erase("Wiz_Log.txt");
+  EXPECT_TRUE(after == before);
+}
+
+}  // namespace
+}  // namespace vex::test
