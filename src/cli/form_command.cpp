@@ -12,7 +12,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -36,7 +35,7 @@ struct TToTextArgs {
 
 std::string ReadInput(const std::string& path) {
   auto bytes = ReadWholeFile(path);
-  if (!bytes) throw EFileError(std::string("cannot read the file (") + std::strerror(errno) + ")", path);
+  if (!bytes) throw EFileError::FromErrno("cannot read the file", path);
   return std::move(*bytes);
 }
 
@@ -44,7 +43,7 @@ std::string ReadInput(const std::string& path) {
 // disk at once (the input is never touched, and a converter's output is like any tool's).
 void WriteOutput(const std::string& path, std::string_view bytes) {
   if (!WriteFileAtomic(path, bytes, TFlush::Later))
-    throw EFileError(std::string("cannot write the file (") + std::strerror(errno) + ")", path);
+    throw EFileError::FromErrno("cannot write the file", path);
 }
 
 // A resource-wrapped form, or a bare component stream.

@@ -30,7 +30,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -42,7 +41,7 @@ namespace vex {
 namespace {
 
 std::string WithCause(std::string_view message) {
-  return std::string(message) + " (" + std::strerror(errno) + ")";
+  return std::string(message) + " (" + ErrorCause(errno) + ")";
 }
 
 // Whether lexical normalisation leaves the path as it is: no "." or ".." part and no empty one
@@ -58,6 +57,14 @@ bool IsPlainPath(std::string_view Path) {
     if (end == Path.size()) return true;
     start = end + 1;
   }
+}
+
+// Why the undo file cannot hold the file's name, or empty: a line break ends its line, an "="
+// is where its reader splits the line into the file and its backup.
+std::string UndoNameProblem(std::string_view FileName) {
+  if (FileName.find_first_of("\r\n") != std::string_view::npos) return "its name holds a line break";
+  if (FileName.find('=') != std::string_view::npos) return "its path holds an \"=\"";
+  return {};
 }
 
 // The undo file's bytes: one "file=backup" line each, in the ANSI code page; UTF-8 with its
@@ -412,10 +419,6 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   // of the list for each of them would cost time quadratic in their number.
   std::unordered_map<std::string, std::size_t> undoLines;
   auto setUndo = [&](const std::string& FileName, const std::string& Backup) {
-    if (FileName.find('=') != std::string::npos) {
-      FUndoList.SetValue(FileName, Backup);  // such a name is split where the list splits it
-      return;
-    }
     const auto [at, added] = undoLines.try_emplace(UpperCase(FileName), FUndoList.Lines.size());
     std::string line = FileName + "=" + Backup;
     if (added)
@@ -461,7 +464,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     if (OnProgress) OnProgress(i, FUnitList.size(), job->FileName);
     if (const auto changes = CommitFile(*job, listed)) {
       FChangedFiles.push_back(TChangedFile{job->FileName, job->StagedFileName, {}, *changes});
-      Run.Replacements.emplace_back(std::move(job->Original), job->OriginalHash);
+      Run.Replacements.emplace_back(TReplaceRun::TReplacement{std::move(job->Original), job->OriginalHash});
       convertedHashes.push_back(job->ConvertedHash);
     }
   }
@@ -473,11 +476,26 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     RefuseUnreplaceable(refusals);
   }
   if (!Backups) return;
+  RefuseUnrepresentableNames();
   for (std::size_t k = 0; k < FChangedFiles.size(); ++k) {
     TChangedFile& changed = FChangedFiles[k];
     changed.BackupFileName = Run.BackUp(changed.FileName);
     setUndo(changed.FileName, changed.BackupFileName);
     Run.Record(changed, Run.Replacements[k], convertedHashes[k]);
+  }
+}
+
+void TComponentReplacer::RefuseUnrepresentableNames() const {
+  // The undo file names its files without regard to case: a restore would put one back twice.
+  std::unordered_map<std::string, const std::string*> byName;
+  for (const TChangedFile& changed : FChangedFiles) {
+    const std::string& file = changed.FileName;
+    std::string problem = UndoNameProblem(file);
+    if (problem.empty() && FReplaceOptions.BackupDir.find_first_of("\r\n") != std::string::npos)
+      problem = "the backup folder's path holds a line break";
+    const auto [twin, added] = byName.try_emplace(UpperCase(file), &file);
+    if (problem.empty() && !added) problem = "its name differs only in letter case from " + *twin->second;
+    if (!problem.empty()) throw EFileError(std::string(res::sUndoCannotHoldName) + " (" + problem + ")", file);
   }
 }
 
@@ -522,13 +540,13 @@ bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
       break;
     }
     if (!MoveReplacementOver(changed.StagedFileName, replacement.Original.Target)) {
-      failure = changed.FileName + " (" + std::strerror(errno) + ")";
+      failure = changed.FileName + " (" + ErrorCause(errno) + ")";
       break;
     }
   }
   // The replaced originals are on the disk before the journal says the run is committed.
   const std::string& first = FChangedFiles.front().FileName;
-  if (failure.empty() && !FlushFileSystem(first)) failure = first + " (" + std::strerror(errno) + ")";
+  if (failure.empty() && !FlushFileSystem(first)) failure = first + " (" + ErrorCause(errno) + ")";
   if (failure.empty() && Backups) {
     Run.Journal.State = TRunState::Committed;
     if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Now))

@@ -248,6 +248,9 @@ class TComponentReplacer {
   // Steps of the replace run.
   void BuildUnitList();
   void ConvertFiles(TReplaceRun& Run, bool Backups);
+  // Raises EFileError naming the first changed file whose line the undo file cannot hold: a
+  // line break or "=" in its name, or the name of another changed file in another letter case.
+  void RefuseUnrepresentableNames() const;
   // Writes the undo file and the journal, then replaces every changed original; false when one
   // could not be (every one replaced is put back).
   bool CopyBackChangedFiles(TReplaceRun& Run, bool Backups);

@@ -295,5 +295,36 @@ TEST_F(ReplaceRun, PathsOutsideTheCodePageMakeAnUndoFileInUtf8ThatRestores) {
   EXPECT_EQ(Read(name), "uses DBTables;");
 }
 
+// Names the undo file cannot hold stop the run before any original is replaced, naming the
+// file: a restore could not put it back.  The undo file keeps its format.
+TEST_F(ReplaceRun, NamesTheUndoFileCannotHoldStopTheRunNamingTheFile) {
+  const struct {
+    const char* What;
+    std::string First, Second;  // converted units; the second one's name is the culprit
+    std::string Why;
+  } cases[] = {
+      {"a line break", "Main.pas", "Line\nBreak.pas", "a line break"},
+      {"an \"=\" in a folder name", "Main.pas", "a=b/Unit2.pas", "\"=\""},
+      {"case twins", "Main.pas", "main.pas", "differs only in letter case from " + AppFile("Main.pas")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::filesystem::remove_all(App());
+    std::filesystem::remove_all(Backup());
+    Write(c.First, kMainPas);
+    Write(c.Second, kMainPas);
+    options.IncludeSubDirs = true;
+    try {
+      bde->PerformReplace();
+      ADD_FAILURE() << "the run went on";
+    } catch (const EFileError& e) {
+      EXPECT_EQ(e.FileName, AppFile(c.Second));
+      EXPECT_NE(e.Message.find(c.Why), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(Read(c.First), kMainPas);
+    EXPECT_EQ(Read(c.Second), kMainPas);
+  }
+}
+
 }  // namespace
 }  // namespace vex
