@@ -28,10 +28,12 @@
 #include "support/scope_guard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
+#include <thread>
 #include <unordered_set>
 
 namespace vex {
@@ -224,30 +226,68 @@ void TComponentReplacer::LogChanges(int Changes) {
   FLog.WriteLine(Changes == 0 ? std::string(res::sNoChanges) : std::to_string(Changes) + std::string(res::sChangesSuffix));
 }
 
-void TComponentReplacer::CollectDatabaseAliases(const std::string& FileName) {
+TNameValueList TComponentReplacer::DatabaseAliasesOf(std::string_view Bytes, const std::string& FileName) const {
   // Only a form that holds a TDatabase records an alias, and the class name stands in its bytes
   // as it is in every format (text in one byte per character, a binary stream's short string)
   // but UTF-16 text: the others are not decoded, as every form of the run is read here first.
-  const std::string bytes = ReadFileBytes(FileName);
+  TNameValueList aliases;
   constexpr std::string_view kClass = "TDatabase";
   constexpr std::string_view kWideClass{"T\0D\0a\0t\0a\0b\0a\0s\0e\0", 18};
-  const bool wide = bytes.starts_with("\xFF\xFE");
-  if (bytes.find(wide ? kWideClass : kClass) == std::string::npos) return;
-  TFormFile file = ReadFormFile(bytes, FReplaceOptions.CodePage, FileName);
-  CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')));
+  const bool wide = Bytes.starts_with("\xFF\xFE");
+  if (Bytes.find(wide ? kWideClass : kClass) == std::string_view::npos) return aliases;
+  TFormFile file = ReadFormFile(Bytes, FReplaceOptions.CodePage, FileName);
+  CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')), aliases);
+  return aliases;
 }
 
-void TComponentReplacer::CollectProjectAliases(std::size_t UnitCount) {
+void TComponentReplacer::CollectDatabaseAliases(std::size_t UnitCount) {
   // With some units selected, the TDatabase of a form not converted in this run (a data module
   // converted in a run of its own) still defines the aliases the converted datasets name.  Its
   // form is the one beside its unit; the forms of the run come after, so theirs prevail.
-  if (FReplaceOptions.Dest != sdProject || !FProjectModules) return;
-  std::unordered_set<std::string> listed(FUnitList.begin(), FUnitList.begin() + static_cast<std::ptrdiff_t>(UnitCount));
-  for (int i = 0, count = FProjectModules->GetUnitCount(); i < count; ++i) {
-    const std::string unit = FProjectModules->GetUnitName(i);
-    if (unit.empty() || listed.contains(unit) || !IsUnitFile(unit)) continue;
-    for (const char* ext : {".dfm", ".nfm"})
-      if (const std::string form = ResolvePathCase(ChangeFileExt(unit, ext)); FileExists(form)) CollectDatabaseAliases(form);
+  std::vector<std::string> forms;
+  if (FReplaceOptions.Dest == sdProject && FProjectModules) {
+    std::unordered_set<std::string> listed(FUnitList.begin(), FUnitList.begin() + static_cast<std::ptrdiff_t>(UnitCount));
+    for (int i = 0, count = FProjectModules->GetUnitCount(); i < count; ++i) {
+      const std::string unit = FProjectModules->GetUnitName(i);
+      if (unit.empty() || listed.contains(unit) || !IsUnitFile(unit)) continue;
+      for (const char* ext : {".dfm", ".nfm"})
+        if (const std::string form = ResolvePathCase(ChangeFileExt(unit, ext)); FileExists(form)) forms.push_back(form);
+    }
+  }
+  forms.insert(forms.end(), FUnitList.begin() + static_cast<std::ptrdiff_t>(UnitCount), FUnitList.end());
+  // Each form is read and scanned on a worker; its read is asked for here, in form order, and
+  // the aliases go into the list in form order, as one thread would have put them.
+  std::vector<TNameValueList> aliases(forms.size());
+  std::vector<std::exception_ptr> errors(forms.size());
+  for (std::size_t k = 0; k < forms.size(); ++k)
+    if (!FileOperationAllowed("read", forms[k]))
+      errors[k] = std::make_exception_ptr(EFileError(WithCause(res::sCannotReadFile), forms[k]));
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t k; (k = next++) < forms.size();) {
+      if (errors[k]) continue;
+      try {
+        const std::optional<TOriginalFile> original = ReadOriginalFile(forms[k]);
+        if (!original) throw EFileError(WithCause(res::sCannotReadFile), forms[k]);
+        aliases[k] = DatabaseAliasesOf(original->Bytes, forms[k]);
+      } catch (...) {
+        errors[k] = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    const unsigned count = static_cast<unsigned>(
+        std::min<std::size_t>(TConversionPool::WorkerCount(FReplaceOptions.Jobs), forms.size() / 8 + 1));
+    for (unsigned w = 1; w < count; ++w) workers.emplace_back(work);
+    work();
+  }
+  for (std::size_t k = 0; k < forms.size(); ++k) {
+    if (errors[k]) std::rethrow_exception(errors[k]);
+    for (const std::string& line : aliases[k].Lines) {
+      const std::size_t eq = line.find('=');
+      FDBList.SetValue(std::string_view(line).substr(0, eq), std::string_view(line).substr(eq + 1));
+    }
   }
 }
 
@@ -416,8 +456,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   std::vector<std::uint64_t> convertedHashes;  // of the changed files, for the journal
   for (std::size_t i = 0; i < FUnitList.size(); ++i) {
     if (aliasPassPending && i >= unitCount) {
-      CollectProjectAliases(unitCount);
-      for (std::size_t k = unitCount; k < FUnitList.size(); ++k) CollectDatabaseAliases(FUnitList[k]);
+      CollectDatabaseAliases(unitCount);
       aliasPassPending = false;
     }
     readAhead();
@@ -425,7 +464,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     if (OnProgress) OnProgress(i, FUnitList.size(), job->FileName);
     if (const auto changes = CommitFile(*job, listed)) {
       FChangedFiles.push_back(TChangedFile{job->FileName, job->StagedFileName, {}, *changes});
-      Run.Replacements.emplace_back(std::move(job->Original), job->OriginalHash);
+      Run.Replacements.emplace_back(TReplaceRun::TReplacement{std::move(job->Original), job->OriginalHash});
       convertedHashes.push_back(job->ConvertedHash);
     }
   }

@@ -156,6 +156,8 @@ class TComponentReplacer {
                                    std::vector<std::string>* FormFiles = nullptr, TFileReport* Report = nullptr);
   // Records the DatabaseName of every TDatabase of a form text in DBList under FormName.Name.
   void CollectDatabaseAliasesFromText(std::string_view Text);
+  // The same into another list.
+  static void CollectDatabaseAliasesFromText(std::string_view Text, TNameValueList& Aliases);
 
   TReplaceOptions& ReplaceOptions() const { return FReplaceOptions; }
   TFormParser& FormParser() const { return *FFormParser; }
@@ -199,9 +201,11 @@ class TComponentReplacer {
 
   // Reads a whole file; EFileError naming it when it cannot be read.
   static std::string ReadFileBytes(const std::string& FileName);
-  void CollectDatabaseAliases(const std::string& FileName);
-  // Project mode: the aliases of the forms of project units that the run does not convert.
-  void CollectProjectAliases(std::size_t UnitCount);
+  // The alias pass: the aliases of the forms that the units of the run named (entries from
+  // UnitCount on) and, in project mode, of the forms of the project's other units.
+  void CollectDatabaseAliases(std::size_t UnitCount);
+  // The aliases a form file's bytes record (any thread).
+  TNameValueList DatabaseAliasesOf(std::string_view Bytes, const std::string& FileName) const;
   // The conversion of one file's bytes, on any thread: touches no state of the replacer.
   void ConvertFileBytes(TFileConversion& Job, TFormParser& Parser);
   // A worker's part of one file: reads it, converts it and writes its staged copy.

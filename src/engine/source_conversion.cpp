@@ -248,6 +248,10 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
 }
 
 void TComponentReplacer::CollectDatabaseAliasesFromText(std::string_view Text) {
+  CollectDatabaseAliasesFromText(Text, FDBList);
+}
+
+void TComponentReplacer::CollectDatabaseAliasesFromText(std::string_view Text, TNameValueList& Aliases) {
   TPasParser lexer(Text);
   lexer.KeepQuotes = false;
   std::string_view formName;
@@ -278,7 +282,7 @@ void TComponentReplacer::CollectDatabaseAliasesFromText(std::string_view Text) {
         break;
       case LexString:
         if (object.ClassName == "TDatabase" && object.LastIdent == "DatabaseName")
-          FDBList.SetValue(lexeme, std::string(formName) + "." + std::string(object.Name));
+          Aliases.SetValue(lexeme, std::string(formName) + "." + std::string(object.Name));
         break;
       default:
         break;
