@@ -634,19 +634,16 @@ bool TComponentReplacer::PerformReplace() {
       FLog.WriteLine(res::sAllocatingTempFolder);
       FLog.Flush();
       // A dry run only reports what would change: it stages nothing.
-      std::string staging;
+      std::optional<TStagingFolder> staging;
       if (!options.DryRun) {
-        staging = AllocateStagingFolder(res::sTempFolderPrefix, runFolder);
-        if (staging.empty()) {
+        staging.emplace(res::sTempFolderPrefix, runFolder);
+        if (staging->Path().empty()) {
           std::error_code ec;
           throw EFileError::FromErrno(res::sNoTempFolder, std::filesystem::temp_directory_path(ec).string());
         }
       }
       {
-        TScopeExit removeStaging([&staging] {
-          if (!staging.empty()) DeleteFolder(staging);
-        });
-        TReplaceRun run(options, root, staging);
+        TReplaceRun run(options, root, staging ? staging->Path() : std::string());
         StartReport(runFolder);
         ConvertFiles(run, backups);
         FinishReport();
