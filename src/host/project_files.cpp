@@ -30,11 +30,8 @@ int LineAt(std::string_view text, size_t offset) {
 
 // The file's text in UTF-8, after its byte-order mark; without one it is in the ANSI code page.
 std::string DecodeProjectText(std::string_view bytes) {
-  for (TEncodingKind kind : {TEncodingKind::UTF8, TEncodingKind::Unicode}) {
-    const std::string_view mark = ByteOrderMark(kind);
-    if (bytes.starts_with(mark)) return Decode(bytes.substr(mark.size()), {.Kind = kind});
-  }
-  return Decode(bytes, {});
+  const auto [kind, body] = SplitByteOrderMark(bytes);
+  return Decode(body, {.Kind = kind});
 }
 
 // A module path as written in the project, made a full native path the way the IDE finds it.
