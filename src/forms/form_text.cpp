@@ -44,8 +44,8 @@ enum : unsigned char { kStartsIdent = 1, kInIdent = 2, kDot = 4, kOtherChar = 8 
 constexpr auto kCharClass = [] {
   std::array<unsigned char, 256> t{};
   for (int c = 0; c < 256; ++c) {
-    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
-    t[c] = start ? kStartsIdent | kInIdent : c >= '0' && c <= '9' ? kInIdent : c == '.' ? kDot : kOtherChar;
+    const char ch = static_cast<char>(c);
+    t[c] = IsIdentStart(ch) ? kStartsIdent | kInIdent : IsIdentChar(ch) ? kInIdent : c == '.' ? kDot : kOtherChar;
   }
   return t;
 }();
@@ -96,17 +96,8 @@ bool IsDottedIdentifier(std::string_view s, bool allowLeadingDot) {
   return true;
 }
 
-// s is the word in any letter case; the word is lower-case letters, so that `| 0x20` folds
-// exactly the characters that can match it.
-bool IsWord(std::string_view s, std::string_view lowerWord) {
-  if (s.size() != lowerWord.size()) return false;
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if ((s[i] | 0x20) != lowerWord[i]) return false;
-  return true;
-}
-
 bool IsObjectKeyword(std::string_view word) {
-  return IsWord(word, "object") || IsWord(word, "inherited") || IsWord(word, "inline");
+  return SameText(word, "object") || SameText(word, "inherited") || SameText(word, "inline");
 }
 
 // A stored UTF-8 string -> UTF-16 units; surrogates encoded on their own are taken as units,
@@ -265,7 +256,7 @@ bool IsReservedPropertyWord(std::string_view name) {
   const auto first = [&](std::size_t length) {
     return name.size() == length || (name.size() > length && name[length] == '.');
   };
-  return (first(3) && IsWord(name.substr(0, 3), "end")) || (first(6) && IsObjectKeyword(name.substr(0, 6))) ||
+  return (first(3) && SameText(name.substr(0, 3), "end")) || (first(6) && IsObjectKeyword(name.substr(0, 6))) ||
          (first(9) && IsObjectKeyword(name.substr(0, 9)));
 }
 

@@ -41,11 +41,6 @@ std::string ResolveModulePath(const fs::path& projectDir, std::string_view writt
   return ResolvePathCase(p.lexically_normal().string());
 }
 
-bool IsIdentStart(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u >= 0x80;
-}
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
 // ---- .dpr ---------------------------------------------------------------------------------
@@ -60,7 +55,12 @@ struct TDprLexeme {
   size_t Offset = 0;
 };
 
-// Just enough of the Pascal lexical rules to walk a project file's uses clause.
+// Just enough of the Pascal lexical rules to walk a project file's uses clause.  Not the
+// converter's tokenizer (TPasParser), on purpose: that one must take any text and give back every
+// byte, so a comment left open there runs to the end of the text and the conversion goes on.
+// Here the file is read for its list of modules, and a comment or string left open means the
+// list cannot be trusted: the scan stops naming the line.  It also hands out what the list needs,
+// a string's value and a comment's text without their delimiters.
 class TDprScanner {
  public:
   explicit TDprScanner(std::string_view text) : FText(text) {}
