@@ -181,11 +181,23 @@ void FuzzFormParser(std::string_view data) {
   Require(reparser.Props().size() == parser.Props().size(), "the rebuilt object keeps its properties");
 }
 
+// Whether the form reader reads the text as a form.
+bool ReadsAsForm(std::string_view text) {
+  try {
+    ParseFormText(text);
+    return true;
+  } catch (const EFormDataError&) {
+    return false;
+  }
+}
+
 void FuzzFormConversion(std::string_view data) {
   TComponentReplacer& replacer = ReplacerFor(data);
   try {
     TConvertedText converted = replacer.ConvertFormText(data);
     if (converted.Unchanged) Require(converted.Text == data, "an unchanged form keeps its text");
+    if (!converted.Unchanged && ReadsAsForm(data))
+      Require(ReadsAsForm(converted.Text), "a form the reader reads, it reads after the conversion");
   } catch (const EVexError&) {
   }
 }
@@ -216,7 +228,7 @@ void FuzzUndoFile(std::string_view data) {
   // into the file and the backup looked up by name.
   try {
     TNameValueList entries;
-    entries.Lines = SplitLines(ReadTextFile(data, kDefaultCodePage, "RExpert.reu").Text);
+    entries.Lines = SplitLines(ReadTextFile(data, kDefaultCodePage).Text);
     for (const std::string& line : entries.Lines) entries.Value(TNameValueList::NameOf(line));
   } catch (const EVexError&) {
   }

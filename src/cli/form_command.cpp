@@ -11,8 +11,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -36,7 +34,7 @@ struct TToTextArgs {
 
 std::string ReadInput(const std::string& path) {
   auto bytes = ReadWholeFile(path);
-  if (!bytes) throw EFileError(std::string("cannot read the file (") + std::strerror(errno) + ")", path);
+  if (!bytes) throw EFileError::FromErrno("cannot read the file", path);
   return std::move(*bytes);
 }
 
@@ -44,7 +42,7 @@ std::string ReadInput(const std::string& path) {
 // disk at once (the input is never touched, and a converter's output is like any tool's).
 void WriteOutput(const std::string& path, std::string_view bytes) {
   if (!WriteFileAtomic(path, bytes, TFlush::Later))
-    throw EFileError(std::string("cannot write the file (") + std::strerror(errno) + ")", path);
+    throw EFileError::FromErrno("cannot write the file", path);
 }
 
 // A resource-wrapped form, or a bare component stream.
@@ -120,12 +118,7 @@ void ToBinary(const TToBinaryArgs& args) {
       break;
     }
   }
-  std::string text;
-  try {
-    text = Decode(body, encoding);
-  } catch (const EEncodingError& e) {
-    throw EFormDataError(e.what(), args.In);
-  }
+  const std::string text = OnFile(args.In, [&] { return Decode(body, encoding); });
   const TStreamObject root = ParseFormText(text, args.In);
   TRCData rc;
   rc.Name = UpperCase(root.ClassName);

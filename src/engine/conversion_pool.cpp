@@ -1,7 +1,11 @@
 #include "engine/conversion_pool.h"
 
+#include "engine/expert_res.h"
+#include "support/errors.h"
+
 #include <algorithm>
 #include <cassert>
+#include <new>
 
 namespace vex {
 
@@ -16,6 +20,11 @@ void Convert(const TConversionPool::TConvert& Convert, TFileConversion& Job, TFo
   if (Job.Error) return;
   try {
     Convert(Job, Parser);
+  } catch (const std::bad_alloc&) {
+    // A file too large for the memory: said with its name, not as a bare "std::bad_alloc".
+    std::string().swap(Job.Original.Bytes);
+    std::string().swap(Job.Staged);
+    Job.Error = std::make_exception_ptr(EFileError(std::string(res::sOutOfMemory), Job.FileName));
   } catch (...) {
     Job.Error = std::current_exception();
   }

@@ -54,7 +54,10 @@ inline constexpr std::string_view sFailedToCreateDirectory = "Failed to create d
 inline constexpr std::string_view sNoTempFolder = "Failed to allocate a temporary folder.";
 inline constexpr std::string_view sBackupCopyFailed = "Failed to copy the file to the backup folder.";
 inline constexpr std::string_view sBackupNameTaken = "The backup file name is already used by another file of this run.";
+inline constexpr std::string_view sUndoCannotHoldName =
+    "The undo file cannot hold this file's name, so a restore could not put it back; rename it and run again.";
 inline constexpr std::string_view sUndoWriteFailed = "Failed to write the undo file.";
+inline constexpr std::string_view sOutOfMemory = "Not enough memory to read and convert the file.";
 inline constexpr std::string_view sCannotReadFile = "Cannot read the file.";
 inline constexpr std::string_view sCannotWriteFile = "Cannot write the file.";
 inline constexpr std::string_view sCannotCreateLog = "Cannot create the log file.";

@@ -36,7 +36,7 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
   std::size_t pos = 0;     // offset of the last object header's keyword
   TTextSplicer splice(Text, out);
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     switch (code) {
       case LexKeywordObject:
       case LexKeywordInherited:
@@ -66,11 +66,10 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
           ++result.Changes;
           result.Unchanged = false;
           if (pair->IsField) {
-            if (const auto end = ConvertFieldObject(Text, pos, pair->NewName, Parser, splice, result)) {
+            if (const auto end = ConvertFieldObject(Text, pos, lexer.PrevPos(), object.Name, pair->NewName, Parser,
+                                                    splice, result)) {
               lexer.Restart(*end);
               --level;
-            } else {
-              splice.Replace(lexer.PrevPos(), lexer.Pos()) += pair->NewName;
             }
             break;
           }
@@ -114,26 +113,77 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
   return result;
 }
 
+namespace {
+
+bool Publishes(const TNameSet* Published, std::string_view Property) {
+  return Published && Published->find(Property) != Published->end();
+}
+
+// Whether every property of the object whose class name ends at ClassEnd is one the class
+// publishes (nested objects are not its properties).  A property is the last name before an
+// "=" at the object's own level: values are strings, numbers, sets and names, never "=".
+bool PublishesEveryProperty(std::string_view Text, std::size_t ClassEnd, const TNameSet* Published) {
+  TPasParser lexer(Text);
+  lexer.Restart(ClassEnd);
+  int depth = 1;
+  std::string_view name;
+  bool afterDot = false;
+  std::string_view lexeme;
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+    switch (code) {
+      case LexKeywordObject:
+      case LexKeywordInherited:
+      case LexKeywordInline:
+      case LexKeywordItem:
+        ++depth;
+        break;
+      case LexKeywordEnd:
+        if (--depth == 0) return true;
+        break;
+      case LexIdentifier:
+        if (depth == 1 && !afterDot) name = lexeme;  // of a dotted path, its first name counts
+        afterDot = false;
+        break;
+      case LexSymbolDot:
+        afterDot = true;
+        break;
+      case LexSymbolEqual:
+        if (depth == 1 && !Publishes(Published, name)) return false;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::size_t> TComponentReplacer::ConvertFieldObject(std::string_view Text, std::size_t Pos,
+                                                                 std::size_t ClassPos, std::string_view ObjectName,
                                                                  std::string_view NewClass, TFormParser& Parser,
                                                                  TTextSplicer& Splice, TConvertedText& Result) const {
+  const auto at = FFieldClassProps.find(NewClass);
+  const TNameSet* published = at == FFieldClassProps.end() ? nullptr : &at->second;
+  TPasParser header(Text);
+  header.Restart(ClassPos);
+  std::string_view type;
+  header.GetNext(type);
+  const std::size_t classEnd = ClassPos + type.size();
+  TReplacedField& field =
+      Result.ReplacedFields.emplace_back(TReplacedField{std::string(ObjectName), std::string(type), std::string(NewClass), {}});
+  Splice.Replace(ClassPos, classEnd) += NewClass;
+  // Most fields keep every property: the class name is all that changes, and the scan goes on.
+  if (PublishesEveryProperty(Text, classEnd, published)) return std::nullopt;
+  // The others are parsed to find each property's place; text the grammar does not accept
+  // keeps its properties.
   int parsePos = static_cast<int>(Pos) + 1;
   Parser.CollectPropertiesOnly = true;
   const bool parsed = Parser.ParseString(Text, "<object>", parsePos);
   Parser.CollectPropertiesOnly = false;
   if (!parsed) return std::nullopt;
-  const std::string_view type = Parser.TypeName();
-  const auto offset = [Text](std::string_view part) { return static_cast<std::size_t>(part.data() - Text.data()); };
-  TReplacedField& field = Result.ReplacedFields.emplace_back(
-      TReplacedField{std::string(Parser.ObjName()), std::string(type), std::string(NewClass), {}});
-  Splice.Replace(offset(type), offset(type) + type.size()) += NewClass;
-  const auto published = FFieldClassProps.find(NewClass);
   for (const TPropEntry& prop : Parser.Props()) {
-    const std::string_view name = std::string_view(prop.Name).substr(0, prop.Name.find('.'));
-    if (published != FFieldClassProps.end() &&
-        std::any_of(published->second.begin(), published->second.end(),
-                    [name](const std::string& p) { return SameText(p, name); }))
-      continue;
+    if (Publishes(published, std::string_view(prop.Name).substr(0, prop.Name.find('.')))) continue;
     field.DroppedProperties.push_back(prop.Name);
     // The property goes with its blanks after it, and with its line when it has the line to itself.
     const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
@@ -155,7 +205,8 @@ std::optional<std::size_t> TComponentReplacer::ConvertFieldObject(std::string_vi
 
 void TComponentReplacer::ConvertNestedFields(std::string& Out, std::size_t Begin, TFormParser& Parser,
                                              TConvertedText& Result) const {
-  const std::string text = Out.substr(Begin);
+  // Read in place: the converted text goes to a buffer of its own until it replaces the rest.
+  const std::string_view text = std::string_view(Out).substr(Begin);
   std::string converted;
   TTextSplicer splice(text, converted);
   TPasParser lexer(text);
@@ -163,11 +214,12 @@ void TComponentReplacer::ConvertNestedFields(std::string& Out, std::size_t Begin
   std::size_t pos = 0;
   bool changed = false;
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     if (code == LexKeywordObject || code == LexKeywordInherited || code == LexKeywordInline) {
       object.ReadingName = true;
       pos = lexer.PrevPos();
     } else if (code == LexIdentifier && object.ReadingName) {
+      object.Name = lexeme;
       object.ReadingName = false;
       object.ReadingType = true;
     } else if (code == LexIdentifier && object.ReadingType) {
@@ -176,16 +228,13 @@ void TComponentReplacer::ConvertNestedFields(std::string& Out, std::size_t Begin
       if (!newName) continue;
       changed = true;
       ++Result.Changes;
-      if (const auto end = ConvertFieldObject(text, pos, *newName, Parser, splice, Result))
+      if (const auto end = ConvertFieldObject(text, pos, lexer.PrevPos(), object.Name, *newName, Parser, splice, Result))
         lexer.Restart(*end);
-      else
-        splice.Replace(lexer.PrevPos(), lexer.Pos()) += *newName;
     }
   }
   if (!changed) return;
   splice.Finish();
-  Out.resize(Begin);
-  Out += converted;
+  Out.replace(Begin, std::string::npos, converted);
 }
 
 }  // namespace vex

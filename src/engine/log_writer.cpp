@@ -4,8 +4,6 @@
 #include "support/errors.h"
 #include "support/fault_injection.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <iomanip>
 #include <locale>
@@ -19,7 +17,7 @@ constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::size_t kLogBufferSize = 64 << 10;
 
 [[noreturn]] void RaiseWriteError(const std::string& FileName) {
-  throw EFileError(std::string(res::sCannotWriteFile) + " (" + std::strerror(errno) + ")", FileName);
+  throw EFileError::FromErrno(res::sCannotWriteFile, FileName);
 }
 }  // namespace
 
@@ -41,7 +39,7 @@ void TLogWriter::OpenLogFile(const std::string& FileName) {
   CloseLogFile();
   std::FILE* f = FileOperationAllowed("create", FileName) ? std::fopen(FileName.c_str(), "wb") : nullptr;
   if (!f)
-    throw EFileError(std::string(res::sCannotCreateLog) + " (" + std::strerror(errno) + ")", FileName);
+    throw EFileError::FromErrno(res::sCannotCreateLog, FileName);
   FLogFile.reset(f);
   std::setvbuf(f, nullptr, _IOFBF, kLogBufferSize);
   FFileName = FileName;

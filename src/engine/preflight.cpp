@@ -35,6 +35,11 @@ void TComponentReplacer::CheckUnitList() {
   std::vector<TProblem> problems;
   std::vector<std::string> present;
   for (const std::string& unit : FUnitList) {
+    // A FIFO would block the read, a device never end it.
+    if (native::TFileStatus status; native::StatusOf(unit, status) && !status.Regular) {
+      problems.push_back({unit, EFileError::FromErrno(res::sCannotReadFile, "", kNotARegularFile).Message});
+      continue;
+    }
     if (!FileExists(unit)) {
       // A bare name is a selected unit that no module of the project holds.
       if (FReplaceOptions.SkipMissing) {

@@ -28,20 +28,17 @@
 #include "support/scope_guard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
+#include <thread>
 #include <unordered_set>
 
 namespace vex {
 
 namespace {
-
-std::string WithCause(std::string_view message) {
-  return std::string(message) + " (" + std::strerror(errno) + ")";
-}
 
 // Whether lexical normalisation leaves the path as it is: no "." or ".." part and no empty one
 // (but for the root's and a trailing separator).
@@ -56,6 +53,14 @@ bool IsPlainPath(std::string_view Path) {
     if (end == Path.size()) return true;
     start = end + 1;
   }
+}
+
+// Why the undo file cannot hold the file's name, or empty: a line break ends its line, an "="
+// is where its reader splits the line into the file and its backup.
+std::string UndoNameProblem(std::string_view FileName) {
+  if (FileName.find_first_of("\r\n") != std::string_view::npos) return "its name holds a line break";
+  if (FileName.find('=') != std::string_view::npos) return "its path holds an \"=\"";
+  return {};
 }
 
 // The undo file's bytes: one "file=backup" line each, in the ANSI code page; UTF-8 with its
@@ -97,7 +102,7 @@ void RefuseUnrestoredRun(const std::string& BackupDir) {
   // so one that lists files counts as not restored.
   if (!FileExists(undo)) return;
   const std::optional<std::string> bytes = ReadWholeFile(undo);
-  if (!bytes) throw EFileError(WithCause(res::sCannotReadFile), undo);
+  if (!bytes) throw EFileError::FromErrno(res::sCannotReadFile, undo);
   if (bytes->find('=') != std::string::npos) throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
 }
 
@@ -131,7 +136,7 @@ class TComponentReplacer::TReplaceRun {
       // Before the first backup: the backup folder holds this run's files from here on, and its
       // journal says that no original is replaced yet.
       if (!WriteJournal(JournalFile, Journal, TFlush::Later))
-        throw EFileError(WithCause(res::sJournalWriteFailed), JournalFile);
+        throw EFileError::FromErrno(res::sJournalWriteFailed, JournalFile);
       FJournalStarted = true;
     }
     std::string backup;
@@ -152,7 +157,7 @@ class TComponentReplacer::TReplaceRun {
     FBackupOwners.emplace(backup, FileName);
     MakeFolder(ExtractFilePath(backup));
     // Flushed in one batch with the undo file before the first original is replaced.
-    if (!BackUpFile(FileName, backup, TFlush::Later)) throw EFileError(WithCause(res::sBackupCopyFailed), FileName);
+    if (!BackUpFile(FileName, backup, TFlush::Later)) throw EFileError::FromErrno(res::sBackupCopyFailed, FileName);
     return backup;
   }
 
@@ -209,7 +214,7 @@ class TComponentReplacer::TReplaceRun {
 
 std::string TComponentReplacer::ReadFileBytes(const std::string& FileName) {
   auto bytes = ReadWholeFile(FileName);
-  if (!bytes) throw EFileError(WithCause(res::sCannotReadFile), FileName);
+  if (!bytes) throw EFileError::FromErrno(res::sCannotReadFile, FileName);
   return std::move(*bytes);
 }
 
@@ -217,22 +222,70 @@ void TComponentReplacer::LogChanges(int Changes) {
   FLog.WriteLine(Changes == 0 ? std::string(res::sNoChanges) : std::to_string(Changes) + std::string(res::sChangesSuffix));
 }
 
-void TComponentReplacer::CollectDatabaseAliases(const std::string& FileName) {
-  TFormFile file = ReadFormFile(ReadFileBytes(FileName), FReplaceOptions.CodePage, FileName);
-  CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')));
+TNameValueList TComponentReplacer::DatabaseAliasesOf(std::string_view Bytes, const std::string& FileName) const {
+  // Only a form that holds a TDatabase records an alias, and the class name stands in its bytes
+  // as it is in every format (text in one byte per character, a binary stream's short string)
+  // but UTF-16 text: the others are not decoded, as every form of the run is read here first.
+  TNameValueList aliases;
+  constexpr std::string_view kClass = "TDatabase";
+  constexpr std::string_view kWideClass{"T\0D\0a\0t\0a\0b\0a\0s\0e\0", 18};
+  const bool wide = Bytes.starts_with("\xFF\xFE");
+  if (Bytes.find(wide ? kWideClass : kClass) == std::string_view::npos) return aliases;
+  OnFile(FileName, [&] {
+    TFormFile file = ReadFormFile(Bytes, FReplaceOptions.CodePage, FileName);
+    CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')), aliases);
+  });
+  return aliases;
 }
 
-void TComponentReplacer::CollectProjectAliases(std::size_t UnitCount) {
+void TComponentReplacer::CollectDatabaseAliases(std::size_t UnitCount) {
   // With some units selected, the TDatabase of a form not converted in this run (a data module
   // converted in a run of its own) still defines the aliases the converted datasets name.  Its
   // form is the one beside its unit; the forms of the run come after, so theirs prevail.
-  if (FReplaceOptions.Dest != sdProject || !FProjectModules) return;
-  std::unordered_set<std::string> listed(FUnitList.begin(), FUnitList.begin() + static_cast<std::ptrdiff_t>(UnitCount));
-  for (int i = 0, count = FProjectModules->GetUnitCount(); i < count; ++i) {
-    const std::string unit = FProjectModules->GetUnitName(i);
-    if (unit.empty() || listed.contains(unit) || !IsUnitFile(unit)) continue;
-    for (const char* ext : {".dfm", ".nfm"})
-      if (const std::string form = ResolvePathCase(ChangeFileExt(unit, ext)); FileExists(form)) CollectDatabaseAliases(form);
+  std::vector<std::string> forms;
+  if (FReplaceOptions.Dest == sdProject && FProjectModules) {
+    std::unordered_set<std::string> listed(FUnitList.begin(), FUnitList.begin() + static_cast<std::ptrdiff_t>(UnitCount));
+    for (int i = 0, count = FProjectModules->GetUnitCount(); i < count; ++i) {
+      const std::string unit = FProjectModules->GetUnitName(i);
+      if (unit.empty() || listed.contains(unit) || !IsUnitFile(unit)) continue;
+      for (const char* ext : {".dfm", ".nfm"})
+        if (const std::string form = ResolvePathCase(ChangeFileExt(unit, ext)); FileExists(form)) forms.push_back(form);
+    }
+  }
+  forms.insert(forms.end(), FUnitList.begin() + static_cast<std::ptrdiff_t>(UnitCount), FUnitList.end());
+  // Each form is read and scanned on a worker; its read is asked for here, in form order, and
+  // the aliases go into the list in form order, as one thread would have put them.
+  std::vector<TNameValueList> aliases(forms.size());
+  std::vector<std::exception_ptr> errors(forms.size());
+  for (std::size_t k = 0; k < forms.size(); ++k)
+    if (!FileOperationAllowed("read", forms[k]))
+      errors[k] = std::make_exception_ptr(EFileError(WithCause(res::sCannotReadFile), forms[k]));
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t k; (k = next++) < forms.size();) {
+      if (errors[k]) continue;
+      try {
+        const std::optional<TOriginalFile> original = ReadOriginalFile(forms[k]);
+        if (!original) throw EFileError(WithCause(res::sCannotReadFile), forms[k]);
+        aliases[k] = DatabaseAliasesOf(original->Bytes, forms[k]);
+      } catch (...) {
+        errors[k] = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    const unsigned count = static_cast<unsigned>(
+        std::min<std::size_t>(TConversionPool::WorkerCount(FReplaceOptions.Jobs), forms.size() / 8 + 1));
+    for (unsigned w = 1; w < count; ++w) workers.emplace_back(work);
+    work();
+  }
+  for (std::size_t k = 0; k < forms.size(); ++k) {
+    if (errors[k]) std::rethrow_exception(errors[k]);
+    for (const std::string& line : aliases[k].Lines) {
+      const std::size_t eq = line.find('=');
+      FDBList.SetValue(std::string_view(line).substr(0, eq), std::string_view(line).substr(eq + 1));
+    }
   }
 }
 
@@ -240,11 +293,11 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
   const int codePage = FReplaceOptions.CodePage;
   TConvertedText converted;
   if (IsUnitFile(Job.FileName)) {
-    const TFormFile file = ReadTextFile(Job.Original.Bytes, codePage, Job.FileName);
+    const TFormFile file = ReadTextFile(Job.Original.Bytes, codePage);
     converted = ConvertSourceText(file.Text, Job.FileName, &Job.Forms, FCollectReport ? &Job.Report : nullptr);
     Job.Changes = converted.Changes;
     Job.Stage = !converted.Unchanged;
-    if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding, Job.FileName);
+    if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding);
     if (Job.Stage && FReplaceOptions.CollectDiff)
       DiffFile(Job, file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(file.Text) : Job.Original.Bytes,
                file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(converted.Text) : Job.Staged,
@@ -255,15 +308,7 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     // bytes: it is written back after the converted text as it was, not dropped.
     const std::size_t nul = file.Text.find('\0');
     const std::string_view text = std::string_view(file.Text).substr(0, nul);
-    try {
-      converted = ConvertFormText(text, Parser, FCollectReport ? &Job.Report : nullptr);
-    } catch (const EGrammarError& e) {
-      throw EFormDataError(e.Message, Job.FileName);
-    } catch (const EFormDataError& e) {
-      // A property value the translations cannot read: name the form it stands in.
-      if (!e.FileName.empty()) throw;
-      throw EFormDataError(e.Message, Job.FileName);
-    }
+    converted = ConvertFormText(text, Parser, FCollectReport ? &Job.Report : nullptr);
     Job.Changes = converted.Changes;
     Job.Stage = converted.Changes > 0;
     if (Job.Stage && nul != std::string::npos) converted.Text.append(file.Text, nul);
@@ -282,9 +327,10 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
 
 void TComponentReplacer::ConvertFile(TFileConversion& Job, TFormParser& Parser) {
   std::optional<TOriginalFile> original = ReadOriginalFile(Job.FileName);
-  if (!original) throw EFileError(WithCause(res::sCannotReadFile), Job.FileName);
+  if (!original) throw EFileError::FromErrno(res::sCannotReadFile, Job.FileName);
   Job.Original = std::move(*original);
-  ConvertFileBytes(Job, Parser);
+  // A text the decoder, the grammar or the translations cannot read stops the run naming the file.
+  OnFile(Job.FileName, [&] { ConvertFileBytes(Job, Parser); });
   if (Job.Stage && !Job.StagedFileName.empty()) {
     // What the run checks the original against before replacing it, and what the journal records.
     Job.OriginalHash = ContentHash(Job.Original.Bytes);
@@ -315,7 +361,7 @@ std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job, std::uno
     if (!FileOperationAllowed("create", staged) || !FileOperationAllowed("write", staged)) Job.StagingErrno = errno;
     if (Job.StagingErrno != 0) {
       errno = Job.StagingErrno;
-      throw EFileError(WithCause(res::sCannotWriteFile), staged);
+      throw EFileError::FromErrno(res::sCannotWriteFile, staged);
     }
   }
   ++FChangedFilesCount;
@@ -364,10 +410,6 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   // of the list for each of them would cost time quadratic in their number.
   std::unordered_map<std::string, std::size_t> undoLines;
   auto setUndo = [&](const std::string& FileName, const std::string& Backup) {
-    if (FileName.find('=') != std::string::npos) {
-      FUndoList.SetValue(FileName, Backup);  // such a name is split where the list splits it
-      return;
-    }
     const auto [at, added] = undoLines.try_emplace(UpperCase(FileName), FUndoList.Lines.size());
     std::string line = FileName + "=" + Backup;
     if (added)
@@ -387,7 +429,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
       if (FileOperationAllowed("read", job->FileName)) {
         job->Size = FileSizeOrZero(job->FileName);
       } else {
-        job->Error = std::make_exception_ptr(EFileError(WithCause(res::sCannotReadFile), job->FileName));
+        job->Error = std::make_exception_ptr(EFileError::FromErrno(res::sCannotReadFile, job->FileName));
       }
       if (Run.Staging()) {
         job->StagedFileName = Run.StagedFileName(submitted, job->FileName);
@@ -405,8 +447,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   std::vector<std::uint64_t> convertedHashes;  // of the changed files, for the journal
   for (std::size_t i = 0; i < FUnitList.size(); ++i) {
     if (aliasPassPending && i >= unitCount) {
-      CollectProjectAliases(unitCount);
-      for (std::size_t k = unitCount; k < FUnitList.size(); ++k) CollectDatabaseAliases(FUnitList[k]);
+      CollectDatabaseAliases(unitCount);
       aliasPassPending = false;
     }
     readAhead();
@@ -414,7 +455,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     if (OnProgress) OnProgress(i, FUnitList.size(), job->FileName);
     if (const auto changes = CommitFile(*job, listed)) {
       FChangedFiles.push_back(TChangedFile{job->FileName, job->StagedFileName, {}, *changes});
-      Run.Replacements.emplace_back(std::move(job->Original), job->OriginalHash);
+      Run.Replacements.emplace_back(TReplaceRun::TReplacement{std::move(job->Original), job->OriginalHash});
       convertedHashes.push_back(job->ConvertedHash);
     }
   }
@@ -426,11 +467,26 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     RefuseUnreplaceable(refusals);
   }
   if (!Backups) return;
+  RefuseUnrepresentableNames();
   for (std::size_t k = 0; k < FChangedFiles.size(); ++k) {
     TChangedFile& changed = FChangedFiles[k];
     changed.BackupFileName = Run.BackUp(changed.FileName);
     setUndo(changed.FileName, changed.BackupFileName);
     Run.Record(changed, Run.Replacements[k], convertedHashes[k]);
+  }
+}
+
+void TComponentReplacer::RefuseUnrepresentableNames() const {
+  // The undo file names its files without regard to case: a restore would put one back twice.
+  std::unordered_map<std::string, const std::string*> byName;
+  for (const TChangedFile& changed : FChangedFiles) {
+    const std::string& file = changed.FileName;
+    std::string problem = UndoNameProblem(file);
+    if (problem.empty() && FReplaceOptions.BackupDir.find_first_of("\r\n") != std::string::npos)
+      problem = "the backup folder's path holds a line break";
+    const auto [twin, added] = byName.try_emplace(UpperCase(file), &file);
+    if (problem.empty() && !added) problem = "its name differs only in letter case from " + *twin->second;
+    if (!problem.empty()) throw EFileError(std::string(res::sUndoCannotHoldName) + " (" + problem + ")", file);
   }
 }
 
@@ -445,17 +501,17 @@ bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
   if (Backups) {
     FUndoFileName = CombinePath(options.BackupDir, res::sUndoFileName);
     if (!WriteFileAtomic(FUndoFileName, UndoFileBytes(FUndoList, options.CodePage), TFlush::Later))
-      throw EFileError(WithCause(res::sUndoWriteFailed), FUndoFileName);
+      throw EFileError::FromErrno(res::sUndoWriteFailed, FUndoFileName);
     Run.Journal.State = TRunState::Replacing;
     if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Later))
-      throw EFileError(WithCause(res::sJournalWriteFailed), Run.JournalFile);
+      throw EFileError::FromErrno(res::sJournalWriteFailed, Run.JournalFile);
   }
   // One flush puts the backups, the undo file, the journal and the staged copies on the disk
   // before the first original is replaced; each staged copy is then renamed over its original.
   if (Backups && !FlushFileSystem(options.BackupDir))
-    throw EFileError(WithCause(res::sBackupCopyFailed), options.BackupDir);
+    throw EFileError::FromErrno(res::sBackupCopyFailed, options.BackupDir);
   const std::string& staged = FChangedFiles.front().StagedFileName;
-  if (!FlushFileSystem(staged)) throw EFileError(WithCause(res::sCannotWriteFile), staged);
+  if (!FlushFileSystem(staged)) throw EFileError::FromErrno(res::sCannotWriteFile, staged);
   FLog.WriteLine(res::sReplacingOriginals);
   FLog.Flush();
   RunBeforeReplaceHook();
@@ -475,13 +531,13 @@ bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
       break;
     }
     if (!MoveReplacementOver(changed.StagedFileName, replacement.Original.Target)) {
-      failure = changed.FileName + " (" + std::strerror(errno) + ")";
+      failure = WithCause(changed.FileName);
       break;
     }
   }
   // The replaced originals are on the disk before the journal says the run is committed.
   const std::string& first = FChangedFiles.front().FileName;
-  if (failure.empty() && !FlushFileSystem(first)) failure = first + " (" + std::strerror(errno) + ")";
+  if (failure.empty() && !FlushFileSystem(first)) failure = WithCause(first);
   if (failure.empty() && Backups) {
     Run.Journal.State = TRunState::Committed;
     if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Now))
@@ -578,19 +634,16 @@ bool TComponentReplacer::PerformReplace() {
       FLog.WriteLine(res::sAllocatingTempFolder);
       FLog.Flush();
       // A dry run only reports what would change: it stages nothing.
-      std::string staging;
+      std::optional<TStagingFolder> staging;
       if (!options.DryRun) {
-        staging = AllocateStagingFolder(res::sTempFolderPrefix, runFolder);
-        if (staging.empty()) {
+        staging.emplace(res::sTempFolderPrefix, runFolder);
+        if (staging->Path().empty()) {
           std::error_code ec;
-          throw EFileError(WithCause(res::sNoTempFolder), std::filesystem::temp_directory_path(ec).string());
+          throw EFileError::FromErrno(res::sNoTempFolder, std::filesystem::temp_directory_path(ec).string());
         }
       }
       {
-        TScopeExit removeStaging([&staging] {
-          if (!staging.empty()) DeleteFolder(staging);
-        });
-        TReplaceRun run(options, root, staging);
+        TReplaceRun run(options, root, staging ? staging->Path() : std::string());
         StartReport(runFolder);
         ConvertFiles(run, backups);
         FinishReport();

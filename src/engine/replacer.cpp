@@ -62,7 +62,7 @@ void TComponentReplacer::AddFieldPair(std::string_view OldField, std::string_vie
                                       std::vector<std::string> Published) {
   AddPair(OldField, NewField, true);
   FHasFieldPairs = true;
-  FFieldClassProps.insert_or_assign(std::string(NewField), std::move(Published));
+  FFieldClassProps.insert_or_assign(std::string(NewField), TNameSet(Published.begin(), Published.end()));
 }
 
 void TComponentReplacer::AddPair(std::string_view OldName, std::string_view NewName, bool IsField) {

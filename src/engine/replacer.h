@@ -20,6 +20,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <unordered_set>
 #include <vector>
 
 namespace vex {
@@ -43,6 +44,9 @@ class IProjectModules {
   virtual int GetUnitCount() = 0;
   virtual std::string GetUnitName(int Index) = 0;  // full path of a module's file; may be empty
 };
+
+// Names compared without regard to case, hashed.
+using TNameSet = std::unordered_set<std::string, TTextHash, TSameText>;
 
 // Scan state of the form scanners: the object header being read.
 struct TFormObject {
@@ -152,6 +156,8 @@ class TComponentReplacer {
                                    std::vector<std::string>* FormFiles = nullptr, TFileReport* Report = nullptr);
   // Records the DatabaseName of every TDatabase of a form text in DBList under FormName.Name.
   void CollectDatabaseAliasesFromText(std::string_view Text);
+  // The same into another list.
+  static void CollectDatabaseAliasesFromText(std::string_view Text, TNameValueList& Aliases);
 
   TReplaceOptions& ReplaceOptions() const { return FReplaceOptions; }
   TFormParser& FormParser() const { return *FFormParser; }
@@ -195,9 +201,11 @@ class TComponentReplacer {
 
   // Reads a whole file; EFileError naming it when it cannot be read.
   static std::string ReadFileBytes(const std::string& FileName);
-  void CollectDatabaseAliases(const std::string& FileName);
-  // Project mode: the aliases of the forms of project units that the run does not convert.
-  void CollectProjectAliases(std::size_t UnitCount);
+  // The alias pass: the aliases of the forms that the units of the run named (entries from
+  // UnitCount on) and, in project mode, of the forms of the project's other units.
+  void CollectDatabaseAliases(std::size_t UnitCount);
+  // The aliases a form file's bytes record (any thread).
+  TNameValueList DatabaseAliasesOf(std::string_view Bytes, const std::string& FileName) const;
   // The conversion of one file's bytes, on any thread: touches no state of the replacer.
   void ConvertFileBytes(TFileConversion& Job, TFormParser& Parser);
   // A worker's part of one file: reads it, converts it and writes its staged copy.
@@ -228,17 +236,21 @@ class TComponentReplacer {
   };
   std::optional<TPairMatch> FindPair(std::string_view OldName) const;
   void AddPair(std::string_view OldName, std::string_view NewName, bool IsField);
-  // Rewrites the field object whose keyword is at Pos: the standard class, and only the
-  // properties that class publishes.  Returns the offset behind it, or nullopt when its text
-  // does not parse (it is then left as it is).
-  std::optional<std::size_t> ConvertFieldObject(std::string_view Text, std::size_t Pos, std::string_view NewClass,
-                                                TFormParser& Parser, TTextSplicer& Splice,
-                                                TConvertedText& Result) const;
+  // Gives the field object whose keyword is at Pos and whose class name begins at ClassPos the
+  // standard class, keeping only the properties that class publishes.  nullopt when the scan
+  // goes on inside the object (only its class changed, or its text does not parse and keeps its
+  // properties); else the offset behind the object, whose text was rewritten up to there.
+  std::optional<std::size_t> ConvertFieldObject(std::string_view Text, std::size_t Pos, std::size_t ClassPos,
+                                                std::string_view ObjectName, std::string_view NewClass,
+                                                TFormParser& Parser, TTextSplicer& Splice, TConvertedText& Result) const;
   // Field objects nested in a rebuilt object: its text from Begin to the end of Out.
   void ConvertNestedFields(std::string& Out, std::size_t Begin, TFormParser& Parser, TConvertedText& Result) const;
   // Steps of the replace run.
   void BuildUnitList();
   void ConvertFiles(TReplaceRun& Run, bool Backups);
+  // Raises EFileError naming the first changed file whose line the undo file cannot hold: a
+  // line break or "=" in its name, or the name of another changed file in another letter case.
+  void RefuseUnrepresentableNames() const;
   // Writes the undo file and the journal, then replaces every changed original; false when one
   // could not be (every one replaced is put back).
   bool CopyBackChangedFiles(TReplaceRun& Run, bool Backups);
@@ -256,7 +268,7 @@ class TComponentReplacer {
   std::vector<bool> FIsFieldPair;  // per entry of FNewComps
   bool FHasFieldPairs = false;
   // The published properties of each standard field class.
-  std::unordered_map<std::string, std::vector<std::string>, TTextHash, TSameText> FFieldClassProps;
+  std::unordered_map<std::string, TNameSet, TTextHash, TSameText> FFieldClassProps;
   std::vector<TUsesRule> FUsesRules;
   std::vector<std::string> FUnitList;
   TLogWriter FLog;
@@ -287,12 +299,14 @@ class TComponentReplacer {
 
 // Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,
 // UTF-8, else the ANSI code page); a form whose first bytes are FF 0A 00 is a resource-wrapped
-// binary form and is read through its text.
-TFormFile ReadTextFile(std::string_view Bytes, int CodePage, std::string_view FileName);
+// binary form and is read through its text.  Their errors name no file, except a binary
+// form's, which names FileName and the offset of the damage: the caller names the file once,
+// with OnFile, where its work on the file starts.
+TFormFile ReadTextFile(std::string_view Bytes, int CodePage);
 TFormFile ReadFormFile(std::string_view Bytes, int CodePage, std::string_view FileName);
 // The bytes of a converted form in the format it was read in.
 std::string FormFileBytes(std::string_view Text, const TFormFile& Format, std::string_view FileName);
 // A text in its encoding, with the byte-order mark of the encoding.
-std::string TextFileBytes(std::string_view Text, const TTextEncoding& Encoding, std::string_view FileName);
+std::string TextFileBytes(std::string_view Text, const TTextEncoding& Encoding);
 
 }  // namespace vex

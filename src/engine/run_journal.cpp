@@ -6,10 +6,9 @@
 #include "support/path_utils.h"
 #include "support/string_utils.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <ctime>
+#include <chrono>
+#include <cstdio>
 
 namespace vex {
 
@@ -152,11 +151,16 @@ std::string_view RunStateName(TRunState State) {
 std::string JournalPath(std::string_view BackupDir) { return CombinePath(BackupDir, kJournalFileName); }
 
 std::string JournalTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  using namespace std::chrono;
+  const auto now = floor<seconds>(system_clock::now());
+  const auto day = floor<days>(now);
+  const year_month_day date{day};
+  const hh_mm_ss time{now - day};
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
   return text;
 }
 
@@ -230,7 +234,7 @@ TRunJournal ParseJournal(std::string_view Text, const std::string& FileName) {
 std::optional<TRunJournal> ReadJournal(const std::string& Path) {
   if (!FileExists(Path)) return std::nullopt;
   const std::optional<std::string> bytes = ReadWholeFile(Path);
-  if (!bytes) throw EFileError(std::string(res::sCannotReadFile) + " (" + std::strerror(errno) + ")", Path);
+  if (!bytes) throw EFileError::FromErrno(res::sCannotReadFile, Path);
   return ParseJournal(*bytes, Path);
 }
 

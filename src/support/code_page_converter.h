@@ -19,6 +19,9 @@ class TCodePageConverter {
 
   // Whether the system knows the code page.
   bool Ok() const;
+  // Why it is not Ok, as an errno value: EINVAL when the system does not know the code page,
+  // another value (EMFILE, ENOMEM) when it had no resources to open a converter; 0 when Ok.
+  int OpenError() const;
   // Converts the whole input; false when any of it has no counterpart.
   bool ToUtf8(std::string_view bytes, std::string& utf8);
   bool FromUtf8(std::string_view utf8, std::string& bytes);

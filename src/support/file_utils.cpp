@@ -186,13 +186,52 @@ std::string AllocateTempFolder(std::string_view prefix, unsigned counter) {
   return AllocateNumberedFolder(tmp, TempFolderName(prefix), counter);
 }
 
+namespace {
+
+// The lock file a run keeps locked in its staging folder.
+std::string OwnerFileOf(const fs::path& stagingFolder) { return (stagingFolder / ".vexmigrate.owner").string(); }
+
+// Removes the staging folders in the temporary folder whose run is gone: their owner file is
+// there, unlocked, and older than a run takes between making the file and locking it.
+void RemoveOrphanedStagingFolders(const fs::path& tmp, std::string_view prefix) {
+  const std::string start = TempFolderName(prefix);
+  const std::int64_t settled = NowNs() - 10'000'000'000;
+  std::error_code ec;
+  for (fs::directory_iterator it(tmp, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(start) || name.find_first_not_of("0123456789ABCDEF", start.size()) != std::string::npos)
+      continue;
+    const std::string owner = OwnerFileOf(it->path());
+    TFileStatus status;
+    if (native::StatusOf(owner, status) && status.ModifiedNs < settled && !native::LockFileHeld(owner))
+      DeleteFolder(it->path().string());
+  }
+}
+
+}  // namespace
+
 std::string AllocateStagingFolder(std::string_view prefix, std::string_view nearFolder) {
   std::error_code ec;
   const fs::path tmp = fs::temp_directory_path(ec);
   if (ec || tmp.empty()) return {};
   if (native::OnOtherVolumes(tmp.string(), nearFolder))
     return AllocateNumberedFolder(fs::path(nearFolder), HiddenName(TempFolderName(prefix)), 1);
+  RemoveOrphanedStagingFolders(tmp, prefix);
   return AllocateTempFolder(prefix, 1);
+}
+
+TStagingFolder::TStagingFolder(std::string_view prefix, std::string_view nearFolder)
+    : path_(AllocateStagingFolder(prefix, nearFolder)) {
+  // Without its lock the folder is still a staging folder; only a later run cannot remove it
+  // should this one be killed.
+  if (!path_.empty() && native::LockFile(OwnerFileOf(path_), lock_) != native::TLockResult::Taken)
+    lock_ = native::kNoLock;
+}
+
+TStagingFolder::~TStagingFolder() {
+  if (path_.empty()) return;
+  DeleteFolder(path_);
+  native::ReleaseLockFile(lock_, OwnerFileOf(path_));
 }
 
 std::string TempFileNameFor(std::string_view name) {

@@ -37,6 +37,23 @@ std::string AllocateTempFolder(std::string_view prefix, unsigned counter);
 // "<nearFolder>/.<prefix><hex counter>" on that file system, rather than a copy and a flush per
 // file at the end.  Empty when the system has no temporary folder or none could be made.
 std::string AllocateStagingFolder(std::string_view prefix, std::string_view nearFolder);
+// A run's staging folder (AllocateStagingFolder), removed when the object goes.  While it exists
+// its run keeps a lock file in it locked, so that a later run tells the folder of a run that is
+// gone (killed) from a live one's: such folders in the temporary folder are removed when the
+// next staging folder is made there.
+class TStagingFolder {
+ public:
+  TStagingFolder(std::string_view prefix, std::string_view nearFolder);
+  ~TStagingFolder();
+  TStagingFolder(const TStagingFolder&) = delete;
+  TStagingFolder& operator=(const TStagingFolder&) = delete;
+  // Empty when none could be made.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::intptr_t lock_ = native::kNoLock;
+};
 // Whether a folder's name is one that AllocateStagingFolder gives a hidden staging folder.
 bool IsHiddenStagingFolderName(std::string_view prefix, std::string_view name);
 // Deletes every file and subfolder of the folder; failures are ignored.

@@ -1,6 +1,7 @@
 #include "support/text_encoding.h"
 
 #include "support/code_page_converter.h"
+#include "support/errors.h"
 
 #include <array>
 #include <cstdint>
@@ -84,8 +85,17 @@ struct CodePageEntry {
   bool supported = false;
 };
 
+// A converter the system could not open for want of resources (file handles, memory) says
+// nothing about the code page: that is raised as what it is, and not remembered.
+void RefuseResourceFailure(const TCodePageConverter& converter, int codePage) {
+  if (const int error = converter.OpenError(); error != 0 && error != EINVAL)
+    throw EEncodingError("Cannot open the converter of code page " + std::to_string(codePage) + " (" +
+                         ErrorCause(error) + ").");
+}
+
 std::unique_ptr<SingleByteTable> BuildSingleByteTable(int codePage) {
   TCodePageConverter h(codePage);
+  RefuseResourceFailure(h, codePage);
   if (!h.Ok()) return nullptr;
   auto t = std::make_unique<SingleByteTable>();
   std::array<bool, 256> defined{};
@@ -117,11 +127,13 @@ CodePageEntry& Lookup(int codePage) {
   static std::map<int, CodePageEntry> cache;
   std::lock_guard lock(m);
   auto [it, inserted] = cache.try_emplace(codePage);
-  if (inserted) {
+  if (!inserted) return it->second;
+  try {
     if (codePage == 65001) {
       it->second.supported = true;
     } else if (IsMultiByteCodePage(codePage)) {
       auto conv = std::make_unique<MultiByteConverter>(codePage);
+      RefuseResourceFailure(conv->codePage, codePage);
       if (conv->codePage.Ok()) {
         it->second.multi = std::move(conv);
         it->second.supported = true;
@@ -129,6 +141,9 @@ CodePageEntry& Lookup(int codePage) {
     } else if ((it->second.single = BuildSingleByteTable(codePage))) {
       it->second.supported = true;
     }
+  } catch (const EEncodingError&) {
+    cache.erase(it);  // a later call, with resources freed, tries again
+    throw;
   }
   return it->second;
 }

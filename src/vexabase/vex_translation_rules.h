@@ -29,7 +29,7 @@ enum class TEmit : std::uint8_t {
   Nothing,              // drop and pass rows
   Option,               // option Target (else named after the path), value stripped, prefix Arg
   AsIs,                 // Target = value text
-  Stripped,             // Target = StripValue(value text)
+  Stripped,             // Target = StripValue(value text) where that still reads as a value
   FormString,           // Target = the value as a quoted form string
   InList,               // Target = "(" value text ")": a one-item string list
   Mapped,               // Target = Map[value text]; nothing for a value not in the map

@@ -1,8 +1,11 @@
 #include "run_fixture.h"
 
 #include "support/errors.h"
+#include "support/native_files.h"
 
 #include <sys/stat.h>
+
+#include <chrono>
 
 namespace vex {
 namespace {
@@ -161,16 +164,22 @@ TEST_F(ReplaceRun, NoTemporaryFolderStopsTheRunBeforeAnyFileIsConverted) {
 }
 
 TEST_F(ReplaceRun, AnUnreadableFormEndsTheRunNamingItWithEveryOriginalIntact) {
-  Write("Main.pas", kMainPas);
-  Write("Main.dfm", std::string("\xFF\x0A\x00TMAIN\x00\x30\x10\x04\x00\x00\x00TPF0", 18));  // a stream cut short
-  try {
-    bde->PerformReplace();
-    FAIL() << "no error";
-  } catch (const EVexError& e) {
-    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
+  for (const std::string& form : {
+           std::string("\xFF\x0A\x00TMAIN\x00\x30\x10\x04\x00\x00\x00TPF0", 18),  // a binary stream cut short
+           std::string("\xFF\xFEo\x00b\x00j", 7),                                    // UTF-16 of odd length
+       }) {
+    Write("Main.pas", kMainPas);
+    Write("Main.dfm", form);
+    try {
+      bde->PerformReplace();
+      ADD_FAILURE() << "no error";
+    } catch (const EVexError& e) {
+      EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
+      EXPECT_EQ(std::string(e.what()).rfind(AppFile("Main.dfm") + ": ", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(Read("Main.pas"), kMainPas);
+    EXPECT_FALSE(StagingFoldersLeft());
   }
-  EXPECT_EQ(Read("Main.pas"), kMainPas);
-  EXPECT_FALSE(StagingFoldersLeft());
 }
 
 TEST_F(ReplaceRun, ABackupFolderThatCannotBeCreatedStopsTheRun) {
@@ -293,6 +302,57 @@ TEST_F(ReplaceRun, PathsOutsideTheCodePageMakeAnUndoFileInUtf8ThatRestores) {
   EXPECT_EQ(undo.substr(0, 3), "\xEF\xBB\xBF");
   ASSERT_TRUE(bde->PerformRestore((Backup() / "RExpert.reu").string()));
   EXPECT_EQ(Read(name), "uses DBTables;");
+}
+
+// Names the undo file cannot hold stop the run before any original is replaced, naming the
+// file: a restore could not put it back.  The undo file keeps its format.
+TEST_F(ReplaceRun, NamesTheUndoFileCannotHoldStopTheRunNamingTheFile) {
+  const struct {
+    const char* What;
+    std::string First, Second;  // converted units; the second one's name is the culprit
+    std::string Why;
+  } cases[] = {
+      {"a line break", "Main.pas", "Line\nBreak.pas", "a line break"},
+      {"an \"=\" in a folder name", "Main.pas", "a=b/Unit2.pas", "\"=\""},
+      {"case twins", "Main.pas", "main.pas", "differs only in letter case from " + AppFile("Main.pas")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::filesystem::remove_all(App());
+    std::filesystem::remove_all(Backup());
+    Write(c.First, kMainPas);
+    Write(c.Second, kMainPas);
+    options.IncludeSubDirs = true;
+    try {
+      bde->PerformReplace();
+      ADD_FAILURE() << "the run went on";
+    } catch (const EFileError& e) {
+      EXPECT_EQ(e.FileName, AppFile(c.Second));
+      EXPECT_NE(e.Message.find(c.Why), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(Read(c.First), kMainPas);
+    EXPECT_EQ(Read(c.Second), kMainPas);
+  }
+}
+
+// A killed run leaves its staging folder in the temporary folder; the next run removes it, as
+// its lock file shows that no run owns it any more.  A live run's folder, and a folder that is
+// none of a run's, stay.
+TEST_F(ReplaceRun, StagingFoldersOfKilledRunsAreRemovedByTheNextRun) {
+  namespace fs = std::filesystem;
+  const fs::path killed = Tmp() / "$DS1", live = Tmp() / "$DS2", other = Tmp() / "$DS3";
+  for (const fs::path& folder : {killed, live, other}) test::WriteFile(folder / "tree" / "Main.pas", "staged");
+  test::WriteFile(killed / ".vexmigrate.owner", "4242\n");
+  fs::last_write_time(killed / ".vexmigrate.owner", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  std::intptr_t held = native::kNoLock;
+  ASSERT_EQ(native::LockFile((live / ".vexmigrate.owner").string(), held), native::TLockResult::Taken);
+  fs::last_write_time(live / ".vexmigrate.owner", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  Write("Main.pas", kMainPas);
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(live / "tree" / "Main.pas"));
+  EXPECT_TRUE(fs::exists(other / "tree" / "Main.pas"));
+  native::ReleaseLockFile(held, (live / ".vexmigrate.owner").string());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 namespace vex {
@@ -58,6 +59,8 @@ TEST_F(RunAgain, TheJournalRecordsEachChangedFile) {
   EXPECT_EQ(journal.State, TRunState::Committed);
   EXPECT_EQ(journal.Root, App().string());
   EXPECT_EQ(journal.UndoFileName, "RExpert.reu");
+  EXPECT_TRUE(std::regex_match(journal.Started, std::regex(R"(20\d\d-[01]\d-[0-3]\dT[0-2]\d:[0-5]\d:[0-6]\dZ)")))
+      << journal.Started;
   ASSERT_EQ(journal.Files.size(), 3u);
   const TJournalFile& main = journal.Files[0];
   EXPECT_EQ(main.Path, "Main.pas");
@@ -137,13 +140,15 @@ TEST_F(RunAgain, ARunThatChangesNothingKeepsTheEarlierUndoFileAndJournal) {
   EXPECT_EQ(Tree(Backup()), backups);
 }
 
-// Two units that name one form (both with {$R Shared.dfm}, or case twins with {$R *.dfm} that
-// find the same form): the form is converted once, backed up once, and no stray file is left.
+// Two units that name one form (both with {$R Shared.dfm}): the form is converted once, backed
+// up once, and no stray file is left.
 TEST_F(RunAgain, AFormThatSeveralUnitsNameIsConvertedOnce) {
   const std::string unit = "unit U;\r\ninterface\r\nuses DBTables;\r\nimplementation\r\n{$R ";
   const struct {
     std::string A, B, Directive, Form;
-  } cases[] = {{"A.pas", "B.pas", "Shared.dfm", "Shared.dfm"}, {"Orders.pas", "orders.pas", "*.dfm", "Orders.dfm"}};
+  } cases[] = {{"A.pas", "B.pas", "Shared.dfm", "Shared.dfm"}};
+  // (Units whose names differ only in case, Orders.pas and orders.pas, are refused before any
+  // original is replaced: the undo file cannot tell them apart; see the replace run's tests.)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.A + " and " + c.B);
     fs::remove_all(App());

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
 #include <iostream>
+#include <string_view>
 
 namespace vex {
 namespace {
@@ -158,6 +163,56 @@ TEST(HostileInput, HundredMegabyteLineIsConvertedInBoundedMemory) {
   EXPECT_NE(form.find(line), std::string::npos);
   EXPECT_NE(ReadFile(dir / "Unit1.pas").find(line), std::string::npos);
   ExpectNothingLost(dir, before, Snapshot(dir));
+}
+
+}  // namespace
+}  // namespace vex
+
+namespace vex {
+namespace {
+
+// Files that are no regular files, or too large for the memory: each run ends at once with an
+// error naming the file and its cause, never blocking on a FIFO, reading a device without end
+// or reporting a bare "std::bad_alloc".
+TEST(HostileInput, SpecialAndHugeFilesAreNamedWithTheirCause) {
+  TempDir work;
+  const fs::path app = work.path() / "app";
+  WriteFile(app / "Main.dpr", "program Main;\r\nuses\r\n  Unit1 in 'Unit1.pas';\r\nbegin\r\nend.\r\n");
+  const fs::path unit = app / "Unit1.pas";
+  const fs::path fifo = work.path() / "defs.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  struct TCase {
+    const char* What;
+    std::function<void()> Setup;
+    std::vector<std::string> ExtraArgs;
+    int Status;
+    std::string Named;  // what the message must hold
+  };
+  const TCase cases[] = {
+      {"a unit that is a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", unit); }, {}, 1,
+       unit.string() + ": Cannot read the file. (not a regular file)"},
+      {"a unit larger than the memory",
+       [&] {
+         std::ofstream(unit).close();
+         fs::resize_file(unit, std::uintmax_t{6} << 30);  // sparse: no disk space taken
+       },
+       {}, 1, unit.string() + ": Not enough memory"},
+      {"a FIFO as the connection definitions", [&] { WriteFile(unit, kUnit); }, {"--connection-defs", fifo.string()},
+       2, "Not a regular file: " + fifo.string()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    // Without a memory limit (sanitizer builds) the huge file would be read whole.
+    if (kMemoryLimit == 0 && std::string_view(c.What).find("memory") != std::string_view::npos) continue;
+    fs::remove(unit);
+    c.Setup();
+    std::vector<std::string> args = {"convert", "--from", "AnyDAC", "--project", (app / "Main.dpr").string(), "--quiet"};
+    args.insert(args.end(), c.ExtraArgs.begin(), c.ExtraArgs.end());
+    const TRunResult r = RunVexmigrate(args, {}, {std::chrono::seconds(60), kMemoryLimit});
+    EXPECT_EQ(r.Status, c.Status) << r.Output;
+    EXPECT_NE(r.Output.find(c.Named), std::string::npos) << r.Output;
+    EXPECT_EQ(r.Output.find("std::"), std::string::npos) << r.Output;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
 namespace vex {
 namespace {
 
@@ -76,6 +83,22 @@ TEST(TextEncoding, Utf8IsTakenAsIs) {
 TEST(TextEncoding, UnknownCodePageIsAnError) {
   EXPECT_FALSE(IsSupportedCodePage(12345));
   EXPECT_THROW(Decode("\xE9", TTextEncoding{TEncodingKind::Default, 12345}), EEncodingError);
+}
+
+// Out of file handles, the system cannot open a code page's converter: that is said, and the
+// code page works once handles are free again (it is not remembered as unknown).
+TEST(TextEncoding, NoFileHandlesLeftIsNotAnUnknownCodePage) {
+  const TTextEncoding cp1254{TEncodingKind::Default, 1254};  // used by no other test of this program
+  std::vector<int> taken;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
+  try {
+    Decode("\xFD", cp1254);
+    ADD_FAILURE() << "the converter opened without a file handle";
+  } catch (const EEncodingError& e) {
+    EXPECT_NE(std::string(e.what()).find(std::strerror(EMFILE)), std::string::npos) << e.what();
+  }
+  for (int fd : taken) ::close(fd);
+  EXPECT_EQ(Decode("\xFD", cp1254), "\xC4\xB1");  // dotless i
 }
 
 }  // namespace

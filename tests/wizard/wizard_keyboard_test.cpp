@@ -132,6 +132,21 @@ TEST_F(WizardKeyboard, RestoreFromTheKeyboard) {
   EXPECT_EQ(Form->GetWizardMode(), RestoreWizardMode);
 }
 
+TEST_F(WizardKeyboard, ReturnInEitherAnyDACFileBoxIsNext) {
+  TVexWizardForm& f = NewForm();
+  QTest::keyClick(f.cbReplaceComponents, Qt::Key_End);
+  Next();
+  for (QComboBox* box : {f.cbConnectionDefFileName, f.cbDriverConfigFileName}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    ASSERT_EQ(Page(f), "Step2ReplaceSheet");
+    Type(box, QStringLiteral("/c/file.ini"));
+    PressEnter(box->lineEdit());
+    EXPECT_EQ(Page(f), "Step3DirSheet");
+    Back();
+  }
+  EXPECT_TRUE(Dialogs.Records().empty()) << "no browse dialog";
+}
+
 TEST_F(WizardKeyboard, EnterPressesAFocusedWizardButtonAndNoOtherButton) {
   const std::string undo = Folder("bak") + "/RExpert.reu";
   WriteFile(undo, "");
