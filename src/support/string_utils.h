@@ -50,6 +50,8 @@ std::string Enclosed(char Open, std::string_view Text, char Close);
 std::string_view Trim(std::string_view s);
 // Splits at each CR LF pair, lone CR or lone LF; a break at the very end adds no empty line.
 std::vector<std::string> SplitLines(std::string_view text);
+// Whether SplitLines(text) would give these lines, without splitting it.
+bool SameLines(const std::vector<std::string>& lines, std::string_view text);
 // Joins with CR LF between lines (none after the last).
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view sep = "\r\n");
 
