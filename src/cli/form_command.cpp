@@ -11,7 +11,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -119,12 +118,7 @@ void ToBinary(const TToBinaryArgs& args) {
       break;
     }
   }
-  std::string text;
-  try {
-    text = Decode(body, encoding);
-  } catch (const EEncodingError& e) {
-    throw EFormDataError(e.what(), args.In);
-  }
+  const std::string text = OnFile(args.In, [&] { return Decode(body, encoding); });
   const TStreamObject root = ParseFormText(text, args.In);
   TRCData rc;
   rc.Name = UpperCase(root.ClassName);

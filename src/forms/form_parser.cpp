@@ -316,15 +316,15 @@ void TFormParser::ProcessProperty(std::string_view PropName, std::string_view Pr
     if (Type == "TDatabase") return;
     const std::string Value =
         OnGetPropertyValue ? OnGetPropertyValue("DatabaseName", Inner(PropValue)) : std::string();
-    if (!Value.empty()) {
+    if (!Value.empty())
       AppendProp("Connection", SplitValueLines(Value));
-    } else if (const std::string_view Alias = Inner(PropValue);
-               !Alias.empty() && std::find(FUnresolvedAliases.begin(), FUnresolvedAliases.end(), Alias) ==
-                                     FUnresolvedAliases.end()) {
-      FUnresolvedAliases.emplace_back(Alias);
-    }
+    else
+      NoteUnresolvedAlias(Inner(PropValue));
     return;
   }
+  // The alias of the BDE's own configuration that a TDatabase stands for: its parameters are
+  // not in the form, so it stays visible beside those no TDatabase defines.
+  if (PropName == "AliasName" && Type == "TDatabase") NoteUnresolvedAlias(Inner(PropValue));
   if (PropName == "Params.Strings" && Type == "TDatabase") {
     const TNameValueList Params = ReadParameterList(PropValue, PropName);
     std::string_view Emitted;
@@ -355,6 +355,11 @@ void TFormParser::ProcessProperty(std::string_view PropName, std::string_view Pr
     if (!Class->HasProperty(Published) && PropName != "Left" && PropName != "Top") return;
   }
   AppendProp(std::string(PropName), SplitValueLines(PropValue));
+}
+
+void TFormParser::NoteUnresolvedAlias(std::string_view Alias) {
+  if (!Alias.empty() && std::find(FUnresolvedAliases.begin(), FUnresolvedAliases.end(), Alias) == FUnresolvedAliases.end())
+    FUnresolvedAliases.emplace_back(Alias);
 }
 
 // ---------------------------------------------------------------------------------------------

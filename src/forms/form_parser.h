@@ -90,8 +90,9 @@ class TFormParser : public TLL1Parser {
   const std::vector<TPropEntry>& Props() const { return FProps; }
   // With RecordOutcomes: one outcome per property of the last parsed object, in form order.
   const std::vector<TPropertyOutcome>& PropertyOutcomes() const { return FOutcomes; }
-  // The database aliases of the last parsed object that the lookup did not know (no TDatabase
-  // defines them): their DatabaseName is dropped, and the caller keeps them visible.
+  // The database aliases of the last parsed object that no TDatabase of the run defines: a
+  // dataset's DatabaseName the lookup does not know, a TDatabase's AliasName (an alias of the
+  // BDE's own configuration).  They are dropped from the object; the caller keeps them visible.
   const std::vector<std::string>& UnresolvedAliases() const { return FUnresolvedAliases; }
   // Texts of the nested objects of the last parsed object, in text order.
   std::vector<std::string_view> NestedObjects() const;
@@ -111,6 +112,8 @@ class TFormParser : public TLL1Parser {
   // TFormParser::ProcessProperty as their fallback.
   virtual void ProcessProperty(std::string_view PropName, std::string_view PropValue);
 
+  // Lists an alias the last parsed object names but no lookup resolves (once).
+  void NoteUnresolvedAlias(std::string_view Alias);
   // Appends an output entry; PropCount follows.  The only way to add entries.
   void AppendProp(std::string Name, std::vector<std::string> Lines);
   // Inserts a line into an existing entry before line index Before.  Rolled back together with

@@ -3,9 +3,10 @@
 // Every conversion here is lossless: decoding then encoding gives back the original bytes.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "support/errors.h"
 
 namespace vex {
 
@@ -22,11 +23,6 @@ inline constexpr int kDefaultCodePage = 1252;
 struct TTextEncoding {
   TEncodingKind Kind = TEncodingKind::Default;
   int CodePage = kDefaultCodePage;  // used by Kind == Default only
-};
-
-class EEncodingError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 // The byte-order mark that a file of this encoding starts with (empty for Default).

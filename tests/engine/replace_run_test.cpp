@@ -164,16 +164,22 @@ TEST_F(ReplaceRun, NoTemporaryFolderStopsTheRunBeforeAnyFileIsConverted) {
 }
 
 TEST_F(ReplaceRun, AnUnreadableFormEndsTheRunNamingItWithEveryOriginalIntact) {
-  Write("Main.pas", kMainPas);
-  Write("Main.dfm", std::string("\xFF\x0A\x00TMAIN\x00\x30\x10\x04\x00\x00\x00TPF0", 18));  // a stream cut short
-  try {
-    bde->PerformReplace();
-    FAIL() << "no error";
-  } catch (const EVexError& e) {
-    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
+  for (const std::string& form : {
+           std::string("\xFF\x0A\x00TMAIN\x00\x30\x10\x04\x00\x00\x00TPF0", 18),  // a binary stream cut short
+           std::string("\xFF\xFEo\x00b\x00j", 7),                                    // UTF-16 of odd length
+       }) {
+    Write("Main.pas", kMainPas);
+    Write("Main.dfm", form);
+    try {
+      bde->PerformReplace();
+      ADD_FAILURE() << "no error";
+    } catch (const EVexError& e) {
+      EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
+      EXPECT_EQ(std::string(e.what()).rfind(AppFile("Main.dfm") + ": ", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(Read("Main.pas"), kMainPas);
+    EXPECT_FALSE(StagingFoldersLeft());
   }
-  EXPECT_EQ(Read("Main.pas"), kMainPas);
-  EXPECT_FALSE(StagingFoldersLeft());
 }
 
 TEST_F(ReplaceRun, ABackupFolderThatCannotBeCreatedStopsTheRun) {
