@@ -298,13 +298,18 @@ void TFormParser::ProcessRecordedProperty(std::string_view PropName, std::string
   const std::size_t insertions = FJournal.size();
   ProcessProperty(PropName, PropValue);
   TPropertyOutcome& Outcome = FOutcomes.emplace_back();
+  FFormState.OutcomeCount = static_cast<int>(FOutcomes.size());
+  if (FProps.size() == entries + 1 && FJournal.size() == insertions && FProps.back().Name == PropName &&
+      SameLines(FProps.back().Lines, PropValue)) {
+    Outcome.Kept = true;
+    return;
+  }
   Outcome.Name = PropName;
   Outcome.Value = PropValue;
   Outcome.Emitted.assign(FProps.begin() + static_cast<std::ptrdiff_t>(entries), FProps.end());
   // Lines put into an entry this property emitted itself are in that entry's copy already.
   for (std::size_t K = insertions; K < FJournal.size(); ++K)
     if (FJournal[K].Entry < entries) Outcome.Inserted.push_back(FProps[FJournal[K].Entry].Lines[FJournal[K].Line]);
-  FFormState.OutcomeCount = static_cast<int>(FOutcomes.size());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -37,6 +37,8 @@ struct TPropEntry {
 // What the property hook made of one property of the parsed object (recorded on request, for the
 // migration report): nothing emitted and nothing inserted means the property was dropped.
 struct TPropertyOutcome {
+  // Kept under its name with its value, as most properties are: nothing else is recorded for it.
+  bool Kept = false;
   std::string Name, Value;             // as the source form wrote them
   std::vector<TPropEntry> Emitted;     // the entries appended for it, as they stood right after
   std::vector<std::string> Inserted;   // lines it inserted into entries already there (options)
