@@ -245,11 +245,11 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       continue;
     }
     const std::intptr_t backupDir = store.FolderOf(*backupRel, problem);
-    if (backupDir == native::kNoFolder) {
+    if (backupDir == native::kNoFolder && errno != ENOENT) {
       refuse(target, "its backup " + CombinePath(backupFolder, *backupRel) + ": " + problem);
       continue;
     }
-    problem = FileProblem(backupDir, ExtractFileName(*backupRel), backupEntry);
+    problem = backupDir == native::kNoFolder ? std::string() : FileProblem(backupDir, ExtractFileName(*backupRel), backupEntry);
     if (problem.empty() && backupEntry.Kind == TEntryKind::Missing) {
       problem = "missing";
       missingBackup = true;
