@@ -280,31 +280,55 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   }
   if (!FRestoreProblems.empty() || missingBackup) return false;
 
-  // Copy pass: the first failed copy stops it, leaving the files before restored.
+  // Copy pass, in three steps so that the bytes reach the disk in one flush per file system, as
+  // a replace run's do: every backup is staged beside its file, the file systems are flushed,
+  // then each staged copy is renamed over its file.  A failure before the renames leaves every
+  // file as it was; the first failed rename stops them, leaving the files before it restored.
+  struct TStaged {
+    const TRestoreEntry* Entry;
+    std::string Copy, Edited;  // the staged names in the file's folder (Edited: with Force)
+  };
+  std::vector<TStaged> staged;
+  std::map<std::uint64_t, std::string> fileSystems;  // a folder written on each, for the flushes
+  auto discardStaged = [&] {
+    for (const TStaged& s : staged) {
+      std::string ignored;
+      const std::intptr_t folder = tree.FolderOf(s.Entry->TargetRel, ignored);
+      if (folder == native::kNoFolder) continue;
+      DiscardStagedFileAt(folder, s.Copy);
+      if (!s.Edited.empty()) DiscardStagedFileAt(folder, s.Edited);
+    }
+  };
+  auto flush = [&] {
+    for (const auto& [device, folder] : fileSystems)
+      if (!FlushFileSystem(folder)) {
+        refuse(folder, "flushing the restored files to the disk failed (" + ErrorCause(errno) + ")");
+        return false;
+      }
+    return true;
+  };
   const native::TFileAttributes newFile = native::NewFileAttributes();
-  std::map<std::uint64_t, std::string> fileSystems;  // a folder written on each, for the final flush
   for (const TRestoreEntry& entry : entries) {
     std::string problem;
     const std::intptr_t targetDir = tree.FolderOf(entry.TargetRel, problem);
     const std::intptr_t backupDir = targetDir == native::kNoFolder ? targetDir : store.FolderOf(entry.BackupRel, problem);
-    if (backupDir == native::kNoFolder) {
-      refuse(entry.Target, problem);
-      return false;
-    }
     const std::string name = ExtractFileName(entry.TargetRel);
     const std::string path = CombinePath(root, entry.TargetRel);
-    const std::string backupPath = CombinePath(backupFolder, entry.BackupRel);
     TEntry target;
-    if (problem = FileProblem(targetDir, name, target); !problem.empty()) {
+    if (problem.empty()) problem = FileProblem(targetDir, name, target);
+    if (!problem.empty()) {
       refuse(entry.Target, problem);
+      discardStaged();
       return false;
     }
     FRestoredFiles.push_back(path);
     if (FReplaceOptions.DryRun) continue;
     std::string bytes;
     native::TFileStatus backup;
+    const std::string backupPath = CombinePath(backupFolder, entry.BackupRel);
     if (!ReadRegularFileAt(backupDir, ExtractFileName(entry.BackupRel), backupPath, bytes, backup)) {
       refuse(entry.Target, "reading its backup " + backupPath + " failed (" + ErrorCause(errno) + ")");
+      discardStaged();
       return false;
     }
     const bool targetExists = target.Kind == TEntryKind::Regular;
@@ -313,29 +337,53 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     // Never a set-user-ID, set-group-ID or sticky bit.
     native::TFileAttributes attributes = targetExists ? target.Status.Attributes : newFile;
     attributes.Mode = (targetExists ? attributes.Mode : backup.Attributes.Mode & newFile.Mode) & 0777;
-    if (entry.Edited) {
+    TStaged& copy = staged.emplace_back(TStaged{&entry, StageFileAt(targetDir, name, path, bytes, attributes), {}});
+    if (!copy.Copy.empty() && entry.Edited) {
       std::string edited;
       native::TFileStatus status;
       const std::string savedName = name + std::string(kEditedSuffix);
-      if (!ReadRegularFileAt(targetDir, name, path, edited, status) ||
-          !ReplaceFileAt(targetDir, savedName, CombinePath(ExtractFilePath(path), savedName), edited, attributes,
-                         TFlush::Later)) {
+      if (ReadRegularFileAt(targetDir, name, path, edited, status))
+        copy.Edited = StageFileAt(targetDir, savedName, CombinePath(ExtractFilePath(path), savedName), edited, attributes);
+      if (copy.Edited.empty()) {
         refuse(entry.Target, "saving its edited bytes failed (" + ErrorCause(errno) + ")");
+        discardStaged();
         return false;
       }
     }
-    if (!ReplaceFileAt(targetDir, name, path, bytes, attributes, TFlush::Later)) {
+    if (copy.Copy.empty()) {
       refuse(entry.Target, "writing it failed (" + ErrorCause(errno) + ")");
+      staged.pop_back();
+      discardStaged();
       return false;
     }
     fileSystems.try_emplace(native::DeviceOf(targetDir), ExtractFilePath(path));
   }
   if (FReplaceOptions.DryRun) return true;
-  for (const auto& [device, folder] : fileSystems)
-    if (!FlushFileSystem(folder)) {
-      refuse(folder, "flushing the restored files to the disk failed (" + ErrorCause(errno) + ")");
+  if (!flush()) {
+    discardStaged();
+    return false;
+  }
+  for (std::size_t k = 0; k < staged.size(); ++k) {
+    const TRestoreEntry& entry = *staged[k].Entry;
+    std::string problem;
+    const std::intptr_t folder = tree.FolderOf(entry.TargetRel, problem);
+    const std::string name = ExtractFileName(entry.TargetRel);
+    const std::string path = CombinePath(root, entry.TargetRel);
+    const std::string savedName = name + std::string(kEditedSuffix);
+    const bool committed =
+        folder != native::kNoFolder &&
+        (staged[k].Edited.empty() ||
+         CommitStagedFileAt(folder, staged[k].Edited, savedName, CombinePath(ExtractFilePath(path), savedName))) &&
+        CommitStagedFileAt(folder, staged[k].Copy, name, path);
+    if (!committed) {
+      refuse(entry.Target, problem.empty() ? "replacing it failed (" + ErrorCause(errno) + ")" : problem);
+      staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(k + 1));
+      discardStaged();
       return false;
     }
+  }
+  // The new names on the disk before the restore says it is done.
+  if (!flush()) return false;
   // The next run may use the backup folder again.  An undo file of an older version gets a
   // journal of its own that says so.
   if (!journal) journal = TRunJournal{TRunState::Restored, {}, ExtractFileName(UndoFile), {}, {}};
