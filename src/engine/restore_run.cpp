@@ -27,6 +27,7 @@
 #include "support/contained_folder.h"
 #include "support/content_hash.h"
 #include "support/errors.h"
+#include "support/fault_injection.h"
 #include "support/file_utils.h"
 #include "support/folder_lock.h"
 #include "support/path_utils.h"
@@ -37,6 +38,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace vex {
@@ -131,6 +133,46 @@ std::string RunFolderByLog(const std::vector<std::string_view>& targets, const s
   return {};
 }
 
+// A restored file's copy staged beside it.
+struct TStaged {
+  const TRestoreEntry* Entry;
+  std::string Copy, Edited;  // the staged names in the file's folder (Edited: with Force)
+};
+
+// Renames the first `count` staged copies over their files (and the saved edits beside them),
+// the folders shared out among threads; each folder's files stay with one thread, which opens
+// its folders on its own.  The errno of each rename that failed, 0 for the others.
+std::vector<int> RenameStaged(const std::string& root, const std::vector<TStaged>& staged, std::size_t count) {
+  std::vector<int> errors(count, 0);
+  std::vector<std::size_t> folderStarts;  // where each folder's run of files begins
+  for (std::size_t k = 0; k < count; ++k)
+    if (k == 0 || ExtractFilePath(staged[k].Entry->TargetRel) != ExtractFilePath(staged[k - 1].Entry->TargetRel))
+      folderStarts.push_back(k);
+  folderStarts.push_back(count);
+  const std::size_t threads =
+      std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), folderStarts.size() - 1});
+  auto work = [&](std::size_t first) {
+    TContainedFolder tree(root);
+    for (std::size_t f = first; f + 1 < folderStarts.size(); f += threads)
+      for (std::size_t k = folderStarts[f]; k < folderStarts[f + 1]; ++k) {
+        const TRestoreEntry& entry = *staged[k].Entry;
+        const std::string name = ExtractFileName(entry.TargetRel);
+        std::string problem;
+        const std::intptr_t folder = tree.FolderOf(entry.TargetRel, problem);
+        const bool done = folder != native::kNoFolder &&
+                          (staged[k].Edited.empty() ||
+                           native::RenameOverAt(folder, staged[k].Edited, name + std::string(kEditedSuffix))) &&
+                          native::RenameOverAt(folder, staged[k].Copy, name);
+        if (!done) errors[k] = errno ? errno : EIO;
+      }
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work, t);
+  work(0);
+  for (std::thread& worker : workers) worker.join();
+  return errors;
+}
+
 bool SameFile(const native::TFileStatus& a, const native::TFileStatus& b) {
   return a.Device == b.Device && a.FileId == b.FileId;
 }
@@ -197,6 +239,8 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   // Check pass: every entry resolved and looked at before anything is written.
   std::vector<TRestoreEntry> entries;
   bool missingBackup = false;
+  std::optional<std::string> checkedFolder;  // the folder whose write permission folderRefusal holds
+  int folderRefusal = 0;
   for (const std::string& line : FUnitList) {
     if (line.find('=') == std::string::npos) {
       refuse(line, "no \"=\" between the file and its backup");
@@ -237,7 +281,11 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     const bool targetExists = targetEntry.Kind == TEntryKind::Regular;
     // As the replace run does: no write permission for anyone reads as read-only, for a
     // privileged user too.
-    int denied = native::WriteRefusalAt(targetDir, {});
+    if (std::string folder = ExtractFilePath(*rel); folder != checkedFolder) {
+      checkedFolder = std::move(folder);
+      folderRefusal = native::WriteRefusalAt(targetDir, {});  // once per folder: the files come by folder
+    }
+    int denied = folderRefusal;
     if (denied == 0 && targetExists)
       denied = (targetEntry.Status.Attributes.Mode & 0222) == 0 ? EACCES : native::WriteRefusalAt(targetDir, name);
     if (denied != 0) {
@@ -284,10 +332,6 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   // a replace run's do: every backup is staged beside its file, the file systems are flushed,
   // then each staged copy is renamed over its file.  A failure before the renames leaves every
   // file as it was; the first failed rename stops them, leaving the files before it restored.
-  struct TStaged {
-    const TRestoreEntry* Entry;
-    std::string Copy, Edited;  // the staged names in the file's folder (Edited: with Force)
-  };
   std::vector<TStaged> staged;
   std::map<std::uint64_t, std::string> fileSystems;  // a folder written on each, for the flushes
   auto discardStaged = [&] {
@@ -363,25 +407,32 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     discardStaged();
     return false;
   }
-  for (std::size_t k = 0; k < staged.size(); ++k) {
-    const TRestoreEntry& entry = *staged[k].Entry;
-    std::string problem;
-    const std::intptr_t folder = tree.FolderOf(entry.TargetRel, problem);
-    const std::string name = ExtractFileName(entry.TargetRel);
-    const std::string path = CombinePath(root, entry.TargetRel);
-    const std::string savedName = name + std::string(kEditedSuffix);
-    const bool committed =
-        folder != native::kNoFolder &&
-        (staged[k].Edited.empty() ||
-         CommitStagedFileAt(folder, staged[k].Edited, savedName, CombinePath(ExtractFilePath(path), savedName))) &&
-        CommitStagedFileAt(folder, staged[k].Copy, name, path);
-    if (!committed) {
-      refuse(entry.Target, problem.empty() ? "replacing it failed (" + ErrorCause(errno) + ")" : problem);
-      staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(k + 1));
-      discardStaged();
-      return false;
-    }
+  // The renames: asked for in list order on this thread (the fault-injection count), the first
+  // refused one stopping the rest; then done on several threads, one folder per thread at a
+  // time, as a file system frees the replaced files' blocks far faster in parallel.
+  std::size_t allowed = 0;
+  for (; allowed < staged.size(); ++allowed) {
+    const std::string path = CombinePath(root, staged[allowed].Entry->TargetRel);
+    if ((!staged[allowed].Edited.empty() && !FileOperationAllowed("rename", path + std::string(kEditedSuffix))) ||
+        !FileOperationAllowed("rename", path))
+      break;
   }
+  const int refusedRename = errno;  // why the fault-injection hook refused one, if it did
+  const std::vector<int> renameErrors = RenameStaged(root, staged, allowed);
+  bool renamed = true;
+  std::vector<TStaged> left;  // the staged copies no rename took: removed
+  for (std::size_t k = 0; k < staged.size(); ++k) {
+    if (k < allowed && renameErrors[k] == 0) continue;
+    if (renamed) {
+      refuse(staged[k].Entry->Target,
+             "replacing it failed (" + ErrorCause(k < allowed ? renameErrors[k] : refusedRename) + ")");
+      renamed = false;
+    }
+    left.push_back(staged[k]);
+  }
+  staged = std::move(left);
+  discardStaged();
+  if (!renamed) return false;
   // The new names on the disk before the restore says it is done.
   if (!flush()) return false;
   // The next run may use the backup folder again.  An undo file of an older version gets a

@@ -467,10 +467,6 @@ std::string StageFileAt(std::intptr_t folder, std::string_view name, std::string
   return staged;
 }
 
-bool CommitStagedFileAt(std::intptr_t folder, const std::string& staged, std::string_view name, std::string_view path) {
-  return RenameTempFile(folder, staged, std::string(name), std::string(path));
-}
-
 void DiscardStagedFileAt(std::intptr_t folder, const std::string& staged) {
   TTempFileGuard discard(staged, folder);
 }

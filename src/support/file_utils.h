@@ -144,11 +144,11 @@ bool ReadRegularFileAt(std::intptr_t folder, std::string_view name, std::string_
 // bytes are staged beside it under a hidden temporary name (their writing out started), the
 // file system is flushed once (FlushFileSystem), and each staged file is renamed over its file;
 // at every moment a file is whole, old or new.  StageFileAt gives the staged file the
-// attributes and returns its name in `folder` (empty on failure); CommitStagedFileAt renames it
-// over `name` (removing it on failure); DiscardStagedFileAt removes one not needed.
+// attributes and returns its name in `folder` (empty on failure); the caller renames it
+// (native::RenameOverAt, having asked FileOperationAllowed); DiscardStagedFileAt removes one
+// not needed.
 std::string StageFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
                         const native::TFileAttributes& attributes);
-bool CommitStagedFileAt(std::intptr_t folder, const std::string& staged, std::string_view name, std::string_view path);
 void DiscardStagedFileAt(std::intptr_t folder, const std::string& staged);
 
 }  // namespace vex
