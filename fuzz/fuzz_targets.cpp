@@ -233,7 +233,7 @@ void FuzzUndoFile(std::string_view data) {
   // into the file and the backup looked up by name.
   try {
     TNameValueList entries;
-    entries.Lines = SplitLines(ReadTextFile(data, kDefaultCodePage, "RExpert.reu").Text);
+    entries.Lines = SplitLines(ReadTextFile(data, kDefaultCodePage).Text);
     for (const std::string& line : entries.Lines) entries.Value(TNameValueList::NameOf(line));
   } catch (const EVexError&) {
   }

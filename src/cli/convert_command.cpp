@@ -183,7 +183,8 @@ void RunConvert(const TConvertArgs& args) {
   if (replaced || args.DryRun) {
     if (reportToStdout) std::cout << replacer.Report().Markdown();
     if (diffToStdout) std::cout << replacer.Diff();
-    if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff()))
+    // A review copy, written again by the next run: not flushed on its own.
+    if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff(), TFlush::Later))
       throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));
   }
   if (args.DryRun) {

@@ -15,10 +15,6 @@ constexpr int kSchemaVersion = 1;
 
 std::string ValueText(const std::vector<std::string>& Lines) { return JoinLines(Lines); }
 
-bool SameValue(const TPropEntry& Entry, std::string_view Value) {
-  return Entry.Lines == SplitLines(Value);
-}
-
 bool IsEventHandler(std::string_view Name) {
   return Name.size() > 2 && Name[0] == 'O' && Name[1] == 'n' && Name[2] >= 'A' && Name[2] <= 'Z';
 }
@@ -430,10 +426,8 @@ std::string JsonOf(const TReportModel& M) {
 }  // namespace
 
 TPropertyFate FateOf(const TPropertyOutcome& Outcome) {
+  if (Outcome.Kept) return TPropertyFate::Kept;
   if (Outcome.Emitted.empty() && Outcome.Inserted.empty()) return TPropertyFate::Dropped;
-  if (Outcome.Emitted.size() == 1 && Outcome.Inserted.empty() && Outcome.Emitted[0].Name == Outcome.Name &&
-      SameValue(Outcome.Emitted[0], Outcome.Value))
-    return TPropertyFate::Kept;
   return TPropertyFate::Translated;
 }
 

@@ -40,10 +40,6 @@ namespace vex {
 
 namespace {
 
-std::string WithCause(std::string_view message) {
-  return std::string(message) + " (" + ErrorCause(errno) + ")";
-}
-
 // Whether lexical normalisation leaves the path as it is: no "." or ".." part and no empty one
 // (but for the root's and a trailing separator).
 bool IsPlainPath(std::string_view Path) {
@@ -82,11 +78,13 @@ std::string RestoreCommand(const std::string& UndoFile) {
   return res::Format(res::sRestoreCommand, ShellQuoted(UndoFile));
 }
 
-// The path below a folder: what follows the folder and its separator, the common case, without
-// the cost of a lexical path comparison.
+// The path relative to a folder ("sub/Unit2.pas", "../x.pas").  The scan's names are the
+// folder's name and plain names below it: their relative path is what follows the folder,
+// without the cost of a lexical path comparison for every file.
 std::string PathBelow(const std::string& Path, const std::string& Folder) {
   const std::string base = CombinePath(Folder, "");
-  if (Path.starts_with(base) && IsPlainPath(std::string_view(Path).substr(base.size()))) return Path.substr(base.size());
+  if (IsPlainPath(base) && Path.starts_with(base) && IsPlainPath(std::string_view(Path).substr(base.size())))
+    return Path.substr(base.size());
   return RelativePath(Path, base);
 }
 
@@ -106,7 +104,7 @@ void RefuseUnrestoredRun(const std::string& BackupDir) {
   // so one that lists files counts as not restored.
   if (!FileExists(undo)) return;
   const std::optional<std::string> bytes = ReadWholeFile(undo);
-  if (!bytes) throw EFileError(WithCause(res::sCannotReadFile), undo);
+  if (!bytes) throw EFileError::FromErrno(res::sCannotReadFile, undo);
   if (bytes->find('=') != std::string::npos) throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
 }
 
@@ -140,7 +138,7 @@ class TComponentReplacer::TReplaceRun {
       // Before the first backup: the backup folder holds this run's files from here on, and its
       // journal says that no original is replaced yet.
       if (!WriteJournal(JournalFile, Journal, TFlush::Later))
-        throw EFileError(WithCause(res::sJournalWriteFailed), JournalFile);
+        throw EFileError::FromErrno(res::sJournalWriteFailed, JournalFile);
       FJournalStarted = true;
     }
     std::string backup;
@@ -161,7 +159,7 @@ class TComponentReplacer::TReplaceRun {
     FBackupOwners.emplace(backup, FileName);
     MakeFolder(ExtractFilePath(backup));
     // Flushed in one batch with the undo file before the first original is replaced.
-    if (!BackUpFile(FileName, backup, TFlush::Later)) throw EFileError(WithCause(res::sBackupCopyFailed), FileName);
+    if (!BackUpFile(FileName, backup, TFlush::Later)) throw EFileError::FromErrno(res::sBackupCopyFailed, FileName);
     return backup;
   }
 
@@ -196,11 +194,7 @@ class TComponentReplacer::TReplaceRun {
   // The path below the folder in folder mode; nullopt in project mode and for files outside.
   std::optional<std::string> InsideRelativePath(const std::string& FileName) const {
     if (!FFolderMode) return std::nullopt;
-    // The scan's names are the folder's name and plain names below it: their relative path is
-    // what follows the folder, without the cost of a lexical path comparison for every file.
-    if (FBaseIsPlain && FileName.starts_with(FBase) && IsPlainPath(std::string_view(FileName).substr(FBase.size())))
-      return FileName.substr(FBase.size());
-    std::string rel = RelativePath(FileName, FBase);
+    std::string rel = PathBelow(FileName, FBase);
     if (rel.empty() || rel == FileName || rel == ".." || rel.starts_with("../") || rel.starts_with('/'))
       return std::nullopt;
     return rel;
@@ -209,7 +203,6 @@ class TComponentReplacer::TReplaceRun {
   const TReplaceOptions& FOptions;
   bool FFolderMode;
   std::string FBase;     // the folder with a trailing separator
-  bool FBaseIsPlain = IsPlainPath(FBase);
   std::string FStaging;
   std::map<std::string, std::string> FBackupOwners;  // backup file -> the original it holds
   std::unordered_set<std::string> FMadeFolders;       // folders of backups and staged copies
@@ -218,7 +211,7 @@ class TComponentReplacer::TReplaceRun {
 
 std::string TComponentReplacer::ReadFileBytes(const std::string& FileName) {
   auto bytes = ReadWholeFile(FileName);
-  if (!bytes) throw EFileError(WithCause(res::sCannotReadFile), FileName);
+  if (!bytes) throw EFileError::FromErrno(res::sCannotReadFile, FileName);
   return std::move(*bytes);
 }
 
@@ -235,8 +228,10 @@ TNameValueList TComponentReplacer::DatabaseAliasesOf(std::string_view Bytes, con
   constexpr std::string_view kWideClass{"T\0D\0a\0t\0a\0b\0a\0s\0e\0", 18};
   const bool wide = Bytes.starts_with("\xFF\xFE");
   if (Bytes.find(wide ? kWideClass : kClass) == std::string_view::npos) return aliases;
-  TFormFile file = ReadFormFile(Bytes, FReplaceOptions.CodePage, FileName);
-  CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')), aliases);
+  OnFile(FileName, [&] {
+    TFormFile file = ReadFormFile(Bytes, FReplaceOptions.CodePage, FileName);
+    CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')), aliases);
+  });
   return aliases;
 }
 
@@ -295,11 +290,11 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
   const int codePage = FReplaceOptions.CodePage;
   TConvertedText converted;
   if (IsUnitFile(Job.FileName)) {
-    const TFormFile file = ReadTextFile(Job.Original.Bytes, codePage, Job.FileName);
+    const TFormFile file = ReadTextFile(Job.Original.Bytes, codePage);
     converted = ConvertSourceText(file.Text, Job.FileName, &Job.Forms, FCollectReport ? &Job.Report : nullptr);
     Job.Changes = converted.Changes;
     Job.Stage = !converted.Unchanged;
-    if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding, Job.FileName);
+    if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding);
     if (Job.Stage && FReplaceOptions.CollectDiff)
       DiffFile(Job, file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(file.Text) : Job.Original.Bytes,
                file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(converted.Text) : Job.Staged,
@@ -310,15 +305,7 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     // bytes: it is written back after the converted text as it was, not dropped.
     const std::size_t nul = file.Text.find('\0');
     const std::string_view text = std::string_view(file.Text).substr(0, nul);
-    try {
-      converted = ConvertFormText(text, Parser, FCollectReport ? &Job.Report : nullptr);
-    } catch (const EGrammarError& e) {
-      throw EFormDataError(e.Message, Job.FileName);
-    } catch (const EFormDataError& e) {
-      // A property value the translations cannot read: name the form it stands in.
-      if (!e.FileName.empty()) throw;
-      throw EFormDataError(e.Message, Job.FileName);
-    }
+    converted = ConvertFormText(text, Parser, FCollectReport ? &Job.Report : nullptr);
     Job.Changes = converted.Changes;
     Job.Stage = converted.Changes > 0;
     if (Job.Stage && nul != std::string::npos) converted.Text.append(file.Text, nul);
@@ -337,9 +324,10 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
 
 void TComponentReplacer::ConvertFile(TFileConversion& Job, TFormParser& Parser) {
   std::optional<TOriginalFile> original = ReadOriginalFile(Job.FileName);
-  if (!original) throw EFileError(WithCause(res::sCannotReadFile), Job.FileName);
+  if (!original) throw EFileError::FromErrno(res::sCannotReadFile, Job.FileName);
   Job.Original = std::move(*original);
-  ConvertFileBytes(Job, Parser);
+  // A text the decoder, the grammar or the translations cannot read stops the run naming the file.
+  OnFile(Job.FileName, [&] { ConvertFileBytes(Job, Parser); });
   if (Job.Stage && !Job.StagedFileName.empty()) {
     // What the run checks the original against before replacing it, and what the journal records.
     Job.OriginalHash = ContentHash(Job.Original.Bytes);
@@ -370,7 +358,7 @@ std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job, std::uno
     if (!FileOperationAllowed("create", staged) || !FileOperationAllowed("write", staged)) Job.StagingErrno = errno;
     if (Job.StagingErrno != 0) {
       errno = Job.StagingErrno;
-      throw EFileError(WithCause(res::sCannotWriteFile), staged);
+      throw EFileError::FromErrno(res::sCannotWriteFile, staged);
     }
   }
   ++FChangedFilesCount;
@@ -438,7 +426,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
       if (FileOperationAllowed("read", job->FileName)) {
         job->Size = FileSizeOrZero(job->FileName);
       } else {
-        job->Error = std::make_exception_ptr(EFileError(WithCause(res::sCannotReadFile), job->FileName));
+        job->Error = std::make_exception_ptr(EFileError::FromErrno(res::sCannotReadFile, job->FileName));
       }
       if (Run.Staging()) {
         job->StagedFileName = Run.StagedFileName(submitted, job->FileName);
@@ -510,17 +498,17 @@ bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
   if (Backups) {
     FUndoFileName = CombinePath(options.BackupDir, res::sUndoFileName);
     if (!WriteFileAtomic(FUndoFileName, UndoFileBytes(FUndoList, options.CodePage), TFlush::Later))
-      throw EFileError(WithCause(res::sUndoWriteFailed), FUndoFileName);
+      throw EFileError::FromErrno(res::sUndoWriteFailed, FUndoFileName);
     Run.Journal.State = TRunState::Replacing;
     if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Later))
-      throw EFileError(WithCause(res::sJournalWriteFailed), Run.JournalFile);
+      throw EFileError::FromErrno(res::sJournalWriteFailed, Run.JournalFile);
   }
   // One flush puts the backups, the undo file, the journal and the staged copies on the disk
   // before the first original is replaced; each staged copy is then renamed over its original.
   if (Backups && !FlushFileSystem(options.BackupDir))
-    throw EFileError(WithCause(res::sBackupCopyFailed), options.BackupDir);
+    throw EFileError::FromErrno(res::sBackupCopyFailed, options.BackupDir);
   const std::string& staged = FChangedFiles.front().StagedFileName;
-  if (!FlushFileSystem(staged)) throw EFileError(WithCause(res::sCannotWriteFile), staged);
+  if (!FlushFileSystem(staged)) throw EFileError::FromErrno(res::sCannotWriteFile, staged);
   FLog.WriteLine(res::sReplacingOriginals);
   FLog.Flush();
   RunBeforeReplaceHook();
@@ -540,13 +528,13 @@ bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
       break;
     }
     if (!MoveReplacementOver(changed.StagedFileName, replacement.Original.Target)) {
-      failure = changed.FileName + " (" + ErrorCause(errno) + ")";
+      failure = WithCause(changed.FileName);
       break;
     }
   }
   // The replaced originals are on the disk before the journal says the run is committed.
   const std::string& first = FChangedFiles.front().FileName;
-  if (failure.empty() && !FlushFileSystem(first)) failure = first + " (" + ErrorCause(errno) + ")";
+  if (failure.empty() && !FlushFileSystem(first)) failure = WithCause(first);
   if (failure.empty() && Backups) {
     Run.Journal.State = TRunState::Committed;
     if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Now))
@@ -648,7 +636,7 @@ bool TComponentReplacer::PerformReplace() {
         staging.emplace(res::sTempFolderPrefix, runFolder);
         if (staging->Path().empty()) {
           std::error_code ec;
-          throw EFileError(WithCause(res::sNoTempFolder), std::filesystem::temp_directory_path(ec).string());
+          throw EFileError::FromErrno(res::sNoTempFolder, std::filesystem::temp_directory_path(ec).string());
         }
       }
       {

@@ -299,12 +299,14 @@ class TComponentReplacer {
 
 // Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,
 // UTF-8, else the ANSI code page); a form whose first bytes are FF 0A 00 is a resource-wrapped
-// binary form and is read through its text.
-TFormFile ReadTextFile(std::string_view Bytes, int CodePage, std::string_view FileName);
+// binary form and is read through its text.  Their errors name no file, except a binary
+// form's, which names FileName and the offset of the damage: the caller names the file once,
+// with OnFile, where its work on the file starts.
+TFormFile ReadTextFile(std::string_view Bytes, int CodePage);
 TFormFile ReadFormFile(std::string_view Bytes, int CodePage, std::string_view FileName);
 // The bytes of a converted form in the format it was read in.
 std::string FormFileBytes(std::string_view Text, const TFormFile& Format, std::string_view FileName);
 // A text in its encoding, with the byte-order mark of the encoding.
-std::string TextFileBytes(std::string_view Text, const TTextEncoding& Encoding, std::string_view FileName);
+std::string TextFileBytes(std::string_view Text, const TTextEncoding& Encoding);
 
 }  // namespace vex

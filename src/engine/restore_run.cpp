@@ -101,7 +101,7 @@ std::string WrittenBackupFolder(const std::vector<std::string_view>& backups, co
 
 // What refuses the entry `name` of an open folder as a file to read or replace, or empty.
 std::string FileProblem(std::intptr_t folder, std::string_view name, TEntry& entry) {
-  if (!native::LookAt(folder, name, entry)) return "lstat failed (" + ErrorCause(errno) + ")";
+  if (!native::LookAt(folder, name, entry)) return WithCause("lstat failed", errno);
   if (entry.Kind == TEntryKind::Link) return "a symbolic link";
   if (entry.Kind != TEntryKind::Regular && entry.Kind != TEntryKind::Missing) return "not a regular file";
   return {};
@@ -190,7 +190,7 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   // back; copying its backups now would overwrite what was saved since.
   if (journal && (journal->State == TRunState::Started || journal->State == TRunState::Restored)) return true;
   // Read as a string list reads a text file: the mark selects the encoding, else the ANSI page.
-  FUnitList = SplitLines(ReadTextFile(ReadFileBytes(UndoFile), FReplaceOptions.CodePage, UndoFile).Text);
+  FUnitList = SplitLines(OnFile(UndoFile, [&] { return ReadTextFile(ReadFileBytes(UndoFile), FReplaceOptions.CodePage); }).Text);
   if (FUnitList.empty()) return true;
 
   std::error_code ec;
@@ -289,7 +289,7 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     if (denied == 0 && targetExists)
       denied = (targetEntry.Status.Attributes.Mode & 0222) == 0 ? EACCES : native::WriteRefusalAt(targetDir, name);
     if (denied != 0) {
-      refuse(target, "cannot be written (" + ErrorCause(denied) + ")");
+      refuse(target, WithCause("cannot be written", denied));
       continue;
     }
     const std::intptr_t backupDir = store.FolderOf(*backupRel, problem);
@@ -315,7 +315,7 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     std::string bytes;
     native::TFileStatus status;
     if (!ReadRegularFileAt(targetDir, name, CombinePath(root, *rel), bytes, status)) {
-      refuse(target, "reading it failed (" + ErrorCause(errno) + ")");
+      refuse(target, WithCause("reading it failed", errno));
       continue;
     }
     const std::uint64_t hash = ContentHash(bytes);
@@ -346,7 +346,7 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   auto flush = [&] {
     for (const auto& [device, folder] : fileSystems)
       if (!FlushFileSystem(folder)) {
-        refuse(folder, "flushing the restored files to the disk failed (" + ErrorCause(errno) + ")");
+        refuse(folder, WithCause("flushing the restored files to the disk failed", errno));
         return false;
       }
     return true;
@@ -371,7 +371,7 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     native::TFileStatus backup;
     const std::string backupPath = CombinePath(backupFolder, entry.BackupRel);
     if (!ReadRegularFileAt(backupDir, ExtractFileName(entry.BackupRel), backupPath, bytes, backup)) {
-      refuse(entry.Target, "reading its backup " + backupPath + " failed (" + ErrorCause(errno) + ")");
+      refuse(entry.Target, WithCause("reading its backup " + backupPath + " failed", errno));
       discardStaged();
       return false;
     }
@@ -389,13 +389,13 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       if (ReadRegularFileAt(targetDir, name, path, edited, status))
         copy.Edited = StageFileAt(targetDir, savedName, CombinePath(ExtractFilePath(path), savedName), edited, attributes);
       if (copy.Edited.empty()) {
-        refuse(entry.Target, "saving its edited bytes failed (" + ErrorCause(errno) + ")");
+        refuse(entry.Target, WithCause("saving its edited bytes failed", errno));
         discardStaged();
         return false;
       }
     }
     if (copy.Copy.empty()) {
-      refuse(entry.Target, "writing it failed (" + ErrorCause(errno) + ")");
+      refuse(entry.Target, WithCause("writing it failed", errno));
       staged.pop_back();
       discardStaged();
       return false;
@@ -425,7 +425,7 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     if (k < allowed && renameErrors[k] == 0) continue;
     if (renamed) {
       refuse(staged[k].Entry->Target,
-             "replacing it failed (" + ErrorCause(k < allowed ? renameErrors[k] : refusedRename) + ")");
+             WithCause("replacing it failed", k < allowed ? renameErrors[k] : refusedRename));
       renamed = false;
     }
     left.push_back(staged[k]);

@@ -164,7 +164,7 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
   std::string replaced;  // the text written for the current lexeme when it changes
   TTextSplicer splice(Text, out);
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     bool changed = false;
     switch (code) {
       case LexComment:
@@ -178,7 +178,7 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
           TPasParser inner(lexeme.substr(1));
           replaced.assign(1, lexeme.front());
           std::string_view part;
-          for (int innerCode; (innerCode = inner.GetNext(part)) != LexEnd;) {
+          for (TLexeme innerCode; (innerCode = inner.GetNext(part)) != LexEnd;) {
             if (innerCode == LexIdentifier)
               if (const auto pair = FindPair(part)) {
                 const std::string written = GetNewName(part, pair->NewName);
@@ -257,7 +257,7 @@ void TComponentReplacer::CollectDatabaseAliasesFromText(std::string_view Text, T
   std::string_view formName;
   TFormObject object;
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     switch (code) {
       case LexKeywordObject:
       case LexKeywordInherited:

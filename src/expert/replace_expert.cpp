@@ -139,6 +139,8 @@ TCommandOutcome TCompReplaceExpert::PerformReplace(TComponentReplacer& Component
       if (!name.empty() && IsPascalUnit(name)) TIDEUtils::ReloadFile(name);
     }
   }
+  if (!ComponentReplacer.ReportFileName().empty())
+    outcomeNotes.push_back(res::Format(res::sReportWritten, ComponentReplacer.ReportFileName()));
   std::string outcome(res::sReplaceSucceeded);
   for (const std::string& note : outcomeNotes) outcome += "\n\n" + note;
   ShowMessage(title, outcome, false);

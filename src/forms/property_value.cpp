@@ -10,18 +10,6 @@ namespace vex {
 
 namespace {
 
-bool IsString(const TStreamValue& value) {
-  switch (value.Type) {
-    case TValueType::vaString:
-    case TValueType::vaLString:
-    case TValueType::vaWString:
-    case TValueType::vaUTF8String:
-      return true;
-    default:
-      return false;
-  }
-}
-
 TValueKind KindOf(const TStreamValue& value) {
   switch (value.Type) {
     case TValueType::vaString:
@@ -30,8 +18,10 @@ TValueKind KindOf(const TStreamValue& value) {
     case TValueType::vaUTF8String:
       return TValueKind::String;
     case TValueType::vaList:
-      return std::all_of(value.Items.begin(), value.Items.end(), IsString) ? TValueKind::StringList
-                                                                          : TValueKind::List;
+      return std::all_of(value.Items.begin(), value.Items.end(),
+                         [](const TStreamValue& item) { return KindOf(item) == TValueKind::String; })
+                 ? TValueKind::StringList
+                 : TValueKind::List;
     case TValueType::vaSet:
       return TValueKind::Set;
     case TValueType::vaCollection:

@@ -16,7 +16,7 @@ std::string PartProblem(std::intptr_t folder, std::string_view name, int error) 
     if (entry.Kind == native::TEntryKind::Link) return "a symbolic link";
     if (entry.Kind != native::TEntryKind::Folder) return "not a folder";
   }
-  return "open failed (" + ErrorCause(error) + ")";
+  return WithCause("open failed", error);
 }
 
 }  // namespace

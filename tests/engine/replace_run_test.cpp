@@ -120,16 +120,7 @@ TEST_F(ReplaceRun, AFailedBackupCopyStopsTheRunWithEveryOriginalIntact) {
   Write("Main.pas", kMainPas);
   Write("Main.dfm", kMainDfm);
   std::filesystem::create_directories(Backup() / "Main.~dfm");  // a folder where the copy must go
-  try {
-    bde->PerformReplace();
-    FAIL() << "no error";
-  } catch (const EFileError& e) {
-    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
-  }
-  EXPECT_EQ(Read("Main.pas"), kMainPas);
-  EXPECT_EQ(Read("Main.dfm"), kMainDfm);
-  EXPECT_FALSE(std::filesystem::exists(Backup() / "RExpert.reu"));
-  EXPECT_FALSE(StagingFoldersLeft());
+  ExpectRunStopsAt<EFileError>("Main.dfm");
   const Strings log = LogLines(App() / "Wiz_Log.txt");
   EXPECT_NE(log.back(), "Replace procedure was performed sucessfully.");
 }
@@ -141,16 +132,7 @@ TEST_F(ReplaceRun, AReadOnlyOriginalStopsTheRunBeforeAnyOriginalIsReplaced) {
   Write("Main.pas", kMainPas);
   Write("Main.dfm", kMainDfm);
   ::chmod(AppFile("Main.dfm").c_str(), 0444);
-  try {
-    bde->PerformReplace();
-    FAIL() << "no error";
-  } catch (const EFileError& e) {
-    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
-  }
-  EXPECT_EQ(Read("Main.pas"), kMainPas);
-  EXPECT_EQ(Read("Main.dfm"), kMainDfm);
-  EXPECT_FALSE(std::filesystem::exists(Backup() / "RExpert.reu"));
-  EXPECT_FALSE(StagingFoldersLeft());
+  ExpectRunStopsAt<EFileError>("Main.dfm");
   ::chmod(AppFile("Main.dfm").c_str(), 0644);
 }
 
@@ -164,16 +146,14 @@ TEST_F(ReplaceRun, NoTemporaryFolderStopsTheRunBeforeAnyFileIsConverted) {
 }
 
 TEST_F(ReplaceRun, AnUnreadableFormEndsTheRunNamingItWithEveryOriginalIntact) {
-  Write("Main.pas", kMainPas);
-  Write("Main.dfm", std::string("\xFF\x0A\x00TMAIN\x00\x30\x10\x04\x00\x00\x00TPF0", 18));  // a stream cut short
-  try {
-    bde->PerformReplace();
-    FAIL() << "no error";
-  } catch (const EVexError& e) {
-    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
+  for (const std::string& form : {
+           std::string("\xFF\x0A\x00TMAIN\x00\x30\x10\x04\x00\x00\x00TPF0", 18),  // a binary stream cut short
+           std::string("\xFF\xFEo\x00b\x00j", 7),                                    // UTF-16 of odd length
+       }) {
+    Write("Main.pas", kMainPas);
+    Write("Main.dfm", form);
+    ExpectRunStopsAt("Main.dfm");
   }
-  EXPECT_EQ(Read("Main.pas"), kMainPas);
-  EXPECT_FALSE(StagingFoldersLeft());
 }
 
 TEST_F(ReplaceRun, ABackupFolderThatCannotBeCreatedStopsTheRun) {
