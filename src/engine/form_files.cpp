@@ -8,22 +8,14 @@ namespace vex {
 
 namespace {
 
-constexpr std::string_view kUnicodeMark = "\xFF\xFE";
-constexpr std::string_view kUTF8Mark = "\xEF\xBB\xBF";
 
 }  // namespace
 
 TFormFile ReadTextFile(std::string_view Bytes, int CodePage) {
   TFormFile file;
-  file.Encoding.CodePage = CodePage;
-  if (Bytes.starts_with(kUnicodeMark)) {
-    file.Encoding.Kind = TEncodingKind::Unicode;
-    Bytes.remove_prefix(kUnicodeMark.size());
-  } else if (Bytes.starts_with(kUTF8Mark)) {
-    file.Encoding.Kind = TEncodingKind::UTF8;
-    Bytes.remove_prefix(kUTF8Mark.size());
-  }
-  file.Text = Decode(Bytes, file.Encoding);
+  const auto [kind, body] = SplitByteOrderMark(Bytes);
+  file.Encoding = {kind, CodePage};
+  file.Text = Decode(body, file.Encoding);
   return file;
 }
 

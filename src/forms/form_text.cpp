@@ -14,6 +14,7 @@
 #include "forms/form_numbers.h"
 #include "support/errors.h"
 #include "support/string_utils.h"
+#include "support/utf8.h"
 
 namespace vex {
 
@@ -43,8 +44,8 @@ enum : unsigned char { kStartsIdent = 1, kInIdent = 2, kDot = 4, kOtherChar = 8 
 constexpr auto kCharClass = [] {
   std::array<unsigned char, 256> t{};
   for (int c = 0; c < 256; ++c) {
-    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
-    t[c] = start ? kStartsIdent | kInIdent : c >= '0' && c <= '9' ? kInIdent : c == '.' ? kDot : kOtherChar;
+    const char ch = static_cast<char>(c);
+    t[c] = IsIdentStart(ch) ? kStartsIdent | kInIdent : IsIdentChar(ch) ? kInIdent : c == '.' ? kDot : kOtherChar;
   }
   return t;
 }();
@@ -95,59 +96,19 @@ bool IsDottedIdentifier(std::string_view s, bool allowLeadingDot) {
   return true;
 }
 
-// s is the word in any letter case; the word is lower-case letters, so that `| 0x20` folds
-// exactly the characters that can match it.
-bool IsWord(std::string_view s, std::string_view lowerWord) {
-  if (s.size() != lowerWord.size()) return false;
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if ((s[i] | 0x20) != lowerWord[i]) return false;
-  return true;
-}
-
 bool IsObjectKeyword(std::string_view word) {
-  return IsWord(word, "object") || IsWord(word, "inherited") || IsWord(word, "inline");
-}
-
-// Length (1 to 4) of the UTF-8 sequence at p with its code point, or 0 when none starts
-// there.  A surrogate encoded on its own counts only when allowed.
-int Utf8Sequence(const unsigned char* p, const unsigned char* end, char32_t& cp, bool allowSurrogates) {
-  const unsigned c = *p;
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  }
-  const int extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
-  if (extra == 0 || end - p <= extra) return 0;
-  cp = c & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  const char32_t minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-  if (cp < minimum || cp > 0x10FFFF || (!allowSurrogates && cp >= 0xD800 && cp < 0xE000)) return 0;
-  return extra + 1;
-}
-
-void AppendUtf16(std::u16string& units, char32_t cp) {
-  if (cp >= 0x10000) {
-    units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-    units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-  } else {
-    units.push_back(static_cast<char16_t>(cp));
-  }
+  return SameText(word, "object") || SameText(word, "inherited") || SameText(word, "inline");
 }
 
 // A stored UTF-8 string -> UTF-16 units; surrogates encoded on their own are taken as units,
 // a byte that starts no valid sequence becomes U+FFFD.
 void DecodeUtf8(std::string_view s, std::u16string& units) {
   units.clear();
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const auto* end = p + s.size();
-  while (p < end) {
+  for (std::size_t i = 0; i < s.size();) {
     char32_t cp = 0;
-    const int length = Utf8Sequence(p, end, cp, true);
+    const std::size_t length = Utf8Sequence(s, i, cp);
     AppendUtf16(units, length ? cp : U'\uFFFD');
-    p += length ? length : 1;
+    i += length ? length : 1;
   }
 }
 
@@ -158,32 +119,13 @@ void DecodeWide(std::string_view s, std::u16string& units) {
     units[i] = static_cast<char16_t>(static_cast<unsigned char>(s[2 * i]) | static_cast<unsigned char>(s[2 * i + 1]) << 8);
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // UTF-16 units -> UTF-8; a surrogate without its partner is encoded on its own.
 std::string EncodeUtf8(std::u16string_view units) {
   std::string out;
   out.reserve(units.size() * 2);
   for (std::size_t i = 0; i < units.size(); ++i) {
     char32_t cp = units[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
+    if (IsHighSurrogate(cp) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) cp = CombineSurrogates(cp, units[++i]);
     AppendUtf8(out, cp);
   }
   return out;
@@ -314,7 +256,7 @@ bool IsReservedPropertyWord(std::string_view name) {
   const auto first = [&](std::size_t length) {
     return name.size() == length || (name.size() > length && name[length] == '.');
   };
-  return (first(3) && IsWord(name.substr(0, 3), "end")) || (first(6) && IsObjectKeyword(name.substr(0, 6))) ||
+  return (first(3) && SameText(name.substr(0, 3), "end")) || (first(6) && IsObjectKeyword(name.substr(0, 6))) ||
          (first(9) && IsObjectKeyword(name.substr(0, 9)));
 }
 
@@ -898,17 +840,17 @@ class TFormTextParser {
         ++pos_;
         continue;
       }
+      // A literal character must be UTF-8 proper: a surrogate on its own is kept as its bytes.
       char32_t cp = 0;
-      const auto* p = reinterpret_cast<const unsigned char*>(text_.data()) + pos_;
-      const int length = Utf8Sequence(p, p + (text_.size() - pos_), cp, false);
-      if (length == 0) {
+      const std::size_t length = Utf8Sequence(text_, pos_, cp);
+      if (length == 0 || IsSurrogate(cp)) {
         units_.push_back(c);
         ++pos_;
         continue;
       }
       unicodeLiteral = true;
       AppendUtf16(units_, cp);
-      pos_ += static_cast<std::size_t>(length);
+      pos_ += length;
     }
   }
 

@@ -9,6 +9,8 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "support/string_utils.h"
+
 namespace vex {
 
 // Lexeme codes.  Symbols carry their own code (1..27, in the order of pas_detail::kSymbols),
@@ -130,14 +132,14 @@ static_assert(kSymbols.size() == static_cast<std::size_t>(LexSymbolGrave));
 
 constexpr TCharTables MakeCharTables() {
   TCharTables t{};
-  for (int c = 0; c < 256; ++c) t.Class[c] = c <= 32 ? ccBlank : (c >= 128 ? ccAlpha : ccOtherSymbol);
+  for (int c = 0; c < 256; ++c) t.Class[c] = c <= 32 ? ccBlank : ccOtherSymbol;
   for (std::size_t i = 0; i < kSymbols.size(); ++i) {
     const auto c = static_cast<unsigned char>(kSymbols[i]);
     t.SymbolCode[c] = static_cast<std::uint8_t>(i + 1);
     t.Class[c] = ccSymbol;
   }
-  for (int c = 'A'; c <= 'Z'; ++c) t.Class[c] = t.Class[c + 32] = ccAlpha;
-  t.Class['_'] = ccAlpha;  // in the symbol table, but it starts identifiers
+  for (int c = 0; c < 256; ++c)
+    if (IsIdentStart(static_cast<char>(c))) t.Class[c] = ccAlpha;  // '_' too, though it has a symbol code
   for (int c = '0'; c <= '9'; ++c) t.Class[c] = ccDigit;
   t.Class['$'] = ccDollar;
   t.Class['\''] = ccQuote;
@@ -146,7 +148,7 @@ constexpr TCharTables MakeCharTables() {
   t.Class['/'] = ccSlash;
   for (int c = 0; c < 256; ++c) {
     t.HexDigit[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    t.IdentChar[c] = t.Class[c] == ccAlpha || t.Class[c] == ccDigit;
+    t.IdentChar[c] = IsIdentChar(static_cast<char>(c));
   }
   return t;
 }

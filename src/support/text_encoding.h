@@ -28,6 +28,14 @@ struct TTextEncoding {
 // The byte-order mark that a file of this encoding starts with (empty for Default).
 std::string_view ByteOrderMark(TEncodingKind kind);
 
+// A file's bytes split at their byte-order mark: the encoding it names (Default without one)
+// and the bytes after it.  Every reader of unit, form, project and settings files splits here.
+struct TMarkedBytes {
+  TEncodingKind Kind;
+  std::string_view Body;
+};
+TMarkedBytes SplitByteOrderMark(std::string_view bytes);
+
 // Decodes bytes (without a mark) into UTF-8.  ANSI bytes that the code page leaves undefined
 // and bytes of invalid multi-byte sequences are kept so that Encode restores them exactly;
 // unpaired UTF-16 surrogates are kept as three-byte sequences.  UTF-8 input is taken as is.
