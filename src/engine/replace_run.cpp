@@ -78,11 +78,13 @@ std::string RestoreCommand(const std::string& UndoFile) {
   return res::Format(res::sRestoreCommand, ShellQuoted(UndoFile));
 }
 
-// The path below a folder: what follows the folder and its separator, the common case, without
-// the cost of a lexical path comparison.
+// The path relative to a folder ("sub/Unit2.pas", "../x.pas").  The scan's names are the
+// folder's name and plain names below it: their relative path is what follows the folder,
+// without the cost of a lexical path comparison for every file.
 std::string PathBelow(const std::string& Path, const std::string& Folder) {
   const std::string base = CombinePath(Folder, "");
-  if (Path.starts_with(base) && IsPlainPath(std::string_view(Path).substr(base.size()))) return Path.substr(base.size());
+  if (IsPlainPath(base) && Path.starts_with(base) && IsPlainPath(std::string_view(Path).substr(base.size())))
+    return Path.substr(base.size());
   return RelativePath(Path, base);
 }
 
@@ -192,11 +194,7 @@ class TComponentReplacer::TReplaceRun {
   // The path below the folder in folder mode; nullopt in project mode and for files outside.
   std::optional<std::string> InsideRelativePath(const std::string& FileName) const {
     if (!FFolderMode) return std::nullopt;
-    // The scan's names are the folder's name and plain names below it: their relative path is
-    // what follows the folder, without the cost of a lexical path comparison for every file.
-    if (FBaseIsPlain && FileName.starts_with(FBase) && IsPlainPath(std::string_view(FileName).substr(FBase.size())))
-      return FileName.substr(FBase.size());
-    std::string rel = RelativePath(FileName, FBase);
+    std::string rel = PathBelow(FileName, FBase);
     if (rel.empty() || rel == FileName || rel == ".." || rel.starts_with("../") || rel.starts_with('/'))
       return std::nullopt;
     return rel;
@@ -205,7 +203,6 @@ class TComponentReplacer::TReplaceRun {
   const TReplaceOptions& FOptions;
   bool FFolderMode;
   std::string FBase;     // the folder with a trailing separator
-  bool FBaseIsPlain = IsPlainPath(FBase);
   std::string FStaging;
   std::map<std::string, std::string> FBackupOwners;  // backup file -> the original it holds
   std::unordered_set<std::string> FMadeFolders;       // folders of backups and staged copies

@@ -120,16 +120,7 @@ TEST_F(ReplaceRun, AFailedBackupCopyStopsTheRunWithEveryOriginalIntact) {
   Write("Main.pas", kMainPas);
   Write("Main.dfm", kMainDfm);
   std::filesystem::create_directories(Backup() / "Main.~dfm");  // a folder where the copy must go
-  try {
-    bde->PerformReplace();
-    FAIL() << "no error";
-  } catch (const EFileError& e) {
-    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
-  }
-  EXPECT_EQ(Read("Main.pas"), kMainPas);
-  EXPECT_EQ(Read("Main.dfm"), kMainDfm);
-  EXPECT_FALSE(std::filesystem::exists(Backup() / "RExpert.reu"));
-  EXPECT_FALSE(StagingFoldersLeft());
+  ExpectRunStopsAt<EFileError>("Main.dfm");
   const Strings log = LogLines(App() / "Wiz_Log.txt");
   EXPECT_NE(log.back(), "Replace procedure was performed sucessfully.");
 }
@@ -141,16 +132,7 @@ TEST_F(ReplaceRun, AReadOnlyOriginalStopsTheRunBeforeAnyOriginalIsReplaced) {
   Write("Main.pas", kMainPas);
   Write("Main.dfm", kMainDfm);
   ::chmod(AppFile("Main.dfm").c_str(), 0444);
-  try {
-    bde->PerformReplace();
-    FAIL() << "no error";
-  } catch (const EFileError& e) {
-    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
-  }
-  EXPECT_EQ(Read("Main.pas"), kMainPas);
-  EXPECT_EQ(Read("Main.dfm"), kMainDfm);
-  EXPECT_FALSE(std::filesystem::exists(Backup() / "RExpert.reu"));
-  EXPECT_FALSE(StagingFoldersLeft());
+  ExpectRunStopsAt<EFileError>("Main.dfm");
   ::chmod(AppFile("Main.dfm").c_str(), 0644);
 }
 
@@ -170,15 +152,7 @@ TEST_F(ReplaceRun, AnUnreadableFormEndsTheRunNamingItWithEveryOriginalIntact) {
        }) {
     Write("Main.pas", kMainPas);
     Write("Main.dfm", form);
-    try {
-      bde->PerformReplace();
-      ADD_FAILURE() << "no error";
-    } catch (const EVexError& e) {
-      EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
-      EXPECT_EQ(std::string(e.what()).rfind(AppFile("Main.dfm") + ": ", 0), 0u) << e.what();
-    }
-    EXPECT_EQ(Read("Main.pas"), kMainPas);
-    EXPECT_FALSE(StagingFoldersLeft());
+    ExpectRunStopsAt("Main.dfm");
   }
 }
 

@@ -40,14 +40,6 @@ class RunAgain : public test::RunFixture {
     Write("sub/Unit2.pas", "uses DBTables;");
     Write("Plain.pas", kPlainPas);
   }
-  // Every file below the folder but the log: path -> bytes.
-  std::map<std::string, std::string> Tree(const fs::path& root) const {
-    std::map<std::string, std::string> tree;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-      if (e.is_regular_file() && e.path().filename() != "Wiz_Log.txt" && e.path().filename() != "Wiz_Report.md")
-        tree[fs::relative(e.path(), root).string()] = ReadFile(e.path());
-    return tree;
-  }
   std::string UndoFile() const { return (Backup() / "RExpert.reu").string(); }
   TRunJournal Journal() const { return *ReadJournal(JournalPath(Backup().string())); }
 };
