@@ -42,6 +42,7 @@ class TLineDiff {
 
  private:
   static constexpr int kAgreeing = 3;  // equal lines in a row that end a changed part
+  static constexpr int kNearWindow = 256;  // windows up to this are searched by distance
 
   void Walk() {
     const int n = static_cast<int>(FLinesA.size()), m = static_cast<int>(FLinesB.size());
@@ -63,15 +64,35 @@ class TLineDiff {
   }
 
   // The nearest place (by lines skipped in both) within Window lines of (I, J) where kAgreeing
-  // lines agree, or the ends of both texts.
+  // lines agree, or the ends of both texts; searched by growing distance, so that the common
+  // small change costs a few comparisons.
   bool FindAgreement(int I, int J, int Window, int& EI, int& EJ) const {
+    if (Window > kNearWindow) return FindAgreementFar(I, J, Window, EI, EJ);
+    const int n = static_cast<int>(FLinesA.size()), m = static_cast<int>(FLinesB.size());
+    const int maxX = std::min(Window, n - I), maxY = std::min(Window, m - J);
+    for (int sum = 1; sum <= maxX + maxY; ++sum) {
+      for (int x = std::max(0, sum - maxY); x <= std::min(sum, maxX); ++x) {
+        const int a = I + x, b = J + sum - x;
+        int k = 0;
+        while (k < kAgreeing && a + k < n && b + k < m && FLinesA[a + k] == FLinesB[b + k]) ++k;
+        if (k == kAgreeing || (k > 0 && a + k == n && b + k == m)) {
+          EI = a, EJ = b;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // The same for a wide window, in time linear in it: the lines of B's part by their first
+  // place, looked up for each line of A's.
+  bool FindAgreementFar(int I, int J, int Window, int& EI, int& EJ) const {
     const int n = static_cast<int>(FLinesA.size()), m = static_cast<int>(FLinesB.size());
     const int endA = std::min(n, I + Window), endB = std::min(m, J + Window);
     std::unordered_map<std::string_view, int> firstInB;
     for (int y = endB - 1; y >= J; --y) firstInB[FLinesB[y]] = y;
     bool found = false;
-    for (int x = I; x < endA; ++x) {
-      if (found && x - I >= (EI - I) + (EJ - J)) break;
+    for (int x = I; x < endA && !(found && x - I >= (EI - I) + (EJ - J)); ++x) {
       const auto at = firstInB.find(FLinesA[x]);
       if (at == firstInB.end()) continue;
       const int y = at->second;

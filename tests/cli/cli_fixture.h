@@ -20,6 +20,8 @@ std::string Vexmigrate(const std::string& arguments);
 std::string Quote(const std::filesystem::path& path);
 // Replaces every occurrence of `from` by `to`.
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
+// The repository's folder (VEX_SOURCE_DIR), for files that are not fixtures.
+std::filesystem::path SourceDir();
 // Whether golden files are rewritten instead of compared (VEX_UPDATE_EXPECTED set).
 bool UpdatingExpected();
 
