@@ -38,9 +38,11 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/vexmigrate-wine
 # (the settings store's tests run in test_host.exe instead); the kill at every point of a run,
 # which would add four minutes under Wine (the crash-safety program below kills runs too); and
 # the failed copy-back, whose fault point, counted in an earlier run, moves under Wine when a
-# file's time lies within a tick of its read (the run then reads it once more to compare).
+# file's time lies within a tick of its read (the run then reads it once more to compare); and
+# the messages naming a file in a missing folder the test gives as a Linux path with a space
+# (vexmigrate.exe joins its name on with '\', which the comparison does not turn back).
 set(VEX_WINE_LEFT_OUT_cli
-    "WizardCommand.*:ProjectConvert.AskPutsTheQuestion*:ProjectConvert.ADamagedSettingsFile*:Scratch.ARunInterruptedAnywhere*:Scratch.AFailedCopyBack*")
+    "WizardCommand.*:ProjectConvert.AskPutsTheQuestion*:ProjectConvert.ADamagedSettingsFile*:Scratch.ARunInterruptedAnywhere*:Scratch.AFailedCopyBack*:CommandLine.AReportOrDiffThatCannotBeWrittenIsNamed")
 # From the crash-safety and fault programs: the links, FIFOs and devices of the POSIX tests
 # (Wine shows them to a Windows program as it can); the folder lock against a lock the Linux
 # test itself holds (its flock is not Wine's LockFileEx) and against a run raced from Linux; and,

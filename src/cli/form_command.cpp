@@ -12,7 +12,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -111,21 +110,8 @@ void ToText(const TToTextArgs& args) {
 // is named after the root object's class in upper case, as the IDE names form resources.
 void ToBinary(const TToBinaryArgs& args) {
   const std::string bytes = ReadInput(args.In);
-  TTextEncoding encoding{TEncodingKind::Default, args.CodePage};
-  std::string_view body = bytes;
-  for (const auto kind : {TEncodingKind::UTF8, TEncodingKind::Unicode}) {
-    if (body.starts_with(ByteOrderMark(kind))) {
-      encoding.Kind = kind;
-      body.remove_prefix(ByteOrderMark(kind).size());
-      break;
-    }
-  }
-  std::string text;
-  try {
-    text = Decode(body, encoding);
-  } catch (const EEncodingError& e) {
-    throw EFormDataError(e.what(), args.In);
-  }
+  const auto [kind, body] = SplitByteOrderMark(bytes);
+  const std::string text = OnFile(args.In, [&] { return Decode(body, {kind, args.CodePage}); });
   const TStreamObject root = ParseFormText(text, args.In);
   TRCData rc;
   rc.Name = UpperCase(root.ClassName);

@@ -32,6 +32,8 @@ inline constexpr std::string_view sNothingToRestore = "Nothing to restore.";
 inline constexpr std::string_view sNothingWasChanged = "No original was changed: every one replaced was put back.";
 // Added to the outcome of a replace whose log could not be shown (no program opens it).
 inline constexpr std::string_view sLogNotOpened = "The log could not be opened: %s";
+// The success box names the migration report of the run (%s: its file).
+inline constexpr std::string_view sReportWritten = "What was translated, dropped and needs a hand: %s";
 
 // The migration expert: its menu item, identifier and the message of a project it could not save.
 inline constexpr std::string_view sMigrationWizardMenuCaption = "&Migration Wizard";

@@ -36,7 +36,7 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
   std::size_t pos = 0;     // offset of the last object header's keyword
   TTextSplicer splice(Text, out);
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     switch (code) {
       case LexKeywordObject:
       case LexKeywordInherited:
@@ -129,7 +129,7 @@ bool PublishesEveryProperty(std::string_view Text, std::size_t ClassEnd, const T
   std::string_view name;
   bool afterDot = false;
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     switch (code) {
       case LexKeywordObject:
       case LexKeywordInherited:
@@ -214,7 +214,7 @@ void TComponentReplacer::ConvertNestedFields(std::string& Out, std::size_t Begin
   std::size_t pos = 0;
   bool changed = false;
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     if (code == LexKeywordObject || code == LexKeywordInherited || code == LexKeywordInline) {
       object.ReadingName = true;
       pos = lexer.PrevPos();

@@ -8,35 +8,19 @@ namespace vex {
 
 namespace {
 
-constexpr std::string_view kUnicodeMark = "\xFF\xFE";
-constexpr std::string_view kUTF8Mark = "\xEF\xBB\xBF";
-
-std::string DecodeNamingFile(std::string_view Bytes, const TTextEncoding& Encoding, std::string_view FileName) {
-  try {
-    return Decode(Bytes, Encoding);
-  } catch (const EEncodingError& e) {
-    throw EFileError(e.what(), std::string(FileName));
-  }
-}
 
 }  // namespace
 
-TFormFile ReadTextFile(std::string_view Bytes, int CodePage, std::string_view FileName) {
+TFormFile ReadTextFile(std::string_view Bytes, int CodePage) {
   TFormFile file;
-  file.Encoding.CodePage = CodePage;
-  if (Bytes.starts_with(kUnicodeMark)) {
-    file.Encoding.Kind = TEncodingKind::Unicode;
-    Bytes.remove_prefix(kUnicodeMark.size());
-  } else if (Bytes.starts_with(kUTF8Mark)) {
-    file.Encoding.Kind = TEncodingKind::UTF8;
-    Bytes.remove_prefix(kUTF8Mark.size());
-  }
-  file.Text = DecodeNamingFile(Bytes, file.Encoding, FileName);
+  const auto [kind, body] = SplitByteOrderMark(Bytes);
+  file.Encoding = {kind, CodePage};
+  file.Text = Decode(body, file.Encoding);
   return file;
 }
 
 TFormFile ReadFormFile(std::string_view Bytes, int CodePage, std::string_view FileName) {
-  if (!IsResourceForm(Bytes)) return ReadTextFile(Bytes, CodePage, FileName);
+  if (!IsResourceForm(Bytes)) return ReadTextFile(Bytes, CodePage);
   TFormFile file;
   file.IsResource = true;
   file.Encoding.CodePage = CodePage;
@@ -46,19 +30,15 @@ TFormFile ReadFormFile(std::string_view Bytes, int CodePage, std::string_view Fi
   return file;
 }
 
-std::string TextFileBytes(std::string_view Text, const TTextEncoding& Encoding, std::string_view FileName) {
-  try {
-    std::string bytes = Encode(Text, Encoding);
-    if (const std::string_view mark = ByteOrderMark(Encoding.Kind); !mark.empty()) bytes.insert(0, mark);
-    return bytes;
-  } catch (const EEncodingError& e) {
-    throw EFileError(e.what(), std::string(FileName));
-  }
+std::string TextFileBytes(std::string_view Text, const TTextEncoding& Encoding) {
+  std::string bytes = Encode(Text, Encoding);
+  if (const std::string_view mark = ByteOrderMark(Encoding.Kind); !mark.empty()) bytes.insert(0, mark);
+  return bytes;
 }
 
 std::string FormFileBytes(std::string_view Text, const TFormFile& Format, std::string_view FileName) {
   if (Format.IsResource) return WrapResource(Format.RCData, ObjectTextToBinary(Text, FileName));
-  return TextFileBytes(Text, Format.Encoding, FileName);
+  return TextFileBytes(Text, Format.Encoding);
 }
 
 }  // namespace vex

@@ -37,7 +37,7 @@ void ScanUnit(std::string_view Text, const std::vector<const TComponentReplacer*
   };
   std::string_view lexeme;
   bool afterDot = false;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     switch (code) {
       case LexKeywordUses:
         inUses = true;
@@ -72,7 +72,7 @@ void ScanForm(std::string_view Text, const std::vector<const TComponentReplacer*
   TPasParser lexer(Text);
   bool readingName = false, readingType = false;
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     if (code == LexKeywordObject || code == LexKeywordInherited || code == LexKeywordInline) {
       readingName = true;
     } else if (code == LexIdentifier && readingName) {
@@ -93,13 +93,15 @@ std::vector<TKindUse> ScanKindUse(const std::vector<std::string>& Units, const s
   std::vector<TKindUse> use(Kinds.size());
   for (const std::string& unit : Units) {
     std::vector<bool> used(Kinds.size(), false);
-    ScanUnit(ReadTextFile(ReadBytes(unit), CodePage, unit).Text, Kinds, used);
+    OnFile(unit, [&] { ScanUnit(ReadTextFile(ReadBytes(unit), CodePage).Text, Kinds, used); });
     for (std::size_t k = 0; k < Kinds.size(); ++k) use[k].Units += used[k] ? 1 : 0;
   }
   for (const std::string& form : Forms) {
     std::vector<int> objects(Kinds.size(), 0);
-    const TFormFile file = ReadFormFile(ReadBytes(form), CodePage, form);
-    ScanForm(std::string_view(file.Text).substr(0, file.Text.find('\0')), Kinds, objects);
+    OnFile(form, [&] {
+      const TFormFile file = ReadFormFile(ReadBytes(form), CodePage, form);
+      ScanForm(std::string_view(file.Text).substr(0, file.Text.find('\0')), Kinds, objects);
+    });
     for (std::size_t k = 0; k < Kinds.size(); ++k) {
       use[k].Forms += objects[k] > 0 ? 1 : 0;
       use[k].Objects += objects[k];

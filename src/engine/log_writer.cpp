@@ -4,7 +4,6 @@
 #include "support/errors.h"
 #include "support/fault_injection.h"
 
-#include <cerrno>
 #include <ctime>
 #include <iomanip>
 #include <locale>

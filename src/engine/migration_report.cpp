@@ -15,10 +15,6 @@ constexpr int kSchemaVersion = 1;
 
 std::string ValueText(const std::vector<std::string>& Lines) { return JoinLines(Lines); }
 
-bool SameValue(const TPropEntry& Entry, std::string_view Value) {
-  return Entry.Lines == SplitLines(Value);
-}
-
 bool IsEventHandler(std::string_view Name) {
   return Name.size() > 2 && Name[0] == 'O' && Name[1] == 'n' && Name[2] >= 'A' && Name[2] <= 'Z';
 }
@@ -160,6 +156,29 @@ struct TReportModel {
     for (const TSkippedFile& s : R.Skipped) Hands.push_back({Relative(s.FileName), "", "unit_skipped", s.Reason});
   }
 
+  // The totals as both formats write them, in order: label, JSON name, count.
+  struct TTotal {
+    std::string_view Label, Key;
+    int Value;
+  };
+  std::vector<TTotal> TotalsTable() const {
+    const TTotals& t = Totals;
+    return {{"Files changed", "files_changed", t.Units + t.Forms},
+            {"Units changed", "units_changed", t.Units},
+            {"Forms changed", "forms_changed", t.Forms},
+            {"Objects converted", "objects_converted", t.Objects},
+            {"Objects only renamed", "objects_renamed_only", t.RenamedOnly},
+            {"Properties translated", "properties_translated", t.Translated},
+            {"Properties kept", "properties_kept", t.Kept},
+            {"Properties dropped", "properties_dropped", t.Dropped},
+            {"Options collected", "options_collected", t.Options},
+            {"Aliases resolved", "aliases_resolved", t.Resolved},
+            {"Aliases unresolved", "aliases_unresolved", t.Unresolved},
+            {"Uses clauses extended", "uses_clauses_extended", t.UsesClauses},
+            {"Class names replaced", "class_names_replaced", t.ClassNames},
+            {"Needs a hand", "needs_a_hand", static_cast<int>(Hands.size())}};
+  }
+
   std::string Relative(const std::string& FileName) const {
     if (Report.TargetFolder.empty()) return FileName;
     const std::string rel = RelativePath(FileName, Report.TargetFolder);
@@ -197,25 +216,11 @@ void Row(std::string& Out, std::string_view Label, int Value) {
 
 std::string MarkdownOf(const TReportModel& M) {
   const TMigrationReport& R = M.Report;
-  const TTotals& t = M.Totals;
   std::string out = "# Migration report\n\n";
   if (!R.TargetFolder.empty()) out.append("Target: `").append(R.TargetFolder).append("`");
   out.append(R.DryRun ? " (dry run: nothing was changed)\n\n" : "\n\n");
   out.append("| Totals | |\n|---|---:|\n");
-  Row(out, "Files changed", t.Units + t.Forms);
-  Row(out, "Units changed", t.Units);
-  Row(out, "Forms changed", t.Forms);
-  Row(out, "Objects converted", t.Objects);
-  Row(out, "Objects only renamed", t.RenamedOnly);
-  Row(out, "Properties translated", t.Translated);
-  Row(out, "Properties kept", t.Kept);
-  Row(out, "Properties dropped", t.Dropped);
-  Row(out, "Options collected", t.Options);
-  Row(out, "Aliases resolved", t.Resolved);
-  Row(out, "Aliases unresolved", t.Unresolved);
-  Row(out, "Uses clauses extended", t.UsesClauses);
-  Row(out, "Class names replaced", t.ClassNames);
-  Row(out, "Needs a hand", static_cast<int>(M.Hands.size()));
+  for (const auto& total : M.TotalsTable()) Row(out, total.Label, total.Value);
 
   out.append("\n## Needs a hand\n\n");
   if (M.Hands.empty()) out.append("Nothing.\n");
@@ -347,7 +352,6 @@ class TJson {
 
 std::string JsonOf(const TReportModel& M) {
   const TMigrationReport& R = M.Report;
-  const TTotals& t = M.Totals;
   TJson j;
   j.Open('{');
   j.Key("schema").Text("vexmigrate-report");
@@ -355,14 +359,7 @@ std::string JsonOf(const TReportModel& M) {
   j.Key("target").Text(R.TargetFolder);
   j.Key("dry_run").Bool(R.DryRun);
   j.Key("totals").Open('{');
-  const std::pair<std::string_view, int> totals[] = {
-      {"files_changed", t.Units + t.Forms}, {"units_changed", t.Units},      {"forms_changed", t.Forms},
-      {"objects_converted", t.Objects},     {"objects_renamed_only", t.RenamedOnly},
-      {"properties_translated", t.Translated}, {"properties_kept", t.Kept}, {"properties_dropped", t.Dropped},
-      {"options_collected", t.Options},     {"aliases_resolved", t.Resolved}, {"aliases_unresolved", t.Unresolved},
-      {"uses_clauses_extended", t.UsesClauses}, {"class_names_replaced", t.ClassNames},
-      {"needs_a_hand", static_cast<int>(M.Hands.size())}};
-  for (const auto& [name, value] : totals) j.Key(name).Int(value);
+  for (const auto& total : M.TotalsTable()) j.Key(total.Key).Int(total.Value);
   j.Close('}');
   j.Key("needs_a_hand").Open('[');
   for (const THand& h : M.Hands) {
@@ -430,10 +427,8 @@ std::string JsonOf(const TReportModel& M) {
 }  // namespace
 
 TPropertyFate FateOf(const TPropertyOutcome& Outcome) {
+  if (Outcome.Kept) return TPropertyFate::Kept;
   if (Outcome.Emitted.empty() && Outcome.Inserted.empty()) return TPropertyFate::Dropped;
-  if (Outcome.Emitted.size() == 1 && Outcome.Inserted.empty() && Outcome.Emitted[0].Name == Outcome.Name &&
-      SameValue(Outcome.Emitted[0], Outcome.Value))
-    return TPropertyFate::Kept;
   return TPropertyFate::Translated;
 }
 

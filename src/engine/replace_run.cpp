@@ -29,19 +29,17 @@
 #include "support/scope_guard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
+#include <thread>
 #include <unordered_set>
 
 namespace vex {
 
 namespace {
-
-std::string WithCause(std::string_view message) {
-  return std::string(message) + " (" + ErrorCause(errno) + ")";
-}
 
 // Whether lexical normalisation leaves the path as it is: no "." or ".." part and no empty one
 // (but for the root's and a trailing separator).
@@ -82,12 +80,13 @@ std::string RestoreCommand(const std::string& UndoFile) {
   return res::Format(res::sRestoreCommand, ShellQuoted(UndoFile));
 }
 
-// The path below a folder: what follows the folder and its separator, the common case, without
-// the cost of a lexical path comparison.
+// The path relative to a folder ("sub/Unit2.pas", "../x.pas").  The scan's names are the
+// folder's name and plain names below it: their relative path is what follows the folder,
+// without the cost of a lexical path comparison for every file.
 std::string PathBelow(const std::string& Path, const std::string& Folder) {
   const std::string base = CombinePath(Folder, "");
-  if (Path.starts_with(base) && IsPlainPath(std::string_view(Path).substr(base.size())))
-    return GenericPath(std::string_view(Path).substr(base.size()));
+  if (IsPlainPath(base) && Path.starts_with(base) && IsPlainPath(std::string_view(Path).substr(base.size())))
+    return Path.substr(base.size());
   return RelativePath(Path, base);
 }
 
@@ -107,7 +106,7 @@ void RefuseUnrestoredRun(const std::string& BackupDir) {
   // so one that lists files counts as not restored.
   if (!FileExists(undo)) return;
   const std::optional<std::string> bytes = ReadWholeFile(undo);
-  if (!bytes) throw EFileError(WithCause(res::sCannotReadFile), undo);
+  if (!bytes) throw EFileError::FromErrno(res::sCannotReadFile, undo);
   if (bytes->find('=') != std::string::npos) throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
 }
 
@@ -141,7 +140,7 @@ class TComponentReplacer::TReplaceRun {
       // Before the first backup: the backup folder holds this run's files from here on, and its
       // journal says that no original is replaced yet.
       if (!WriteJournal(JournalFile, Journal, TFlush::Later))
-        throw EFileError(WithCause(res::sJournalWriteFailed), JournalFile);
+        throw EFileError::FromErrno(res::sJournalWriteFailed, JournalFile);
       FJournalStarted = true;
     }
     std::string backup;
@@ -162,7 +161,7 @@ class TComponentReplacer::TReplaceRun {
     FBackupOwners.emplace(backup, FileName);
     MakeFolder(ExtractFilePath(backup));
     // Flushed in one batch with the undo file before the first original is replaced.
-    if (!BackUpFile(FileName, backup, TFlush::Later)) throw EFileError(WithCause(res::sBackupCopyFailed), FileName);
+    if (!BackUpFile(FileName, backup, TFlush::Later)) throw EFileError::FromErrno(res::sBackupCopyFailed, FileName);
     return backup;
   }
 
@@ -197,11 +196,7 @@ class TComponentReplacer::TReplaceRun {
   // The path below the folder in folder mode; nullopt in project mode and for files outside.
   std::optional<std::string> InsideRelativePath(const std::string& FileName) const {
     if (!FFolderMode) return std::nullopt;
-    // The scan's names are the folder's name and plain names below it: their relative path is
-    // what follows the folder, without the cost of a lexical path comparison for every file.
-    if (FBaseIsPlain && FileName.starts_with(FBase) && IsPlainPath(std::string_view(FileName).substr(FBase.size())))
-      return FileName.substr(FBase.size());
-    std::string rel = RelativePath(FileName, FBase);
+    std::string rel = PathBelow(FileName, FBase);
     if (rel.empty() || rel == FileName || rel == ".." || rel.starts_with("../") || rel.starts_with('/'))
       return std::nullopt;
     return rel;
@@ -210,7 +205,6 @@ class TComponentReplacer::TReplaceRun {
   const TReplaceOptions& FOptions;
   bool FFolderMode;
   std::string FBase;     // the folder with a trailing separator
-  bool FBaseIsPlain = IsPlainPath(FBase);
   std::string FStaging;
   std::map<std::string, std::string> FBackupOwners;  // backup file -> the original it holds
   std::unordered_set<std::string> FMadeFolders;       // folders of backups and staged copies
@@ -219,7 +213,7 @@ class TComponentReplacer::TReplaceRun {
 
 std::string TComponentReplacer::ReadFileBytes(const std::string& FileName) {
   auto bytes = ReadWholeFile(FileName);
-  if (!bytes) throw EFileError(WithCause(res::sCannotReadFile), FileName);
+  if (!bytes) throw EFileError::FromErrno(res::sCannotReadFile, FileName);
   return std::move(*bytes);
 }
 
@@ -227,30 +221,70 @@ void TComponentReplacer::LogChanges(int Changes) {
   FLog.WriteLine(Changes == 0 ? std::string(res::sNoChanges) : std::to_string(Changes) + std::string(res::sChangesSuffix));
 }
 
-void TComponentReplacer::CollectDatabaseAliases(const std::string& FileName) {
+TNameValueList TComponentReplacer::DatabaseAliasesOf(std::string_view Bytes, const std::string& FileName) const {
   // Only a form that holds a TDatabase records an alias, and the class name stands in its bytes
   // as it is in every format (text in one byte per character, a binary stream's short string)
   // but UTF-16 text: the others are not decoded, as every form of the run is read here first.
-  const std::string bytes = ReadFileBytes(FileName);
+  TNameValueList aliases;
   constexpr std::string_view kClass = "TDatabase";
   constexpr std::string_view kWideClass{"T\0D\0a\0t\0a\0b\0a\0s\0e\0", 18};
-  const bool wide = bytes.starts_with("\xFF\xFE");
-  if (bytes.find(wide ? kWideClass : kClass) == std::string::npos) return;
-  TFormFile file = ReadFormFile(bytes, FReplaceOptions.CodePage, FileName);
-  CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')));
+  const bool wide = Bytes.starts_with("\xFF\xFE");
+  if (Bytes.find(wide ? kWideClass : kClass) == std::string_view::npos) return aliases;
+  OnFile(FileName, [&] {
+    TFormFile file = ReadFormFile(Bytes, FReplaceOptions.CodePage, FileName);
+    CollectDatabaseAliasesFromText(std::string_view(file.Text).substr(0, file.Text.find('\0')), aliases);
+  });
+  return aliases;
 }
 
-void TComponentReplacer::CollectProjectAliases(std::size_t UnitCount) {
+void TComponentReplacer::CollectDatabaseAliases(std::size_t UnitCount) {
   // With some units selected, the TDatabase of a form not converted in this run (a data module
   // converted in a run of its own) still defines the aliases the converted datasets name.  Its
   // form is the one beside its unit; the forms of the run come after, so theirs prevail.
-  if (FReplaceOptions.Dest != sdProject || !FProjectModules) return;
-  std::unordered_set<std::string> listed(FUnitList.begin(), FUnitList.begin() + static_cast<std::ptrdiff_t>(UnitCount));
-  for (int i = 0, count = FProjectModules->GetUnitCount(); i < count; ++i) {
-    const std::string unit = FProjectModules->GetUnitName(i);
-    if (unit.empty() || listed.contains(unit) || !IsUnitFile(unit)) continue;
-    for (const char* ext : {".dfm", ".nfm"})
-      if (const std::string form = ResolvePathCase(ChangeFileExt(unit, ext)); FileExists(form)) CollectDatabaseAliases(form);
+  std::vector<std::string> forms;
+  if (FReplaceOptions.Dest == sdProject && FProjectModules) {
+    std::unordered_set<std::string> listed(FUnitList.begin(), FUnitList.begin() + static_cast<std::ptrdiff_t>(UnitCount));
+    for (int i = 0, count = FProjectModules->GetUnitCount(); i < count; ++i) {
+      const std::string unit = FProjectModules->GetUnitName(i);
+      if (unit.empty() || listed.contains(unit) || !IsUnitFile(unit)) continue;
+      for (const char* ext : {".dfm", ".nfm"})
+        if (const std::string form = ResolvePathCase(ChangeFileExt(unit, ext)); FileExists(form)) forms.push_back(form);
+    }
+  }
+  forms.insert(forms.end(), FUnitList.begin() + static_cast<std::ptrdiff_t>(UnitCount), FUnitList.end());
+  // Each form is read and scanned on a worker; its read is asked for here, in form order, and
+  // the aliases go into the list in form order, as one thread would have put them.
+  std::vector<TNameValueList> aliases(forms.size());
+  std::vector<std::exception_ptr> errors(forms.size());
+  for (std::size_t k = 0; k < forms.size(); ++k)
+    if (!FileOperationAllowed("read", forms[k]))
+      errors[k] = std::make_exception_ptr(EFileError(WithCause(res::sCannotReadFile), forms[k]));
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t k; (k = next++) < forms.size();) {
+      if (errors[k]) continue;
+      try {
+        const std::optional<TOriginalFile> original = ReadOriginalFile(forms[k]);
+        if (!original) throw EFileError(WithCause(res::sCannotReadFile), forms[k]);
+        aliases[k] = DatabaseAliasesOf(original->Bytes, forms[k]);
+      } catch (...) {
+        errors[k] = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    const unsigned count = static_cast<unsigned>(
+        std::min<std::size_t>(TConversionPool::WorkerCount(FReplaceOptions.Jobs), forms.size() / 8 + 1));
+    for (unsigned w = 1; w < count; ++w) workers.emplace_back(work);
+    work();
+  }
+  for (std::size_t k = 0; k < forms.size(); ++k) {
+    if (errors[k]) std::rethrow_exception(errors[k]);
+    for (const std::string& line : aliases[k].Lines) {
+      const std::size_t eq = line.find('=');
+      FDBList.SetValue(std::string_view(line).substr(0, eq), std::string_view(line).substr(eq + 1));
+    }
   }
 }
 
@@ -258,11 +292,11 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
   const int codePage = FReplaceOptions.CodePage;
   TConvertedText converted;
   if (IsUnitFile(Job.FileName)) {
-    const TFormFile file = ReadTextFile(Job.Original.Bytes, codePage, Job.FileName);
+    const TFormFile file = ReadTextFile(Job.Original.Bytes, codePage);
     converted = ConvertSourceText(file.Text, Job.FileName, &Job.Forms, FCollectReport ? &Job.Report : nullptr);
     Job.Changes = converted.Changes;
     Job.Stage = !converted.Unchanged;
-    if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding, Job.FileName);
+    if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding);
     if (Job.Stage && FReplaceOptions.CollectDiff)
       DiffFile(Job, file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(file.Text) : Job.Original.Bytes,
                file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(converted.Text) : Job.Staged,
@@ -273,15 +307,7 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     // bytes: it is written back after the converted text as it was, not dropped.
     const std::size_t nul = file.Text.find('\0');
     const std::string_view text = std::string_view(file.Text).substr(0, nul);
-    try {
-      converted = ConvertFormText(text, Parser, FCollectReport ? &Job.Report : nullptr);
-    } catch (const EGrammarError& e) {
-      throw EFormDataError(e.Message, Job.FileName);
-    } catch (const EFormDataError& e) {
-      // A property value the translations cannot read: name the form it stands in.
-      if (!e.FileName.empty()) throw;
-      throw EFormDataError(e.Message, Job.FileName);
-    }
+    converted = ConvertFormText(text, Parser, FCollectReport ? &Job.Report : nullptr);
     Job.Changes = converted.Changes;
     Job.Stage = converted.Changes > 0;
     if (Job.Stage && nul != std::string::npos) converted.Text.append(file.Text, nul);
@@ -300,9 +326,10 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
 
 void TComponentReplacer::ConvertFile(TFileConversion& Job, TFormParser& Parser) {
   std::optional<TOriginalFile> original = ReadOriginalFile(Job.FileName);
-  if (!original) throw EFileError(WithCause(res::sCannotReadFile), Job.FileName);
+  if (!original) throw EFileError::FromErrno(res::sCannotReadFile, Job.FileName);
   Job.Original = std::move(*original);
-  ConvertFileBytes(Job, Parser);
+  // A text the decoder, the grammar or the translations cannot read stops the run naming the file.
+  OnFile(Job.FileName, [&] { ConvertFileBytes(Job, Parser); });
   if (Job.Stage && !Job.StagedFileName.empty()) {
     // What the run checks the original against before replacing it, and what the journal records.
     Job.OriginalHash = ContentHash(Job.Original.Bytes);
@@ -333,7 +360,7 @@ std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job, std::uno
     if (!FileOperationAllowed("create", staged) || !FileOperationAllowed("write", staged)) Job.StagingErrno = errno;
     if (Job.StagingErrno != 0) {
       errno = Job.StagingErrno;
-      throw EFileError(WithCause(res::sCannotWriteFile), staged);
+      throw EFileError::FromErrno(res::sCannotWriteFile, staged);
     }
   }
   ++FChangedFilesCount;
@@ -401,7 +428,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
       if (FileOperationAllowed("read", job->FileName)) {
         job->Size = FileSizeOrZero(job->FileName);
       } else {
-        job->Error = std::make_exception_ptr(EFileError(WithCause(res::sCannotReadFile), job->FileName));
+        job->Error = std::make_exception_ptr(EFileError::FromErrno(res::sCannotReadFile, job->FileName));
       }
       if (Run.Staging()) {
         job->StagedFileName = Run.StagedFileName(submitted, job->FileName);
@@ -419,8 +446,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   std::vector<std::uint64_t> convertedHashes;  // of the changed files, for the journal
   for (std::size_t i = 0; i < FUnitList.size(); ++i) {
     if (aliasPassPending && i >= unitCount) {
-      CollectProjectAliases(unitCount);
-      for (std::size_t k = unitCount; k < FUnitList.size(); ++k) CollectDatabaseAliases(FUnitList[k]);
+      CollectDatabaseAliases(unitCount);
       aliasPassPending = false;
     }
     readAhead();
@@ -428,7 +454,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     if (OnProgress) OnProgress(i, FUnitList.size(), job->FileName);
     if (const auto changes = CommitFile(*job, listed)) {
       FChangedFiles.push_back(TChangedFile{job->FileName, job->StagedFileName, {}, *changes});
-      Run.Replacements.emplace_back(std::move(job->Original), job->OriginalHash);
+      Run.Replacements.emplace_back(TReplaceRun::TReplacement{std::move(job->Original), job->OriginalHash});
       convertedHashes.push_back(job->ConvertedHash);
     }
   }
@@ -474,17 +500,17 @@ bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
   if (Backups) {
     FUndoFileName = CombinePath(options.BackupDir, res::sUndoFileName);
     if (!WriteFileAtomic(FUndoFileName, UndoFileBytes(FUndoList, options.CodePage), TFlush::Later))
-      throw EFileError(WithCause(res::sUndoWriteFailed), FUndoFileName);
+      throw EFileError::FromErrno(res::sUndoWriteFailed, FUndoFileName);
     Run.Journal.State = TRunState::Replacing;
     if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Later))
-      throw EFileError(WithCause(res::sJournalWriteFailed), Run.JournalFile);
+      throw EFileError::FromErrno(res::sJournalWriteFailed, Run.JournalFile);
   }
   // One flush puts the backups, the undo file, the journal and the staged copies on the disk
   // before the first original is replaced; each staged copy is then renamed over its original.
   if (Backups && !FlushFileSystem(options.BackupDir))
-    throw EFileError(WithCause(res::sBackupCopyFailed), options.BackupDir);
+    throw EFileError::FromErrno(res::sBackupCopyFailed, options.BackupDir);
   const std::string& staged = FChangedFiles.front().StagedFileName;
-  if (!FlushFileSystem(staged)) throw EFileError(WithCause(res::sCannotWriteFile), staged);
+  if (!FlushFileSystem(staged)) throw EFileError::FromErrno(res::sCannotWriteFile, staged);
   FLog.WriteLine(res::sReplacingOriginals);
   FLog.Flush();
   RunBeforeReplaceHook();
@@ -504,13 +530,13 @@ bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
       break;
     }
     if (!MoveReplacementOver(changed.StagedFileName, replacement.Original.Target)) {
-      failure = changed.FileName + " (" + ErrorCause(errno) + ")";
+      failure = WithCause(changed.FileName);
       break;
     }
   }
   // The replaced originals are on the disk before the journal says the run is committed.
   const std::string& first = FChangedFiles.front().FileName;
-  if (failure.empty() && !FlushFileSystem(first)) failure = first + " (" + ErrorCause(errno) + ")";
+  if (failure.empty() && !FlushFileSystem(first)) failure = WithCause(first);
   if (failure.empty() && Backups) {
     Run.Journal.State = TRunState::Committed;
     if (!WriteJournal(Run.JournalFile, Run.Journal, TFlush::Now))
@@ -607,19 +633,16 @@ bool TComponentReplacer::PerformReplace() {
       FLog.WriteLine(res::sAllocatingTempFolder);
       FLog.Flush();
       // A dry run only reports what would change: it stages nothing.
-      std::string staging;
+      std::optional<TStagingFolder> staging;
       if (!options.DryRun) {
-        staging = AllocateStagingFolder(res::sTempFolderPrefix, runFolder);
-        if (staging.empty()) {
+        staging.emplace(res::sTempFolderPrefix, runFolder);
+        if (staging->Path().empty()) {
           std::error_code ec;
-          throw EFileError(WithCause(res::sNoTempFolder), std::filesystem::temp_directory_path(ec).string());
+          throw EFileError::FromErrno(res::sNoTempFolder, std::filesystem::temp_directory_path(ec).string());
         }
       }
       {
-        TScopeExit removeStaging([&staging] {
-          if (!staging.empty()) DeleteFolder(staging);
-        });
-        TReplaceRun run(options, root, staging);
+        TReplaceRun run(options, root, staging ? staging->Path() : std::string());
         StartReport(runFolder);
         ConvertFiles(run, backups);
         FinishReport();

@@ -156,6 +156,8 @@ class TComponentReplacer {
                                    std::vector<std::string>* FormFiles = nullptr, TFileReport* Report = nullptr);
   // Records the DatabaseName of every TDatabase of a form text in DBList under FormName.Name.
   void CollectDatabaseAliasesFromText(std::string_view Text);
+  // The same into another list.
+  static void CollectDatabaseAliasesFromText(std::string_view Text, TNameValueList& Aliases);
 
   TReplaceOptions& ReplaceOptions() const { return FReplaceOptions; }
   TFormParser& FormParser() const { return *FFormParser; }
@@ -199,9 +201,11 @@ class TComponentReplacer {
 
   // Reads a whole file; EFileError naming it when it cannot be read.
   static std::string ReadFileBytes(const std::string& FileName);
-  void CollectDatabaseAliases(const std::string& FileName);
-  // Project mode: the aliases of the forms of project units that the run does not convert.
-  void CollectProjectAliases(std::size_t UnitCount);
+  // The alias pass: the aliases of the forms that the units of the run named (entries from
+  // UnitCount on) and, in project mode, of the forms of the project's other units.
+  void CollectDatabaseAliases(std::size_t UnitCount);
+  // The aliases a form file's bytes record (any thread).
+  TNameValueList DatabaseAliasesOf(std::string_view Bytes, const std::string& FileName) const;
   // The conversion of one file's bytes, on any thread: touches no state of the replacer.
   void ConvertFileBytes(TFileConversion& Job, TFormParser& Parser);
   // A worker's part of one file: reads it, converts it and writes its staged copy.
@@ -295,12 +299,14 @@ class TComponentReplacer {
 
 // Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,
 // UTF-8, else the ANSI code page); a form whose first bytes are FF 0A 00 is a resource-wrapped
-// binary form and is read through its text.
-TFormFile ReadTextFile(std::string_view Bytes, int CodePage, std::string_view FileName);
+// binary form and is read through its text.  Their errors name no file, except a binary
+// form's, which names FileName and the offset of the damage: the caller names the file once,
+// with OnFile, where its work on the file starts.
+TFormFile ReadTextFile(std::string_view Bytes, int CodePage);
 TFormFile ReadFormFile(std::string_view Bytes, int CodePage, std::string_view FileName);
 // The bytes of a converted form in the format it was read in.
 std::string FormFileBytes(std::string_view Text, const TFormFile& Format, std::string_view FileName);
 // A text in its encoding, with the byte-order mark of the encoding.
-std::string TextFileBytes(std::string_view Text, const TTextEncoding& Encoding, std::string_view FileName);
+std::string TextFileBytes(std::string_view Text, const TTextEncoding& Encoding);
 
 }  // namespace vex

@@ -97,7 +97,8 @@ void TComponentReplacer::WriteReportFile() {
   if (!FCollectReport || options.ReportFileName == "-") return;
   const std::string fileName =
       options.ReportFileName.empty() ? CombinePath(FRunFolder, res::sReportFileName) : options.ReportFileName;
-  if (WriteFileAtomic(fileName, FReport.Render(fileName)))
+  // Not flushed on its own: a report that a crash loses is written again by the next run.
+  if (WriteFileAtomic(fileName, FReport.Render(fileName), TFlush::Later))
     FReportFileName = fileName;
   else
     FReportFailure = EFileError::FromErrno(res::sCannotWriteReport, fileName).what();

@@ -6,12 +6,9 @@
 #include "support/path_utils.h"
 #include "support/string_utils.h"
 
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
 
 namespace vex {
 

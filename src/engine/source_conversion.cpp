@@ -164,7 +164,7 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
   std::string replaced;  // the text written for the current lexeme when it changes
   TTextSplicer splice(Text, out);
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     bool changed = false;
     switch (code) {
       case LexComment:
@@ -178,7 +178,7 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
           TPasParser inner(lexeme.substr(1));
           replaced.assign(1, lexeme.front());
           std::string_view part;
-          for (int innerCode; (innerCode = inner.GetNext(part)) != LexEnd;) {
+          for (TLexeme innerCode; (innerCode = inner.GetNext(part)) != LexEnd;) {
             if (innerCode == LexIdentifier)
               if (const auto pair = FindPair(part)) {
                 const std::string written = GetNewName(part, pair->NewName);
@@ -248,12 +248,16 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
 }
 
 void TComponentReplacer::CollectDatabaseAliasesFromText(std::string_view Text) {
+  CollectDatabaseAliasesFromText(Text, FDBList);
+}
+
+void TComponentReplacer::CollectDatabaseAliasesFromText(std::string_view Text, TNameValueList& Aliases) {
   TPasParser lexer(Text);
   lexer.KeepQuotes = false;
   std::string_view formName;
   TFormObject object;
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     switch (code) {
       case LexKeywordObject:
       case LexKeywordInherited:
@@ -278,7 +282,7 @@ void TComponentReplacer::CollectDatabaseAliasesFromText(std::string_view Text) {
         break;
       case LexString:
         if (object.ClassName == "TDatabase" && object.LastIdent == "DatabaseName")
-          FDBList.SetValue(lexeme, std::string(formName) + "." + std::string(object.Name));
+          Aliases.SetValue(lexeme, std::string(formName) + "." + std::string(object.Name));
         break;
       default:
         break;

@@ -139,6 +139,8 @@ TCommandOutcome TCompReplaceExpert::PerformReplace(TComponentReplacer& Component
       if (!name.empty() && IsPascalUnit(name)) TIDEUtils::ReloadFile(name);
     }
   }
+  if (!ComponentReplacer.ReportFileName().empty())
+    outcomeNotes.push_back(res::Format(res::sReportWritten, ComponentReplacer.ReportFileName()));
   std::string outcome(res::sReplaceSucceeded);
   for (const std::string& note : outcomeNotes) outcome += "\n\n" + note;
   ShowMessage(title, outcome, false);
@@ -171,8 +173,11 @@ TCommandOutcome TCompReplaceExpert::PerformRestore(std::string_view UndoFile) {
   TIDEUtils::CloseProject();
   TComponentReplacer& replacer = GetDefaultReplacer();
   const bool restored = replacer.PerformRestore(std::string(UndoFile));
+  // A failure names each file it concerns and why.
+  std::string failed(res::sRestoreFailed);
+  for (const std::string& problem : replacer.RestoreProblems()) failed += "\n" + problem;
   ShowMessage(title,
-              !restored                          ? res::sRestoreFailed
+              !restored                          ? std::string_view(failed)
               : replacer.RestoredFiles().empty() ? res::sNothingToRestore
                                                  : res::sRestoreSucceeded,
               !restored);

@@ -298,13 +298,18 @@ void TFormParser::ProcessRecordedProperty(std::string_view PropName, std::string
   const std::size_t insertions = FJournal.size();
   ProcessProperty(PropName, PropValue);
   TPropertyOutcome& Outcome = FOutcomes.emplace_back();
+  FFormState.OutcomeCount = static_cast<int>(FOutcomes.size());
+  if (FProps.size() == entries + 1 && FJournal.size() == insertions && FProps.back().Name == PropName &&
+      SameLines(FProps.back().Lines, PropValue)) {
+    Outcome.Kept = true;
+    return;
+  }
   Outcome.Name = PropName;
   Outcome.Value = PropValue;
   Outcome.Emitted.assign(FProps.begin() + static_cast<std::ptrdiff_t>(entries), FProps.end());
   // Lines put into an entry this property emitted itself are in that entry's copy already.
   for (std::size_t K = insertions; K < FJournal.size(); ++K)
     if (FJournal[K].Entry < entries) Outcome.Inserted.push_back(FProps[FJournal[K].Entry].Lines[FJournal[K].Line]);
-  FFormState.OutcomeCount = static_cast<int>(FOutcomes.size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -316,15 +321,15 @@ void TFormParser::ProcessProperty(std::string_view PropName, std::string_view Pr
     if (Type == "TDatabase") return;
     const std::string Value =
         OnGetPropertyValue ? OnGetPropertyValue("DatabaseName", Inner(PropValue)) : std::string();
-    if (!Value.empty()) {
+    if (!Value.empty())
       AppendProp("Connection", SplitValueLines(Value));
-    } else if (const std::string_view Alias = Inner(PropValue);
-               !Alias.empty() && std::find(FUnresolvedAliases.begin(), FUnresolvedAliases.end(), Alias) ==
-                                     FUnresolvedAliases.end()) {
-      FUnresolvedAliases.emplace_back(Alias);
-    }
+    else
+      NoteUnresolvedAlias(Inner(PropValue));
     return;
   }
+  // The alias of the BDE's own configuration that a TDatabase stands for: its parameters are
+  // not in the form, so it stays visible beside those no TDatabase defines.
+  if (PropName == "AliasName" && Type == "TDatabase") NoteUnresolvedAlias(Inner(PropValue));
   if (PropName == "Params.Strings" && Type == "TDatabase") {
     const TNameValueList Params = ReadParameterList(PropValue, PropName);
     std::string_view Emitted;
@@ -355,6 +360,11 @@ void TFormParser::ProcessProperty(std::string_view PropName, std::string_view Pr
     if (!Class->HasProperty(Published) && PropName != "Left" && PropName != "Top") return;
   }
   AppendProp(std::string(PropName), SplitValueLines(PropValue));
+}
+
+void TFormParser::NoteUnresolvedAlias(std::string_view Alias) {
+  if (!Alias.empty() && std::find(FUnresolvedAliases.begin(), FUnresolvedAliases.end(), Alias) == FUnresolvedAliases.end())
+    FUnresolvedAliases.emplace_back(Alias);
 }
 
 // ---------------------------------------------------------------------------------------------

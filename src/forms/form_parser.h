@@ -7,6 +7,21 @@
 // Calling order for one object: set NewClassName, call ParseString, and if it returned true call
 // MakeObject; the next ParseString clears the result.  The text passed to ParseString must stay
 // alive until MakeObject: names, types and nested objects are kept as positions into it.
+//
+// Who reads Pascal-shaped text, and which one to change for what:
+//   TPasParser (pascal/pas_parser.h)        lexemes of units and text forms, losing no byte: the
+//                                           conversions walk it to find classes, uses clauses and
+//                                           object headers.  Change it for what a lexeme is.
+//   TFormParser (here, on grammar/)         one object of a text form, from its header to its end,
+//                                           property by property, rebuilt with its new class: the
+//                                           translation rules hook in here.
+//   TFormTextParser (forms/form_text_reader.cpp)  a whole text form into a tree with the IDE's value
+//                                           types, for text -> binary and for reading one value
+//                                           (ParseFormValue).  Change it for the value language.
+//   TComponentStreamReader (forms/binary_stream_reader.h)  binary forms, to a tree or straight to
+//                                           text through the text writer.
+//   TDprScanner (host/project_files.cpp)    a project file's uses clause; stops at a comment left
+//                                           open where the tokenizer runs on (see there why).
 #pragma once
 
 #include <cstddef>
@@ -37,6 +52,8 @@ struct TPropEntry {
 // What the property hook made of one property of the parsed object (recorded on request, for the
 // migration report): nothing emitted and nothing inserted means the property was dropped.
 struct TPropertyOutcome {
+  // Kept under its name with its value, as most properties are: nothing else is recorded for it.
+  bool Kept = false;
   std::string Name, Value;             // as the source form wrote them
   std::vector<TPropEntry> Emitted;     // the entries appended for it, as they stood right after
   std::vector<std::string> Inserted;   // lines it inserted into entries already there (options)
@@ -90,8 +107,9 @@ class TFormParser : public TLL1Parser {
   const std::vector<TPropEntry>& Props() const { return FProps; }
   // With RecordOutcomes: one outcome per property of the last parsed object, in form order.
   const std::vector<TPropertyOutcome>& PropertyOutcomes() const { return FOutcomes; }
-  // The database aliases of the last parsed object that the lookup did not know (no TDatabase
-  // defines them): their DatabaseName is dropped, and the caller keeps them visible.
+  // The database aliases of the last parsed object that no TDatabase of the run defines: a
+  // dataset's DatabaseName the lookup does not know, a TDatabase's AliasName (an alias of the
+  // BDE's own configuration).  They are dropped from the object; the caller keeps them visible.
   const std::vector<std::string>& UnresolvedAliases() const { return FUnresolvedAliases; }
   // Texts of the nested objects of the last parsed object, in text order.
   std::vector<std::string_view> NestedObjects() const;
@@ -111,6 +129,8 @@ class TFormParser : public TLL1Parser {
   // TFormParser::ProcessProperty as their fallback.
   virtual void ProcessProperty(std::string_view PropName, std::string_view PropValue);
 
+  // Lists an alias the last parsed object names but no lookup resolves (once).
+  void NoteUnresolvedAlias(std::string_view Alias);
   // Appends an output entry; PropCount follows.  The only way to add entries.
   void AppendProp(std::string Name, std::vector<std::string> Lines);
   // Inserts a line into an existing entry before line index Before.  Rolled back together with

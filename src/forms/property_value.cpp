@@ -1,6 +1,7 @@
 #include "forms/property_value.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "forms/form_text.h"
 #include "support/errors.h"
@@ -8,18 +9,6 @@
 namespace vex {
 
 namespace {
-
-bool IsString(const TStreamValue& value) {
-  switch (value.Type) {
-    case TValueType::vaString:
-    case TValueType::vaLString:
-    case TValueType::vaWString:
-    case TValueType::vaUTF8String:
-      return true;
-    default:
-      return false;
-  }
-}
 
 TValueKind KindOf(const TStreamValue& value) {
   switch (value.Type) {
@@ -29,8 +18,10 @@ TValueKind KindOf(const TStreamValue& value) {
     case TValueType::vaUTF8String:
       return TValueKind::String;
     case TValueType::vaList:
-      return std::all_of(value.Items.begin(), value.Items.end(), IsString) ? TValueKind::StringList
-                                                                          : TValueKind::List;
+      return std::all_of(value.Items.begin(), value.Items.end(),
+                         [](const TStreamValue& item) { return KindOf(item) == TValueKind::String; })
+                 ? TValueKind::StringList
+                 : TValueKind::List;
     case TValueType::vaSet:
       return TValueKind::Set;
     case TValueType::vaCollection:
@@ -114,14 +105,26 @@ TNameValueList ReadParameterList(std::string_view ValueText, std::string_view Pr
   return params;
 }
 
-bool IsBareValue(std::string_view Text) {
-  if (Text.empty() || Trim(Text).size() != Text.size()) return false;
+namespace {
+
+// The kind of the one value the text holds; none when it holds none.
+std::optional<TValueKind> KindOfText(std::string_view text) {
+  if (text.empty()) return std::nullopt;
   try {
-    const TValueKind kind = KindOf(ParseFormValue(Text));
-    return kind == TValueKind::Number || kind == TValueKind::Identifier;
+    return KindOf(ParseFormValue(text));
   } catch (const EFormDataError&) {
-    return false;  // no value at all
+    return std::nullopt;
   }
+}
+
+}  // namespace
+
+bool ReadsAsValue(std::string_view Text) { return KindOfText(Text).has_value(); }
+
+bool IsBareValue(std::string_view Text) {
+  if (Trim(Text).size() != Text.size()) return false;
+  const std::optional<TValueKind> kind = KindOfText(Text);
+  return kind == TValueKind::Number || kind == TValueKind::Identifier;
 }
 
 std::string FormValueText(const TStreamValue& Value) {

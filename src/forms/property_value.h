@@ -54,7 +54,9 @@ std::vector<std::string> ReadStringItems(std::string_view ValueText, std::string
 // items.
 TNameValueList ReadParameterList(std::string_view ValueText, std::string_view PropName = {});
 
-// Whether the text stands in a form as it is, as one number or one identifier.
+// Whether the text stands in a form as it is, as one value of any kind.
+bool ReadsAsValue(std::string_view Text);
+// The same, as one number or one identifier.
 bool IsBareValue(std::string_view Text);
 
 // The value texts below are those a form parser's entries (TPropEntry) hold: the first line

@@ -30,11 +30,8 @@ int LineAt(std::string_view text, size_t offset) {
 
 // The file's text in UTF-8, after its byte-order mark; without one it is in the ANSI code page.
 std::string DecodeProjectText(std::string_view bytes) {
-  for (TEncodingKind kind : {TEncodingKind::UTF8, TEncodingKind::Unicode}) {
-    const std::string_view mark = ByteOrderMark(kind);
-    if (bytes.starts_with(mark)) return Decode(bytes.substr(mark.size()), {.Kind = kind});
-  }
-  return Decode(bytes, {});
+  const auto [kind, body] = SplitByteOrderMark(bytes);
+  return Decode(body, {.Kind = kind});
 }
 
 // A module path as written in the project, made a full native path the way the IDE finds it.
@@ -44,11 +41,6 @@ std::string ResolveModulePath(const fs::path& projectDir, std::string_view writt
   return ResolvePathCase(p.lexically_normal().string());
 }
 
-bool IsIdentStart(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u >= 0x80;
-}
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
 // ---- .dpr ---------------------------------------------------------------------------------
@@ -63,7 +55,12 @@ struct TDprLexeme {
   size_t Offset = 0;
 };
 
-// Just enough of the Pascal lexical rules to walk a project file's uses clause.
+// Just enough of the Pascal lexical rules to walk a project file's uses clause.  Not the
+// converter's tokenizer (TPasParser), on purpose: that one must take any text and give back every
+// byte, so a comment left open there runs to the end of the text and the conversion goes on.
+// Here the file is read for its list of modules, and a comment or string left open means the
+// list cannot be trusted: the scan stops naming the line.  It also hands out what the list needs,
+// a string's value and a comment's text without their delimiters.
 class TDprScanner {
  public:
   explicit TDprScanner(std::string_view text) : FText(text) {}

@@ -17,12 +17,11 @@
 #include "support/path_utils.h"
 #include "support/platform.h"
 #include "support/string_utils.h"
+#include "support/text_encoding.h"
 
 namespace vex {
 
 namespace {
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // Values are stored on one line: the backslash, control characters and a blank at either end
 // (which INI readers trim) are written as escapes, so any text comes back exactly.
@@ -101,7 +100,8 @@ void CheckName(std::string_view name, bool isIdent) {
 // Checks the file's lines before the INI reader sees them, since the reader skips what it
 // does not understand and a later write would then drop it for good.
 void CheckFileText(std::string_view text, const std::string& fileName) {
-  if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+  // The reader takes a UTF-8 mark (a file saved by an editor), and only that one.
+  if (const auto [kind, body] = SplitByteOrderMark(text); kind == TEncodingKind::UTF8) text = body;
   const auto damaged = [&](size_t lineNo, std::string_view why) {
     throw EFileError("The settings file is damaged (line " + std::to_string(lineNo) + ": " +
                          std::string(why) + "); it was left unchanged.",

@@ -1,13 +1,12 @@
 #include "pascal/pas_parser.h"
 
-#include <array>
-#include <cstdint>
+#include <ostream>
 
 #include "support/string_utils.h"
 
 namespace vex {
 
-int KeywordCode(std::string_view word) {
+TLexeme KeywordCode(std::string_view word) {
   switch (word.size()) {
     case 3:
       if (SameText(word, "END")) return LexKeywordEnd;
@@ -25,6 +24,33 @@ int KeywordCode(std::string_view word) {
       break;
   }
   return LexIdentifier;
+}
+
+// The switch has no default, so the compiler reports a code left out of the table.
+std::string_view LexemeName(TLexeme code) {
+#define LEXEME(name) \
+  case name:         \
+    return #name;
+  switch (code) {
+  LEXEME(LexEnd) LEXEME(LexSymbolExclamation) LEXEME(LexSymbolQuotation) LEXEME(LexSymbolNumberSign)
+  LEXEME(LexSymbolPercent) LEXEME(LexSymbolAmpersand) LEXEME(LexSymbolApostrophe) LEXEME(LexSymbolOpenParen)
+  LEXEME(LexSymbolCloseParen) LEXEME(LexSymbolStar) LEXEME(LexSymbolPlus) LEXEME(LexSymbolComma)
+  LEXEME(LexSymbolMinus) LEXEME(LexSymbolDot) LEXEME(LexSymbolSlash) LEXEME(LexSymbolColon)
+  LEXEME(LexSymbolSemicolon) LEXEME(LexSymbolLess) LEXEME(LexSymbolEqual) LEXEME(LexSymbolGreater)
+  LEXEME(LexSymbolQuestion) LEXEME(LexSymbolAt) LEXEME(LexSymbolOpenBracket) LEXEME(LexSymbolBackslash)
+  LEXEME(LexSymbolCloseBracket) LEXEME(LexSymbolCaret) LEXEME(LexSymbolUnderscore) LEXEME(LexSymbolGrave)
+  LEXEME(LexKeywordEnd) LEXEME(LexKeywordInherited) LEXEME(LexKeywordInline) LEXEME(LexKeywordItem)
+  LEXEME(LexKeywordObject) LEXEME(LexKeywordUses) LEXEME(LexBlank) LEXEME(LexIdentifier) LEXEME(LexNumber)
+  LEXEME(LexOtherSymbol) LEXEME(LexString) LEXEME(LexComment)
+  }
+#undef LEXEME
+  return {};  // a number that is no code
+}
+
+std::ostream& operator<<(std::ostream& os, TLexeme code) {
+  const std::string_view name = LexemeName(code);
+  if (name.empty()) return os << "TLexeme(" << static_cast<int>(code) << ")";
+  return os << name;
 }
 
 }  // namespace vex

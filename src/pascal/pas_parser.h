@@ -6,51 +6,64 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string_view>
+
+#include "support/string_utils.h"
 
 namespace vex {
 
-// Lexeme codes.  Symbols carry their own code (1..27), keywords 28..33.
-inline constexpr int LexEnd = 0;
-inline constexpr int LexSymbolExclamation = 1;
-inline constexpr int LexSymbolQuotation = 2;
-inline constexpr int LexSymbolNumberSign = 3;
-inline constexpr int LexSymbolPercent = 4;
-inline constexpr int LexSymbolAmpersand = 5;
-inline constexpr int LexSymbolApostrophe = 6;
-inline constexpr int LexSymbolOpenParen = 7;
-inline constexpr int LexSymbolCloseParen = 8;
-inline constexpr int LexSymbolStar = 9;
-inline constexpr int LexSymbolPlus = 10;
-inline constexpr int LexSymbolComma = 11;
-inline constexpr int LexSymbolMinus = 12;
-inline constexpr int LexSymbolDot = 13;
-inline constexpr int LexSymbolSlash = 14;
-inline constexpr int LexSymbolColon = 15;
-inline constexpr int LexSymbolSemicolon = 16;
-inline constexpr int LexSymbolLess = 17;
-inline constexpr int LexSymbolEqual = 18;
-inline constexpr int LexSymbolGreater = 19;
-inline constexpr int LexSymbolQuestion = 20;
-inline constexpr int LexSymbolAt = 21;
-inline constexpr int LexSymbolOpenBracket = 22;
-inline constexpr int LexSymbolBackslash = 23;
-inline constexpr int LexSymbolCloseBracket = 24;
-inline constexpr int LexSymbolCaret = 25;
-inline constexpr int LexSymbolUnderscore = 26;
-inline constexpr int LexSymbolGrave = 27;
-inline constexpr int LexKeywordEnd = 28;
-inline constexpr int LexKeywordInherited = 29;
-inline constexpr int LexKeywordInline = 30;
-inline constexpr int LexKeywordItem = 31;
-inline constexpr int LexKeywordObject = 32;
-inline constexpr int LexKeywordUses = 33;
-inline constexpr int LexBlank = -101;        // blanks, tabs, line breaks, other control bytes
-inline constexpr int LexIdentifier = -103;
-inline constexpr int LexNumber = -104;       // digits, or $ and hexadecimal digits
-inline constexpr int LexOtherSymbol = -105;  // } | ~ and other characters without a table code
-inline constexpr int LexString = -106;
-inline constexpr int LexComment = -108;      // { }, (* *) and // comments, delimiters included
+// Lexeme codes.  Symbols carry their own code (1..27, in the order of pas_detail::kSymbols),
+// keywords 28..33; the codes are fixed numbers, so a lexeme can be stored as its code.
+enum class TLexeme : int {
+  LexEnd = 0,
+  LexSymbolExclamation = 1,
+  LexSymbolQuotation = 2,
+  LexSymbolNumberSign = 3,
+  LexSymbolPercent = 4,
+  LexSymbolAmpersand = 5,
+  LexSymbolApostrophe = 6,
+  LexSymbolOpenParen = 7,
+  LexSymbolCloseParen = 8,
+  LexSymbolStar = 9,
+  LexSymbolPlus = 10,
+  LexSymbolComma = 11,
+  LexSymbolMinus = 12,
+  LexSymbolDot = 13,
+  LexSymbolSlash = 14,
+  LexSymbolColon = 15,
+  LexSymbolSemicolon = 16,
+  LexSymbolLess = 17,
+  LexSymbolEqual = 18,
+  LexSymbolGreater = 19,
+  LexSymbolQuestion = 20,
+  LexSymbolAt = 21,
+  LexSymbolOpenBracket = 22,
+  LexSymbolBackslash = 23,
+  LexSymbolCloseBracket = 24,
+  LexSymbolCaret = 25,
+  LexSymbolUnderscore = 26,
+  LexSymbolGrave = 27,
+  LexKeywordEnd = 28,
+  LexKeywordInherited = 29,
+  LexKeywordInline = 30,
+  LexKeywordItem = 31,
+  LexKeywordObject = 32,
+  LexKeywordUses = 33,
+  LexBlank = -101,                  // blanks, tabs, line breaks, other control bytes
+  LexIdentifier = -103,
+  LexNumber = -104,                 // digits, or $ and hexadecimal digits
+  LexOtherSymbol = -105,            // } | ~ and other characters without a table code
+  LexString = -106,
+  LexComment = -108,                // { }, (* *) and // comments, delimiters included
+};
+// The codes keep their names unqualified at every call site.
+using enum TLexeme;
+
+// The code's name as written above ("LexIdentifier"), empty for a number that is no code;
+// gtest prints lexemes by it.
+std::string_view LexemeName(TLexeme code);
+std::ostream& operator<<(std::ostream& os, TLexeme code);
 
 // The tokenizer works on a view of the caller's text; the caller keeps the text alive while
 // the tokenizer reads it.  Positions are zero-based byte offsets into that text.
@@ -67,7 +80,7 @@ class TPasParser {
   void Restart(std::size_t pos) { FPos = FPrevPos = pos < FText.size() ? pos : FText.size(); }
 
   // Advances over one lexeme; returns its code and sets `lexeme` to its text.
-  int GetNext(std::string_view& lexeme);
+  TLexeme GetNext(std::string_view& lexeme);
 
   // Offset of the start of the lexeme that GetNext returned last.
   std::size_t PrevPos() const { return FPrevPos; }
@@ -86,7 +99,7 @@ class TPasParser {
 };
 
 // The keyword code of a word (28..33), or LexIdentifier.
-int KeywordCode(std::string_view word);
+TLexeme KeywordCode(std::string_view word);
 
 // The byte tables of the tokenizer.  GetNext is inline: the conversions call it once per
 // lexeme of every file.
@@ -115,17 +128,18 @@ struct TCharTables {
 
 // The symbols in code order: symbol i + 1 has code i + 1.
 inline constexpr std::string_view kSymbols = "!\"#%&'()*+,-./:;<=>?@[\\]^_`";
+static_assert(kSymbols.size() == static_cast<std::size_t>(LexSymbolGrave));
 
 constexpr TCharTables MakeCharTables() {
   TCharTables t{};
-  for (int c = 0; c < 256; ++c) t.Class[c] = c <= 32 ? ccBlank : (c >= 128 ? ccAlpha : ccOtherSymbol);
+  for (int c = 0; c < 256; ++c) t.Class[c] = c <= 32 ? ccBlank : ccOtherSymbol;
   for (std::size_t i = 0; i < kSymbols.size(); ++i) {
     const auto c = static_cast<unsigned char>(kSymbols[i]);
     t.SymbolCode[c] = static_cast<std::uint8_t>(i + 1);
     t.Class[c] = ccSymbol;
   }
-  for (int c = 'A'; c <= 'Z'; ++c) t.Class[c] = t.Class[c + 32] = ccAlpha;
-  t.Class['_'] = ccAlpha;  // in the symbol table, but it starts identifiers
+  for (int c = 0; c < 256; ++c)
+    if (IsIdentStart(static_cast<char>(c))) t.Class[c] = ccAlpha;  // '_' too, though it has a symbol code
   for (int c = '0'; c <= '9'; ++c) t.Class[c] = ccDigit;
   t.Class['$'] = ccDollar;
   t.Class['\''] = ccQuote;
@@ -134,7 +148,7 @@ constexpr TCharTables MakeCharTables() {
   t.Class['/'] = ccSlash;
   for (int c = 0; c < 256; ++c) {
     t.HexDigit[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    t.IdentChar[c] = t.Class[c] == ccAlpha || t.Class[c] == ccDigit;
+    t.IdentChar[c] = IsIdentChar(static_cast<char>(c));
   }
   return t;
 }
@@ -145,7 +159,7 @@ inline unsigned char At(std::string_view s, std::size_t i) { return static_cast<
 
 }  // namespace pas_detail
 
-inline int TPasParser::GetNext(std::string_view& lexeme) {
+inline TLexeme TPasParser::GetNext(std::string_view& lexeme) {
   const std::string_view s = FText;
   const std::size_t n = s.size();
   std::size_t i = FPos;
@@ -156,7 +170,7 @@ inline int TPasParser::GetNext(std::string_view& lexeme) {
   }
   const std::size_t start = i;
   const unsigned char c = pas_detail::At(s, i++);
-  int code;
+  TLexeme code;
   switch (pas_detail::kChars.Class[c]) {
     case pas_detail::ccBlank:
       while (i < n && pas_detail::kChars.Class[pas_detail::At(s, i)] == pas_detail::ccBlank) ++i;
@@ -220,7 +234,7 @@ inline int TPasParser::GetNext(std::string_view& lexeme) {
       }
       break;
     case pas_detail::ccSymbol:
-      code = pas_detail::kChars.SymbolCode[c];
+      code = static_cast<TLexeme>(pas_detail::kChars.SymbolCode[c]);
       break;
     default:
       code = LexOtherSymbol;

@@ -118,22 +118,43 @@ bool ReadOpenFile(TNativeFile& file, TFileStatus& status, std::string& data) {
   return true;
 }
 
+// The path of the file `name` that stands beside `destPath`, for the fault-injection hook.
+std::string PathBeside(const std::string& destPath, const std::string& name) {
+  return (Utf8Path(destPath).parent_path() / Utf8Path(name).filename()).string();
+}
+
 // Writes the bytes to the new file `tmpName` of the folder `folder` (a path's own with
-// kCurrentFolder), gives it the attributes, flushes it (TFlush::Now) and renames it over
-// `destName`; `destPath` names the target for the fault-injection hook.
-bool WriteAndRename(std::intptr_t folder, const std::string& tmpName, const std::string& destName,
-                    const std::string& destPath, std::string_view bytes, const native::TFileAttributes& attributes,
-                    TFlush flush) {
-  const std::string tmpPath = (Utf8Path(destPath).parent_path() / Utf8Path(tmpName).filename()).string();
+// kCurrentFolder) and gives it the attributes; flushed (TFlush::Now), or its writing out started
+// (TFlush::Later).  `destPath` names the file it will replace, for the fault-injection hook.  On
+// failure the file is removed again.
+bool WriteTempFile(std::intptr_t folder, const std::string& tmpName, const std::string& destPath, std::string_view bytes,
+                   const native::TFileAttributes& attributes, TFlush flush) {
+  const std::string tmpPath = PathBeside(destPath, tmpName);
   if (!FileOperationAllowed("create", tmpPath)) return false;
   TTempFileGuard tmp(tmpName, folder);
   if (!tmp.file.OpenAt(folder, tmpName, TOpenMode::CreateNew)) return false;
   if (!FileOperationAllowed("write", tmpPath) || !tmp.file.WriteAll(bytes)) return false;
   if (!(flush == TFlush::Now ? tmp.file.Flush() : tmp.file.FlushLater())) return false;
   if (!tmp.file.TakeOverAttributes(attributes) || !tmp.file.Close()) return false;
+  tmp.Release();
+  return true;
+}
+
+// Renames the temporary file over `destName`; removes it when that fails.
+bool RenameTempFile(std::intptr_t folder, const std::string& tmpName, const std::string& destName,
+                    const std::string& destPath) {
+  TTempFileGuard tmp(tmpName, folder);
   if (!FileOperationAllowed("rename", destPath) || !native::RenameOverAt(folder, tmpName, destName)) return false;
   tmp.Release();
   return true;
+}
+
+// WriteTempFile, then RenameTempFile.
+bool WriteAndRename(std::intptr_t folder, const std::string& tmpName, const std::string& destName,
+                    const std::string& destPath, std::string_view bytes, const native::TFileAttributes& attributes,
+                    TFlush flush) {
+  return WriteTempFile(folder, tmpName, destPath, bytes, attributes, flush) &&
+         RenameTempFile(folder, tmpName, destName, destPath);
 }
 
 // Writes the bytes to a sibling temporary file, flushes them to the disk (TFlush::Now) and
@@ -187,13 +208,55 @@ std::string AllocateTempFolder(std::string_view prefix, unsigned counter) {
   return AllocateNumberedFolder(tmp, TempFolderName(prefix), counter);
 }
 
+namespace {
+
+// The lock file a run keeps locked in its staging folder.
+std::string OwnerFileOf(const fs::path& stagingFolder) { return (stagingFolder / ".vexmigrate.owner").string(); }
+
+// Removes the staging folders in the temporary folder whose run is gone: their owner file is
+// there, unlocked, and older than a run takes between making the file and locking it.
+void RemoveOrphanedStagingFolders(const fs::path& tmp, std::string_view prefix) {
+  const std::string start = TempFolderName(prefix);
+  const std::int64_t settled = NowNs() - 10'000'000'000;
+  std::error_code ec;
+  for (fs::directory_iterator it(tmp, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(start) || name.find_first_not_of("0123456789ABCDEF", start.size()) != std::string::npos)
+      continue;
+    const std::string owner = OwnerFileOf(it->path());
+    TFileStatus status;
+    if (native::StatusOf(owner, status) && status.ModifiedNs < settled && !native::LockFileHeld(owner))
+      DeleteFolder(it->path().string());
+  }
+}
+
+}  // namespace
+
 std::string AllocateStagingFolder(std::string_view prefix, std::string_view nearFolder) {
   std::error_code ec;
   const fs::path tmp = fs::temp_directory_path(ec);
   if (ec || tmp.empty()) return {};
   if (native::OnOtherVolumes(tmp.string(), nearFolder))
     return AllocateNumberedFolder(Utf8Path(nearFolder), HiddenName(TempFolderName(prefix)), 1);
+  RemoveOrphanedStagingFolders(tmp, prefix);
   return AllocateTempFolder(prefix, 1);
+}
+
+TStagingFolder::TStagingFolder(std::string_view prefix, std::string_view nearFolder)
+    : path_(AllocateStagingFolder(prefix, nearFolder)) {
+  // Without its lock the folder is still a staging folder; only a later run cannot remove it
+  // should this one be killed.
+  if (!path_.empty() && native::LockFile(OwnerFileOf(path_), lock_) != native::TLockResult::Taken)
+    lock_ = native::kNoLock;
+}
+
+TStagingFolder::~TStagingFolder() {
+  if (path_.empty()) return;
+  DeleteFolder(path_);
+  native::ReleaseLockFile(lock_, OwnerFileOf(path_));
+  // On Windows the folder could not go while its owner file was open: it goes now, empty.
+  std::error_code ec;
+  fs::remove(Utf8Path(path_), ec);
 }
 
 std::string TempFileNameFor(std::string_view name) {
@@ -399,9 +462,15 @@ bool ReadRegularFileAt(std::intptr_t folder, std::string_view name, std::string_
   return file.OpenAt(folder, name, TOpenMode::ReadNoFollow) && ReadOpenFile(file, status, bytes);
 }
 
-bool ReplaceFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
-                   const native::TFileAttributes& attributes, TFlush flush) {
-  return WriteAndRename(folder, TempFileNameFor(name), std::string(name), std::string(path), bytes, attributes, flush);
+std::string StageFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
+                        const native::TFileAttributes& attributes) {
+  std::string staged = TempFileNameFor(name);
+  if (!WriteTempFile(folder, staged, std::string(path), bytes, attributes, TFlush::Later)) return {};
+  return staged;
+}
+
+void DiscardStagedFileAt(std::intptr_t folder, const std::string& staged) {
+  TTempFileGuard discard(staged, folder);
 }
 
 }  // namespace vex

@@ -37,6 +37,23 @@ std::string AllocateTempFolder(std::string_view prefix, unsigned counter);
 // "<nearFolder>/.<prefix><hex counter>" on that file system, rather than a copy and a flush per
 // file at the end.  Empty when the system has no temporary folder or none could be made.
 std::string AllocateStagingFolder(std::string_view prefix, std::string_view nearFolder);
+// A run's staging folder (AllocateStagingFolder), removed when the object goes.  While it exists
+// its run keeps a lock file in it locked, so that a later run tells the folder of a run that is
+// gone (killed) from a live one's: such folders in the temporary folder are removed when the
+// next staging folder is made there.
+class TStagingFolder {
+ public:
+  TStagingFolder(std::string_view prefix, std::string_view nearFolder);
+  ~TStagingFolder();
+  TStagingFolder(const TStagingFolder&) = delete;
+  TStagingFolder& operator=(const TStagingFolder&) = delete;
+  // Empty when none could be made.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::intptr_t lock_ = native::kNoLock;
+};
 // Whether a folder's name is one that AllocateStagingFolder gives a hidden staging folder.
 bool IsHiddenStagingFolderName(std::string_view prefix, std::string_view name);
 // Deletes every file and subfolder of the folder; failures are ignored.
@@ -123,10 +140,15 @@ bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush
 // kNotARegularFile for a FIFO, device or socket.  `path` names it for the fault-injection hook.
 bool ReadRegularFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string& bytes,
                        native::TFileStatus& status);
-// Replaces (or creates) the file `name` of `folder` by the bytes, through a hidden temporary
-// file beside it renamed over it, so that it is whole, old or new, at every moment; it gets the
-// attributes given.
-bool ReplaceFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
-                   const native::TFileAttributes& attributes, TFlush flush);
+// Replacing many files below a folder with one flush for all, as the runs do: each file's new
+// bytes are staged beside it under a hidden temporary name (their writing out started), the
+// file system is flushed once (FlushFileSystem), and each staged file is renamed over its file;
+// at every moment a file is whole, old or new.  StageFileAt gives the staged file the
+// attributes and returns its name in `folder` (empty on failure); the caller renames it
+// (native::RenameOverAt, having asked FileOperationAllowed); DiscardStagedFileAt removes one
+// not needed.
+std::string StageFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
+                        const native::TFileAttributes& attributes);
+void DiscardStagedFileAt(std::intptr_t folder, const std::string& staged);
 
 }  // namespace vex

@@ -89,6 +89,19 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+bool SameLines(const std::vector<std::string>& lines, std::string_view text) {
+  std::size_t k = 0, start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    if (k == lines.size() || lines[k++] != text.substr(start, i - start)) return false;
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size() && (k == lines.size() || lines[k++] != text.substr(start))) return false;
+  return k == lines.size();
+}
+
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view sep) {
   std::string r;
   for (size_t i = 0; i < lines.size(); ++i) {

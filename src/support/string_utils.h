@@ -13,6 +13,15 @@ namespace vex {
 // Inline: the scanners call these once per byte.
 inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+// Identifier characters as every reader of Pascal-shaped text takes them: ASCII letters, the
+// underscore and every byte of a multi-byte UTF-8 character (names in other scripts) start an
+// identifier; digits continue one.  The tokenizer's and the form reader's byte tables are built
+// from these two.
+constexpr bool IsIdentStart(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u >= 0x80;
+}
+constexpr bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
 // Equal without regard to the case of A-Z / a-z.
@@ -37,6 +46,8 @@ std::string Enclosed(char Open, std::string_view Text, char Close);
 std::string_view Trim(std::string_view s);
 // Splits at each CR LF pair, lone CR or lone LF; a break at the very end adds no empty line.
 std::vector<std::string> SplitLines(std::string_view text);
+// Whether SplitLines(text) would give these lines, without splitting it.
+bool SameLines(const std::vector<std::string>& lines, std::string_view text);
 // Joins with CR LF between lines (none after the last).
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view sep = "\r\n");
 

@@ -2,6 +2,7 @@
 
 #include "support/code_page_converter.h"
 #include "support/errors.h"
+#include "support/utf8.h"
 
 #include <array>
 #include <cstdint>
@@ -19,46 +20,12 @@ namespace {
 // surrogates, which no valid text contains), and written back as the byte itself.
 constexpr char32_t kEscapeBase = 0xDC00;
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Reads one code point of (generalised) UTF-8 at i, accepting encoded surrogates.  Returns
-// false for a byte that starts no valid sequence; i is then left on it.
+// Reads the code point at i and steps over it; false, with i left on it, for a byte that
+// starts no sequence.
 bool NextCodePoint(std::string_view s, size_t& i, char32_t& cp) {
-  auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    cp = b0;
-    ++i;
-    return true;
-  }
-  int len = b0 >= 0xF0 && b0 < 0xF5 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
-  if (b0 >= 0xF5) len = 0;
-  if (len == 0 || i + len > s.size()) return false;
-  char32_t v = b0 & (0x7F >> len);
-  for (int k = 1; k < len; ++k) {
-    auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return false;
-    v = (v << 6) | (b & 0x3F);
-  }
-  if ((len == 3 && v < 0x800) || (len == 4 && (v < 0x10000 || v > 0x10FFFF))) return false;
-  cp = v;
-  i += len;
-  return true;
+  const std::size_t length = Utf8Sequence(s, i, cp);
+  i += length;
+  return length != 0;
 }
 
 bool IsMultiByteCodePage(int codePage) {
@@ -236,10 +203,10 @@ std::string DecodeUtf16(std::string_view bytes) {
   };
   for (size_t k = 0; k < n; ++k) {
     char32_t u = unit(k);
-    if (u >= 0xD800 && u < 0xDC00 && k + 1 < n) {
+    if (IsHighSurrogate(u) && k + 1 < n) {
       char32_t lo = unit(k + 1);
-      if (lo >= 0xDC00 && lo < 0xE000) {
-        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+      if (IsLowSurrogate(lo)) {
+        AppendUtf8(out, CombineSurrogates(u, lo));
         ++k;
         continue;
       }
@@ -328,6 +295,12 @@ std::string_view ByteOrderMark(TEncodingKind kind) {
     case TEncodingKind::Default: break;
   }
   return {};
+}
+
+TMarkedBytes SplitByteOrderMark(std::string_view bytes) {
+  for (const TEncodingKind kind : {TEncodingKind::UTF8, TEncodingKind::Unicode})
+    if (const std::string_view mark = ByteOrderMark(kind); bytes.starts_with(mark)) return {kind, bytes.substr(mark.size())};
+  return {TEncodingKind::Default, bytes};
 }
 
 std::string Decode(std::string_view bytes, const TTextEncoding& enc) {

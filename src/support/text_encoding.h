@@ -3,9 +3,10 @@
 // Every conversion here is lossless: decoding then encoding gives back the original bytes.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "support/errors.h"
 
 namespace vex {
 
@@ -24,13 +25,16 @@ struct TTextEncoding {
   int CodePage = kDefaultCodePage;  // used by Kind == Default only
 };
 
-class EEncodingError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The byte-order mark that a file of this encoding starts with (empty for Default).
 std::string_view ByteOrderMark(TEncodingKind kind);
+
+// A file's bytes split at their byte-order mark: the encoding it names (Default without one)
+// and the bytes after it.  Every reader of unit, form, project and settings files splits here.
+struct TMarkedBytes {
+  TEncodingKind Kind;
+  std::string_view Body;
+};
+TMarkedBytes SplitByteOrderMark(std::string_view bytes);
 
 // Decodes bytes (without a mark) into UTF-8.  ANSI bytes that the code page leaves undefined
 // and bytes of invalid multi-byte sequences are kept so that Encode restores them exactly;

@@ -21,39 +21,98 @@ std::vector<std::string_view> LinesOf(std::string_view Text) {
   return lines;
 }
 
-// Line comparison by number: equal lines of both texts share one.
-struct TLineIds {
-  std::vector<std::uint32_t> Old, New;
-};
-
-TLineIds NumberLines(const std::vector<std::string_view>& Old, const std::vector<std::string_view>& New) {
-  std::unordered_map<std::string_view, std::uint32_t> ids;
-  ids.reserve(Old.size() + New.size());
-  TLineIds result;
-  auto number = [&ids](const std::vector<std::string_view>& lines, std::vector<std::uint32_t>& out) {
-    out.reserve(lines.size());
-    for (std::string_view line : lines)
-      out.push_back(ids.try_emplace(line, static_cast<std::uint32_t>(ids.size())).first->second);
-  };
-  number(Old, result.Old);
-  number(New, result.New);
-  return result;
-}
-
-// Myers' difference algorithm in linear space (the middle snake splits each problem in two),
-// marking the removed lines of A and the added lines of B.  A part whose edit distance passes
-// kMaxEdits is marked removed and added whole: a correct, if longer, diff in bounded time.
+// Marks the removed lines of A and the added lines of B.  Long parts are first cut at the lines
+// that stand once in each text, in the same order (patience anchors): a converted form's
+// changes are many small ones among unique lines, which this finds in near-linear time.  What
+// lies between anchors goes to Myers' algorithm in linear space (the middle snake splits each
+// problem in two); a part whose edit distance passes kMaxEdits is marked removed and added
+// whole: a correct, if longer, diff in bounded time.
+//
+// The texts are walked together first, line against line: runs of equal lines cost a
+// comparison each, and only the parts between them (up to where a few lines agree again) are
+// numbered and compared as above, so the cost follows the size of the changes.
 class TLineDiff {
  public:
-  TLineDiff(const std::vector<std::uint32_t>& A, const std::vector<std::uint32_t>& B)
-      : Removed(A.size(), false), Added(B.size(), false), FA(A), FB(B) {
-    Compare(0, static_cast<int>(A.size()), 0, static_cast<int>(B.size()));
+  TLineDiff(const std::vector<std::string_view>& A, const std::vector<std::string_view>& B)
+      : Removed(A.size(), false), Added(B.size(), false), FLinesA(A), FLinesB(B), FA(A.size()), FB(B.size()) {
+    Walk();
   }
 
   std::vector<bool> Removed, Added;
 
  private:
+  static constexpr int kAgreeing = 3;  // equal lines in a row that end a changed part
+  static constexpr int kNearWindow = 256;  // windows up to this are searched by distance
+
+  void Walk() {
+    const int n = static_cast<int>(FLinesA.size()), m = static_cast<int>(FLinesB.size());
+    int i = 0, j = 0;
+    while (i < n && j < m) {
+      if (FLinesA[i] == FLinesB[j]) {
+        ++i, ++j;
+        continue;
+      }
+      int ei = n, ej = m;
+      for (int window = 64;; window *= 4) {
+        if (FindAgreement(i, j, window, ei, ej) || (i + window >= n && j + window >= m)) break;
+      }
+      Number(i, ei, j, ej);
+      Compare(i, ei, j, ej);
+      i = ei, j = ej;
+    }
+    MarkAll(i, n, j, m);
+  }
+
+  // The nearest place (by lines skipped in both) within Window lines of (I, J) where kAgreeing
+  // lines agree, or the ends of both texts; searched by growing distance, so that the common
+  // small change costs a few comparisons.
+  bool FindAgreement(int I, int J, int Window, int& EI, int& EJ) const {
+    if (Window > kNearWindow) return FindAgreementFar(I, J, Window, EI, EJ);
+    const int n = static_cast<int>(FLinesA.size()), m = static_cast<int>(FLinesB.size());
+    const int maxX = std::min(Window, n - I), maxY = std::min(Window, m - J);
+    for (int sum = 1; sum <= maxX + maxY; ++sum) {
+      for (int x = std::max(0, sum - maxY); x <= std::min(sum, maxX); ++x) {
+        const int a = I + x, b = J + sum - x;
+        int k = 0;
+        while (k < kAgreeing && a + k < n && b + k < m && FLinesA[a + k] == FLinesB[b + k]) ++k;
+        if (k == kAgreeing || (k > 0 && a + k == n && b + k == m)) {
+          EI = a, EJ = b;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // The same for a wide window, in time linear in it: the lines of B's part by their first
+  // place, looked up for each line of A's.
+  bool FindAgreementFar(int I, int J, int Window, int& EI, int& EJ) const {
+    const int n = static_cast<int>(FLinesA.size()), m = static_cast<int>(FLinesB.size());
+    const int endA = std::min(n, I + Window), endB = std::min(m, J + Window);
+    std::unordered_map<std::string_view, int> firstInB;
+    for (int y = endB - 1; y >= J; --y) firstInB[FLinesB[y]] = y;
+    bool found = false;
+    for (int x = I; x < endA && !(found && x - I >= (EI - I) + (EJ - J)); ++x) {
+      const auto at = firstInB.find(FLinesA[x]);
+      if (at == firstInB.end()) continue;
+      const int y = at->second;
+      int k = 0;
+      while (k < kAgreeing && x + k < n && y + k < m && FLinesA[x + k] == FLinesB[y + k]) ++k;
+      const bool agrees = k == kAgreeing || (x + k == n && y + k == m);
+      if (agrees && (!found || (x - I) + (y - J) < (EI - I) + (EJ - J))) EI = x, EJ = y, found = true;
+    }
+    return found;
+  }
+
+  // Numbers the lines of a changed part: equal lines share a number.
+  void Number(int aLo, int aHi, int bLo, int bHi) {
+    std::unordered_map<std::string_view, std::uint32_t> ids;
+    for (int i = aLo; i < aHi; ++i) FA[i] = ids.try_emplace(FLinesA[i], static_cast<std::uint32_t>(ids.size())).first->second;
+    for (int j = bLo; j < bHi; ++j) FB[j] = ids.try_emplace(FLinesB[j], static_cast<std::uint32_t>(ids.size())).first->second;
+  }
+
   static constexpr int kMaxEdits = 4000;
+  static constexpr int kAnchorThreshold = 64;
 
   void Compare(int aLo, int aHi, int bLo, int bHi) {
     while (aLo < aHi && bLo < bHi && FA[aLo] == FB[bLo]) ++aLo, ++bLo;
@@ -62,6 +121,7 @@ class TLineDiff {
       MarkAll(aLo, aHi, bLo, bHi);
       return;
     }
+    if ((aHi - aLo) + (bHi - bLo) > kAnchorThreshold && SplitAtAnchors(aLo, aHi, bLo, bHi)) return;
     int x = 0, y = 0;
     if (!MiddleSnake(aLo, aHi, bLo, bHi, x, y)) {
       MarkAll(aLo, aHi, bLo, bHi);
@@ -69,6 +129,51 @@ class TLineDiff {
     }
     Compare(aLo, x, bLo, y);
     Compare(x, aHi, y, bHi);
+  }
+
+  // Compares the parts between the lines unique in both ranges that keep their order (the
+  // longest such sequence); false when there are none.
+  bool SplitAtAnchors(int aLo, int aHi, int bLo, int bHi) {
+    struct TSeen {
+      int CountA = 0, CountB = 0, PosA = 0, PosB = 0;
+    };
+    std::unordered_map<std::uint32_t, TSeen> seen;
+    seen.reserve(static_cast<std::size_t>(aHi - aLo));
+    for (int i = aLo; i < aHi; ++i) {
+      TSeen& e = seen[FA[i]];
+      ++e.CountA;
+      e.PosA = i;
+    }
+    for (int j = bLo; j < bHi; ++j)
+      if (const auto it = seen.find(FB[j]); it != seen.end()) {
+        ++it->second.CountB;
+        it->second.PosB = j;
+      }
+    std::vector<std::pair<int, int>> unique;  // (position in A, position in B), in A's order
+    for (int i = aLo; i < aHi; ++i)
+      if (const TSeen& e = seen[FA[i]]; e.CountA == 1 && e.CountB == 1) unique.emplace_back(i, e.PosB);
+    if (unique.empty()) return false;
+    // The longest run increasing in B too (patience sorting, with links back).
+    std::vector<int> tails, back(unique.size(), -1);
+    for (int k = 0; k < static_cast<int>(unique.size()); ++k) {
+      const auto at = std::lower_bound(tails.begin(), tails.end(), unique[static_cast<std::size_t>(k)].second,
+                                       [&](int t, int pos) { return unique[static_cast<std::size_t>(t)].second < pos; });
+      if (at != tails.begin()) back[static_cast<std::size_t>(k)] = *(at - 1);
+      if (at == tails.end())
+        tails.push_back(k);
+      else
+        *at = k;
+    }
+    std::vector<std::pair<int, int>> anchors;
+    for (int k = tails.back(); k >= 0; k = back[static_cast<std::size_t>(k)]) anchors.push_back(unique[static_cast<std::size_t>(k)]);
+    std::reverse(anchors.begin(), anchors.end());
+    int a = aLo, b = bLo;
+    for (const auto& [i, j] : anchors) {
+      Compare(a, i, b, j);
+      a = i + 1, b = j + 1;
+    }
+    Compare(a, aHi, b, bHi);
+    return true;
   }
 
   void MarkAll(int aLo, int aHi, int bLo, int bHi) {
@@ -134,8 +239,9 @@ class TLineDiff {
     return false;
   }
 
-  const std::vector<std::uint32_t>& FA;
-  const std::vector<std::uint32_t>& FB;
+  const std::vector<std::string_view>& FLinesA;
+  const std::vector<std::string_view>& FLinesB;
+  std::vector<std::uint32_t> FA, FB;  // line numbers of the changed parts
   std::vector<int> FForward, FBackward;
 };
 
@@ -155,8 +261,7 @@ void AppendRange(std::string& Out, std::size_t First, std::size_t Count) {
 std::string UnifiedDiffHunks(std::string_view Old, std::string_view New, int Context) {
   if (Old == New) return {};
   const std::vector<std::string_view> a = LinesOf(Old), b = LinesOf(New);
-  const TLineIds ids = NumberLines(a, b);
-  const TLineDiff diff(ids.Old, ids.New);
+  const TLineDiff diff(a, b);
   // Walk both texts together; i and j are the next lines of A and B.
   const std::size_t context = static_cast<std::size_t>(std::max(Context, 0));
   std::string out;

@@ -45,8 +45,8 @@ struct TItem {
   }
 };
 
-struct TLexeme {
-  int Code;
+struct TPlacedLexeme {
+  TLexeme Code;
   std::size_t Start, End;
 };
 
@@ -58,10 +58,10 @@ std::string_view IndentBefore(std::string_view text, std::size_t at) {
 }
 
 std::vector<TItem> ReadItems(std::string_view text) {
-  std::vector<TLexeme> lexemes;
+  std::vector<TPlacedLexeme> lexemes;
   TPasParser lexer(text);
   std::string_view lexeme;
-  for (int code = lexer.GetNext(lexeme); code != LexEnd; code = lexer.GetNext(lexeme))
+  for (TLexeme code = lexer.GetNext(lexeme); code != LexEnd; code = lexer.GetNext(lexeme))
     if (code != LexBlank && code != LexComment) lexemes.push_back({code, lexer.PrevPos(), lexer.Pos()});
 
   // A property starts at a (dotted) identifier followed by '='; its value runs up to the next
@@ -76,7 +76,7 @@ std::vector<TItem> ReadItems(std::string_view text) {
   std::vector<TItem> items;
   TItem* item = nullptr;
   for (std::size_t k = 0; k < lexemes.size();) {
-    const TLexeme& l = lexemes[k];
+    const TPlacedLexeme& l = lexemes[k];
     if (l.Code == LexKeywordItem) {
       item = &items.emplace_back();
       item->Indent = IndentBefore(text, l.Start);

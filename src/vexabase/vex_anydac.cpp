@@ -11,34 +11,18 @@
 #include "forms/form_text.h"
 #include "support/file_utils.h"
 #include "support/text_encoding.h"
+#include "support/utf8.h"
 
 namespace vex {
 
 namespace {
 
-bool IsValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                               : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    i += length;
-  }
-  return true;
-}
-
 std::string DecodeIniText(std::string_view bytes) {
-  const std::string_view utf8Mark = ByteOrderMark(TEncodingKind::UTF8);
-  const std::string_view utf16Mark = ByteOrderMark(TEncodingKind::Unicode);
-  if (bytes.starts_with(utf8Mark)) return std::string(bytes.substr(utf8Mark.size()));
-  if (bytes.starts_with(utf16Mark)) {
-    // A file cut off inside its last character reads up to that character, as the system's
-    // ini reader reads it.
-    const std::string_view units = bytes.substr(utf16Mark.size());
-    return Decode(units.substr(0, units.size() & ~std::size_t{1}), {TEncodingKind::Unicode});
-  }
+  const auto [kind, body] = SplitByteOrderMark(bytes);
+  if (kind == TEncodingKind::UTF8) return std::string(body);
+  // A file cut off inside its last character reads up to that character, as the system's ini
+  // reader reads it.
+  if (kind == TEncodingKind::Unicode) return Decode(body.substr(0, body.size() & ~std::size_t{1}), {TEncodingKind::Unicode});
   if (IsValidUtf8(bytes)) return std::string(bytes);
   return Decode(bytes, {TEncodingKind::Default});
 }

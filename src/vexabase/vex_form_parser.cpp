@@ -72,6 +72,13 @@ std::string ScriptListText(const std::vector<std::string>& items) {
   return text + ")";
 }
 
+// The value without its enclosing quotes or parentheses where it still reads as a value
+// ('Session1' as the reference Session1); a string or list that would not keeps its text.
+std::string_view StrippedValue(std::string_view valueText) {
+  const std::string_view stripped = StripValue(valueText);
+  return ReadsAsValue(stripped) ? stripped : Trim(valueText);
+}
+
 // Whether the line of a collection is an item's DataType property; the word inside a string
 // (a macro's value, a piece of one) is no data type line.
 bool IsDataTypeLine(std::string_view line) {
@@ -146,7 +153,7 @@ void TVexFormParser::ApplyRow(const TRuleGroup& Group, const TRuleRow& Row,
       AddProperty(Row.Target, PropValue);
       break;
     case TEmit::Stripped:
-      AddProperty(Row.Target, StripValue(PropValue));
+      AddProperty(Row.Target, StrippedValue(PropValue));
       break;
     case TEmit::FormString:
       AddProperty(Row.Target, FormStringOf(PropValue));

@@ -61,10 +61,10 @@ constexpr TRuleRow kGroup50[] = {
     /* 50.2 */ {"", "Provider", Exact, Replace, OleDbProvider},
 };
 constexpr TRuleRow kGroup51[] = {
-    {"", "", Exact, Replace, AdoParameters, "ParamData", "", {}, true},
+    {.Outcome = Replace, .Emit = AdoParameters, .Target = "ParamData", .NeedsValue = true},
 };
 constexpr TRuleRow kGroup52[] = {
-    {"", "", Exact, Replace, OwnConnection, "Connection", "", {}, true},
+    {.Outcome = Replace, .Emit = OwnConnection, .Target = "Connection", .NeedsValue = true},
 };
 
 // ---- SQL Server (Quessa) ----
@@ -79,11 +79,11 @@ constexpr TRuleRow kGroup9[] = {
                "Options.TrustServerCertificate Options.WorkstationID",
                AnyCase, Replace, Option},
     /* 9.3 */ {"TQsConnection", "Options.DefaultLockTimeout", Exact, Replace, Option, "LockTimeout"},
-    /* 9.4 */ {"TQsCompactConnection",
-               "InitMode LockEscalation Options.AutoShrinkThreshold Options.DefaultLockEscalation "
-               "Options.DefaultLockTimeout Options.FlushInterval Options.MaxBufferSize "
-               "Options.MaxDatabaseSize Options.TempFileDirectory Options.TempFileMaxSize",
-               AnyCase, Replace, Option, "", "Compact"},
+    /* 9.4 */ {.Classes = "TQsCompactConnection",
+               .Props = "InitMode LockEscalation Options.AutoShrinkThreshold Options.DefaultLockEscalation "
+                        "Options.DefaultLockTimeout Options.FlushInterval Options.MaxBufferSize "
+                        "Options.MaxDatabaseSize Options.TempFileDirectory Options.TempFileMaxSize",
+               .Match = AnyCase, .Outcome = Replace, .Emit = Option, .Arg = "Compact"},
     /* 9.5 */ {"TQsCompactConnection", "Options.NumericType", Exact, Replace, NumericType},
 };
 constexpr TRuleRow kGroup10[] = {
@@ -170,7 +170,8 @@ constexpr TRuleRow kGroup21[] = {
 };
 constexpr TRuleRow kGroup22[] = {
     /* 22.1 */ {"", "Session", Exact, Replace, Stripped, "Connection"},
-    /* 22.2 */ {"", "LoadMode", Exact, Replace, OptionIsValue, "DirectPath", "lmDirect"},
+    /* 22.2 */ {.Props = "LoadMode", .Outcome = Replace, .Emit = OptionIsValue, .Target = "DirectPath",
+                .Arg = "lmDirect"},
 };
 
 // ---- InterBase (Sarvik) ----
@@ -214,8 +215,8 @@ constexpr TRuleRow kGroup30[] = {
                 "ConnectionTimeout Embedded Options.Charset Options.Compress Options.Direct "
                 "Options.Embedded Options.OptimizedBigInt Options.Protocol Options.UseUnicode",
                 AnyCase, Replace, Option},
-    /* 30.3 */ {"", "SSLOptions.ChipherList SSLOptions.CACert SSLOptions.Key", AnyCase, Replace,
-                Option, "", "SSL"},
+    /* 30.3 */ {.Props = "SSLOptions.ChipherList SSLOptions.CACert SSLOptions.Key", .Match = AnyCase,
+                .Outcome = Replace, .Emit = Option, .Arg = "SSL"},
     // The client certificate takes the name the AnyDAC translation gives it, not SSLSSLCert.
     /* 30.3 */ {"", "SSLOptions.SSLCert", AnyCase, Replace, Option, "SSLCert"},
     /* 30.4 */ {"", "IOHandler IsolationLevel", AnyCase, Drop, Nothing},
@@ -250,8 +251,9 @@ constexpr TRuleRow kGroup35[] = {
 constexpr TRuleRow kGroup36[] = {
     /* 36.1 */ {"", "Schema ProtocolVersion Options.ApplicationName Options.Charset "
                 "Options.UseUnicode", AnyCase, Replace, Option},
-    /* 36.2 */ {"", "SSLOptions.CACert SSLOptions.Cert SSLOptions.CipherList SSLOptions.Key "
-                "SSLOptions.Mode", AnyCase, Replace, Option, "", "SSL"},
+    /* 36.2 */ {.Props = "SSLOptions.CACert SSLOptions.Cert SSLOptions.CipherList SSLOptions.Key "
+                         "SSLOptions.Mode",
+                .Match = AnyCase, .Outcome = Replace, .Emit = Option, .Arg = "SSL"},
     /* 36.3 */ {"", "EnableComposites EnablePgTimeStamps", AnyCase, Drop, Nothing},
 };
 constexpr TRuleRow kGroup37[] = {
@@ -295,33 +297,38 @@ constexpr TRuleRow kGroup41[] = {
 };
 constexpr TRuleRow kGroup42[] = {
     // Emitted once: handing the same property on to the base would write it twice.
-    /* 42.1 */ {"", "ParamData", Exact, Replace, Stripped, "ParamData", "", {}, true},
-    /* 42.2 */ {"", "MacroData", Exact, AddAndContinue, MacroData, "MacroData", "", {}, true},
+    /* 42.1 */ {.Props = "ParamData", .Outcome = Replace, .Emit = Stripped, .Target = "ParamData", .NeedsValue = true},
+    /* 42.2 */ {.Props = "MacroData", .Outcome = AddAndContinue, .Emit = MacroData, .Target = "MacroData",
+                .NeedsValue = true},
     /* 42.3 */ {"TADQuery TADTable TADStoredProc", "FetchOptions.Unidirectional", Exact,
                 AddAndContinue, Stripped, "Unidirectional"},
     /* 42.4 */ {"TADCommand", "CommandText.Strings", Exact, AddAndContinue, AsIs, "SQL.Strings"},
 };
 constexpr TRuleRow kGroup43[] = {
     // The separator is a string property: it stays a quoted form string.
-    /* 43.1 */ {"", "ScriptOptions.CommandSeparator", Exact, AddAndContinue, FormString,
-                "Delimiter", "", {}, true},
-    /* 43.2 */ {"", "SQLScripts", Exact, AddAndContinue, ScriptSql, "SQL.Strings", "", {}, true},
-    /* 43.3 */ {"", "MacroData", Exact, AddAndContinue, MacroData, "MacroData", "", {}, true},
+    /* 43.1 */ {.Props = "ScriptOptions.CommandSeparator", .Outcome = AddAndContinue, .Emit = FormString,
+                .Target = "Delimiter", .NeedsValue = true},
+    /* 43.2 */ {.Props = "SQLScripts", .Outcome = AddAndContinue, .Emit = ScriptSql, .Target = "SQL.Strings",
+                .NeedsValue = true},
+    /* 43.3 */ {.Props = "MacroData", .Outcome = AddAndContinue, .Emit = MacroData, .Target = "MacroData",
+                .NeedsValue = true},
 };
 constexpr TRuleRow kGroup44[] = {
-    {"", "", Exact, AddAndContinue, Mapped, "MetaDataKind", "", kMetaDataKinds, true},
+    {.Outcome = AddAndContinue, .Emit = Mapped, .Target = "MetaDataKind", .Map = kMetaDataKinds, .NeedsValue = true},
 };
 constexpr TRuleRow kGroup45[] = {
-    /* 45.1 */ {"", "Mode", Exact, Replace, Mapped, "Mode", "", kDataMoveModes, true},
-    /* 45.2 */ {"", "Options", Exact, AddAndContinue, FalseUnlessContains, "AbortOnProblem",
-                "poAbortOnExc", {}, true},
+    /* 45.1 */ {.Props = "Mode", .Outcome = Replace, .Emit = Mapped, .Target = "Mode", .Map = kDataMoveModes,
+                .NeedsValue = true},
+    /* 45.2 */ {.Props = "Options", .Outcome = AddAndContinue, .Emit = FalseUnlessContains, .Target = "AbortOnProblem",
+                .Arg = "poAbortOnExc", .NeedsValue = true},
     /* 45.3 */ {"", "Mappings", Exact, Drop, Nothing},
 };
 constexpr TRuleRow kGroup46[] = {
-    /* 46.1 */ {"", "Options.AutoRegister", Exact, AddAndContinue, Stripped, "AutoRegister", "",
-                {}, true},
+    /* 46.1 */ {.Props = "Options.AutoRegister", .Outcome = AddAndContinue, .Emit = Stripped, .Target = "AutoRegister",
+                .NeedsValue = true},
     // The event names go where the InterBase alerter puts them, never into the object's Name.
-    /* 46.2 */ {"", "Names.Strings", Exact, AddAndContinue, EventList, "Events", "", {}, true},
+    /* 46.2 */ {.Props = "Names.Strings", .Outcome = AddAndContinue, .Emit = EventList, .Target = "Events",
+                .NeedsValue = true},
 };
 
 constexpr TRuleGroup kRuleGroups[] = {

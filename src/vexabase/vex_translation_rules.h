@@ -29,7 +29,7 @@ enum class TEmit : std::uint8_t {
   Nothing,              // drop and pass rows
   Option,               // option Target (else named after the path), value stripped, prefix Arg
   AsIs,                 // Target = value text
-  Stripped,             // Target = StripValue(value text)
+  Stripped,             // Target = StripValue(value text) where that still reads as a value
   FormString,           // Target = the value as a quoted form string
   InList,               // Target = "(" value text ")": a one-item string list
   Mapped,               // Target = Map[value text]; nothing for a value not in the map
@@ -55,16 +55,18 @@ struct TValuePair {
   std::string_view To;
 };
 
+// Most rows are written positionally, up to Target; a row that reaches Arg, Map or NeedsValue
+// names its fields ({.Props = "Mode", .Outcome = Replace, ...}), leaving out the empty ones.
 struct TRuleRow {
-  std::string_view Classes;  // blank-separated subset of the group's classes; empty: all
-  std::string_view Props;    // blank-separated property paths; empty: any property
-  TMatch Match;              // how Props is compared
+  std::string_view Classes = {};  // blank-separated subset of the group's classes; empty: all
+  std::string_view Props = {};    // blank-separated property paths; empty: any property
+  TMatch Match = TMatch::Exact;   // how Props is compared
   TOutcome Outcome;
   TEmit Emit;
   std::string_view Target = {};
   std::string_view Arg = {};
   std::span<const TValuePair> Map = {};
-  bool NeedsValue = false;   // the row does nothing for an empty value text
+  bool NeedsValue = false;        // the row does nothing for an empty value text
 };
 
 struct TRuleGroup {

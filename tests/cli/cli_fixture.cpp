@@ -6,6 +6,11 @@ namespace vex::test {
 
 namespace fs = std::filesystem;
 
+fs::path SourceDir() {
+  const char* dir = std::getenv("VEX_SOURCE_DIR");
+  return dir && *dir ? fs::path(dir) : fs::path(".");
+}
+
 TTree ReadTree(const fs::path& root) {
   TTree tree;
   for (const auto& entry : fs::recursive_directory_iterator(root))

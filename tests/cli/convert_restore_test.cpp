@@ -15,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceDir() {
-  const char* dir = std::getenv("VEX_SOURCE_DIR");
-  return dir && *dir ? fs::path(dir) : fs::path(".");
-}
-
 struct TFixture {
   const char* Name;
   fs::path Input;

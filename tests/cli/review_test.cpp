@@ -11,11 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceDir() {
-  const char* dir = std::getenv("VEX_SOURCE_DIR");
-  return dir && *dir ? fs::path(dir) : fs::path(".");
-}
-
 class Review : public ::testing::Test {
  protected:
   TempDir tmp;

@@ -4,6 +4,8 @@
 
 #include "engine/replacer.h"
 #include "forms/form_parser.h"
+
+#include "common/crlf.h"
 #include "vexabase/kinds_table.h"
 #include "vexabase/target_classes.h"
 #include "vexabase/vex_replacer.h"
@@ -23,14 +25,5 @@ inline std::unique_ptr<TComponentReplacer> MakeKindReplacer(int kind, TReplaceOp
   return replacer;
 }
 
-// CR LF line ends for readable test texts written with "\n".
-inline std::string Crlf(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 }  // namespace vex::test

@@ -228,7 +228,8 @@ TEST(FieldConversion, LibraryFieldClassesBecomeTheStandardOnes) {
 namespace vex {
 namespace {
 
-// A dataset's alias that no TDatabase defines loses its DatabaseName but stays visible.
+// A dataset's alias that no TDatabase defines loses its DatabaseName but stays visible, and so
+// does the BDE configuration alias a TDatabase stands for.
 TEST(AliasLookup, AnAliasNoTDatabaseDefinesIsListed) {
   TReplaceOptions options{"S"};
   auto bde = test::MakeKindReplacer(skBDE, options);
@@ -238,8 +239,9 @@ TEST(AliasLookup, AnAliasNoTDatabaseDefinesIsListed) {
       "  object Q1: TQuery\n    DatabaseName = 'DBDEMOS'\n  end\n"
       "  object Q2: TTable\n    DatabaseName = 'Known'\n  end\n"
       "  object Q3: TTable\n    DatabaseName = 'DBDEMOS'\n  end\n"
+      "  object Db: TDatabase\n    AliasName = 'IBLocal'\n    DatabaseName = 'Known'\n  end\n"
       "end\n"));
-  EXPECT_EQ(out.UnresolvedAliases, std::vector<std::string>{"DBDEMOS"});
+  EXPECT_EQ(out.UnresolvedAliases, (std::vector<std::string>{"DBDEMOS", "IBLocal"}));
   EXPECT_NE(out.Text.find("Connection = DM.Db"), std::string::npos) << out.Text;
 }
 

@@ -25,12 +25,12 @@ TEST(FormFiles, TextFilesAreDecodedByTheirMark) {
       {"\xEF\xBB", TEncodingKind::Default, "\xC3\xAF\xC2\xBB"},
   };
   for (const Case& c : cases) {
-    const TFormFile f = ReadTextFile(c.bytes, 1252, "u.pas");
+    const TFormFile f = ReadTextFile(c.bytes, 1252);
     EXPECT_EQ(f.Encoding.Kind, c.kind) << c.bytes;
     EXPECT_EQ(f.Text, c.text) << c.bytes;
     EXPECT_FALSE(f.IsResource);
     // Written back, the file is the same bytes again.
-    EXPECT_EQ(TextFileBytes(f.Text, f.Encoding, "u.pas"), c.bytes);
+    EXPECT_EQ(TextFileBytes(f.Text, f.Encoding), c.bytes);
   }
 }
 
@@ -38,18 +38,15 @@ TEST(FormFiles, EveryAnsiByteSurvivesTheRoundTrip) {
   std::string all;
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
   for (int codePage : {1252, 1251, 1250}) {
-    const TFormFile f = ReadTextFile(all, codePage, "x.dfm");
-    EXPECT_EQ(TextFileBytes(f.Text, f.Encoding, "x.dfm"), all) << codePage;
+    const TFormFile f = ReadTextFile(all, codePage);
+    EXPECT_EQ(TextFileBytes(f.Text, f.Encoding), all) << codePage;
   }
 }
 
-TEST(FormFiles, DamagedTextIsAnErrorNamingTheFile) {
-  try {
-    ReadTextFile(std::string("\xFF\xFEx", 3), 1252, "odd.dfm");  // UTF-16 of odd length
-    FAIL();
-  } catch (const EVexError& e) {
-    EXPECT_EQ(e.FileName, "odd.dfm");
-  }
+// Text is decoded without a file name (the run names the file, see ReplaceRun); a binary form's
+// reader names it with the offset of the damage.
+TEST(FormFiles, DamagedTextIsAnErrorOfTheErrorFamily) {
+  EXPECT_THROW(ReadTextFile(std::string("\xFF\xFEx", 3), 1252), EEncodingError);  // UTF-16 of odd length
   try {
     ReadFormFile(std::string("\xFF\x0A\x00TFORM1", 9), 1252, "cut.dfm");  // header cut short
     FAIL();

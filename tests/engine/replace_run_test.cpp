@@ -1,7 +1,10 @@
 #include "run_fixture.h"
 
 #include "support/errors.h"
+#include "support/native_files.h"
 
+
+#include <chrono>
 
 namespace vex {
 namespace {
@@ -115,16 +118,7 @@ TEST_F(ReplaceRun, AFailedBackupCopyStopsTheRunWithEveryOriginalIntact) {
   Write("Main.pas", kMainPas);
   Write("Main.dfm", kMainDfm);
   std::filesystem::create_directories(Backup() / "Main.~dfm");  // a folder where the copy must go
-  try {
-    bde->PerformReplace();
-    FAIL() << "no error";
-  } catch (const EFileError& e) {
-    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
-  }
-  EXPECT_EQ(Read("Main.pas"), kMainPas);
-  EXPECT_EQ(Read("Main.dfm"), kMainDfm);
-  EXPECT_FALSE(std::filesystem::exists(Backup() / "RExpert.reu"));
-  EXPECT_FALSE(StagingFoldersLeft());
+  ExpectRunStopsAt<EFileError>("Main.dfm");
   const Strings log = LogLines(App() / "Wiz_Log.txt");
   EXPECT_NE(log.back(), "Replace procedure was performed sucessfully.");
 }
@@ -136,16 +130,7 @@ TEST_F(ReplaceRun, AReadOnlyOriginalStopsTheRunBeforeAnyOriginalIsReplaced) {
   Write("Main.pas", kMainPas);
   Write("Main.dfm", kMainDfm);
   std::filesystem::permissions(AppFile("Main.dfm"), std::filesystem::perms(0444));
-  try {
-    bde->PerformReplace();
-    FAIL() << "no error";
-  } catch (const EFileError& e) {
-    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
-  }
-  EXPECT_EQ(Read("Main.pas"), kMainPas);
-  EXPECT_EQ(Read("Main.dfm"), kMainDfm);
-  EXPECT_FALSE(std::filesystem::exists(Backup() / "RExpert.reu"));
-  EXPECT_FALSE(StagingFoldersLeft());
+  ExpectRunStopsAt<EFileError>("Main.dfm");
   std::filesystem::permissions(AppFile("Main.dfm"), std::filesystem::perms(0644));
 }
 
@@ -159,16 +144,14 @@ TEST_F(ReplaceRun, NoTemporaryFolderStopsTheRunBeforeAnyFileIsConverted) {
 }
 
 TEST_F(ReplaceRun, AnUnreadableFormEndsTheRunNamingItWithEveryOriginalIntact) {
-  Write("Main.pas", kMainPas);
-  Write("Main.dfm", std::string("\xFF\x0A\x00TMAIN\x00\x30\x10\x04\x00\x00\x00TPF0", 18));  // a stream cut short
-  try {
-    bde->PerformReplace();
-    FAIL() << "no error";
-  } catch (const EVexError& e) {
-    EXPECT_EQ(e.FileName, AppFile("Main.dfm"));
+  for (const std::string& form : {
+           std::string("\xFF\x0A\x00TMAIN\x00\x30\x10\x04\x00\x00\x00TPF0", 18),  // a binary stream cut short
+           std::string("\xFF\xFEo\x00b\x00j", 7),                                    // UTF-16 of odd length
+       }) {
+    Write("Main.pas", kMainPas);
+    Write("Main.dfm", form);
+    ExpectRunStopsAt("Main.dfm");
   }
-  EXPECT_EQ(Read("Main.pas"), kMainPas);
-  EXPECT_FALSE(StagingFoldersLeft());
 }
 
 TEST_F(ReplaceRun, ABackupFolderThatCannotBeCreatedStopsTheRun) {
@@ -324,6 +307,29 @@ TEST_F(ReplaceRun, NamesTheUndoFileCannotHoldStopTheRunNamingTheFile) {
     EXPECT_EQ(Read(c.First), kMainPas);
     EXPECT_EQ(Read(c.Second), kMainPas);
   }
+}
+
+// A killed run leaves its staging folder in the temporary folder; the next run removes it, as
+// its lock file shows that no run owns it any more.  A live run's folder, and a folder that is
+// none of a run's, stay.
+TEST_F(ReplaceRun, StagingFoldersOfKilledRunsAreRemovedByTheNextRun) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows lets no one else set the time of the live run's locked owner file";
+#endif
+  namespace fs = std::filesystem;
+  const fs::path killed = Tmp() / "$DS1", live = Tmp() / "$DS2", other = Tmp() / "$DS3";
+  for (const fs::path& folder : {killed, live, other}) test::WriteFile(folder / "tree" / "Main.pas", "staged");
+  test::WriteFile(killed / ".vexmigrate.owner", "4242\n");
+  fs::last_write_time(killed / ".vexmigrate.owner", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  std::intptr_t held = native::kNoLock;
+  ASSERT_EQ(native::LockFile((live / ".vexmigrate.owner").string(), held), native::TLockResult::Taken);
+  fs::last_write_time(live / ".vexmigrate.owner", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  Write("Main.pas", kMainPas);
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(live / "tree" / "Main.pas"));
+  EXPECT_TRUE(fs::exists(other / "tree" / "Main.pas"));
+  native::ReleaseLockFile(held, (live / ".vexmigrate.owner").string());
 }
 
 }  // namespace

@@ -40,14 +40,6 @@ class RunAgain : public test::RunFixture {
     Write("sub/Unit2.pas", "uses DBTables;");
     Write("Plain.pas", kPlainPas);
   }
-  // Every file below the folder but the log: path -> bytes.
-  std::map<std::string, std::string> Tree(const fs::path& root) const {
-    std::map<std::string, std::string> tree;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-      if (e.is_regular_file() && e.path().filename() != "Wiz_Log.txt" && e.path().filename() != "Wiz_Report.md")
-        tree[fs::relative(e.path(), root).string()] = ReadFile(e.path());
-    return tree;
-  }
   std::string UndoFile() const { return (Backup() / "RExpert.reu").string(); }
   TRunJournal Journal() const { return *ReadJournal(JournalPath(Backup().string())); }
 };
@@ -68,8 +60,8 @@ TEST_F(RunAgain, TheJournalRecordsEachChangedFile) {
   EXPECT_EQ(main.Size, kMainPas.size());
   EXPECT_EQ(main.OriginalHash, ContentHash(kMainPas));
   EXPECT_EQ(main.ConvertedHash, ContentHash(kMainPasConverted));
-  EXPECT_EQ(journal.Files[1].Path, "sub/Unit2.pas");
-  EXPECT_EQ(journal.Files[1].Backup, "sub/Unit2.~pas");
+  EXPECT_EQ(journal.Files[1].Path, std::string("sub") + kPathDelim + "Unit2.pas");
+  EXPECT_EQ(journal.Files[1].Backup, std::string("sub") + kPathDelim + "Unit2.~pas");
   EXPECT_EQ(journal.Files[2].ConvertedHash, ContentHash(Read("Main.dfm")));
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,36 @@ class RunFixture : public ::testing::Test {
   void Write(const std::string& rel, std::string_view text) { WriteFile(App() / Utf8Path(rel), text); }
   std::string Read(const std::string& rel) const { return ReadFile(App() / Utf8Path(rel)); }
   bool StagingFoldersLeft() const { return !std::filesystem::is_empty(Tmp()); }
+
+  // Every file below the folder but the log and the report: path -> bytes.
+  std::map<std::string, std::string> Tree(const std::filesystem::path& root) const {
+    std::map<std::string, std::string> tree;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+      if (e.is_regular_file() && e.path().filename() != "Wiz_Log.txt" && e.path().filename() != "Wiz_Report.md")
+        tree[std::filesystem::relative(e.path(), root).string()] = ReadFile(e.path());
+    return tree;
+  }
+
+  // Runs the replace, which must stop with an error of type E naming the app folder's file
+  // `rel`, before any original is replaced: every file of the app folder is as it was, no undo
+  // file is written and no staging folder is left.  Returns the error's message.
+  template <class E = EVexError>
+  std::string ExpectRunStopsAt(const std::string& rel) {
+    const auto before = Tree(App());
+    std::string message;
+    try {
+      bde->PerformReplace();
+      ADD_FAILURE() << "the run did not stop";
+    } catch (const E& e) {
+      EXPECT_EQ(e.FileName, AppFile(rel)) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind(AppFile(rel) + ": ", 0), 0u) << e.what();
+      message = e.Message;
+    }
+    EXPECT_EQ(Tree(App()), before) << "an original was changed";
+    EXPECT_FALSE(std::filesystem::exists(Backup() / "RExpert.reu"));
+    EXPECT_FALSE(StagingFoldersLeft());
+    return message;
+  }
 
   // The lines of the log after its header and creation-time lines, without the empty lines.
   std::vector<std::string> LogLines(const std::filesystem::path& log) const {

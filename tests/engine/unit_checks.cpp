@@ -52,7 +52,7 @@ std::map<std::string, int> UsesCounts(std::string_view UnitText) {
     name.clear();
   };
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     if (code == LexKeywordUses) {
       inUses = expectName = true;
     } else if (!inUses) {
@@ -82,7 +82,7 @@ TOldClasses OldClassesOfUnit(std::string_view UnitText, const TComponentReplacer
   TPasParser lexer(UnitText);
   bool inUses = false;
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     if (code == LexKeywordUses) inUses = true;
     if (code == LexSymbolSemicolon) inUses = false;
     if (code == LexIdentifier && !inUses) Note(found, lexeme, Replacer, LibraryPrefix);
@@ -96,7 +96,7 @@ TOldClasses OldClassesOfForm(std::string_view FormText, const TComponentReplacer
   TPasParser lexer(FormText);
   int header = 0;  // identifiers since the last object keyword: the name, then the class
   std::string_view lexeme;
-  for (int code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
+  for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     if (code == LexKeywordObject || code == LexKeywordInherited || code == LexKeywordInline)
       header = 1;
     else if (code == LexIdentifier && header == 1)

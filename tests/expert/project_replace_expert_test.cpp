@@ -134,7 +134,9 @@ TEST_F(ExpertFlows, ProjectReplaceConfirmsSavesHidesFormsRunsAndReloads) {
                              "ReloadFile " + file("forms/Reports.pas"),
                              "ReloadFile " + file("data/Helpers.pas"),
                          }));
-  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Replace procedure was performed sucessfully."});
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Replace procedure was performed sucessfully.\n\n"
+                                                              "What was translated, dropped and needs a hand: " +
+                                                              file("Wiz_Report.md")});
   EXPECT_EQ(dialogs.RecordsOf(TKind::MessageBox)[0].Title, kCaption);
   EXPECT_EQ(dialogs.RecordsOf(TKind::WaitCursor).size(), 2u);
   EXPECT_EQ(dialogs.WaitDepth(), 0);
@@ -197,7 +199,9 @@ TEST_F(ExpertFlows, FolderReplaceLeavesTheOpenProjectAlone) {
   RunMenuCommand(session);
   EXPECT_TRUE(dialogs.RecordsOf(TKind::SaveWarn).empty());
   EXPECT_TRUE(ide.Calls().empty());
-  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Replace procedure was performed sucessfully."});
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Replace procedure was performed sucessfully.\n\n"
+                                                              "What was translated, dropped and needs a hand: " +
+                                                              file("Wiz_Report.md")});
   EXPECT_NE(ReadFile(file("forms/MainForm.pas")).find("TVexQuery"), std::string::npos);
   EXPECT_EQ(TSettingsStore().ReadString(kCaption, "Directory", ""), app().string());
 }
@@ -210,6 +214,7 @@ TEST_F(ExpertFlows, ALogThatCannotBeOpenedIsSaidInTheOutcomeBox) {
   };
   const std::string log = file("Wiz_Log.txt");
   const std::string succeeded = "Replace procedure was performed sucessfully.";
+  const std::string report = "\n\nWhat was translated, dropped and needs a hand: " + file("Wiz_Report.md");
   for (const bool opens : {false, true}) {
     SCOPED_TRACE(opens);
     dialogs.ClearRecords();
@@ -219,7 +224,8 @@ TEST_F(ExpertFlows, ALogThatCannotBeOpenedIsSaidInTheOutcomeBox) {
     ASSERT_EQ(dialogs.RecordsOf(TKind::ShellOpen).size(), 1u);
     EXPECT_EQ(dialogs.RecordsOf(TKind::ShellOpen)[0].Text, log);
     EXPECT_EQ(dialogs.MessageTexts(),
-              std::vector<std::string>{opens ? succeeded : succeeded + "\n\nThe log could not be opened: " + log});
+              std::vector<std::string>{opens ? succeeded + report
+                                             : succeeded + "\n\nThe log could not be opened: " + log + report});
     EXPECT_EQ(dialogs.RecordsOf(TKind::MessageBox)[0].Type, TMsgDlgType::mtInformation) << "the replace succeeded";
     dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = false});
     RunMenuCommand(Restore(undoFile()));
@@ -265,7 +271,9 @@ TEST_F(ExpertFlows, AFailedRestoreIsReportedAndTheProjectStillReopens) {
   test::WriteFile(undo, file("data/Helpers.pas") + "=" + (app() / "gone" / "Helpers.~pas").string() + "\r\n");
   dialogs.QueueSaveWarn({.Yes = true});
   RunMenuCommand(Restore(undo.string()));
-  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Failed to restore files."});
+  EXPECT_EQ(dialogs.MessageTexts(),
+            std::vector<std::string>{"Failed to restore files.\n" + file("data/Helpers.pas") + ": its backup " +
+                                     (app() / "gone" / "Helpers.~pas").string() + " is missing"});
   EXPECT_EQ(dialogs.RecordsOf(TKind::MessageBox)[0].Type, TMsgDlgType::mtError);
   EXPECT_EQ(ide.Calls().back(), "OpenProject " + dpr());
   EXPECT_EQ(forms.Calls.back(), "SaveState " + kCaption);

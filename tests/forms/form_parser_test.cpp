@@ -9,17 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/crlf.h"
 #include "forms/class_registry.h"
 
 namespace vex {
 namespace {
 
-// Lines joined with CR LF, each followed by one.
-std::string Crlf(std::initializer_list<std::string_view> Lines) {
-  std::string Text;
-  for (std::string_view L : Lines) Text.append(L).append("\r\n");
-  return Text;
-}
+using test::Crlf;
 
 // Records every hook call, then lets the base hook decide.
 class TRecordingParser : public TFormParser {

@@ -9,14 +9,14 @@
 namespace vex {
 namespace {
 
-using TLexemes = std::vector<std::pair<int, std::string>>;
+using TLexemes = std::vector<std::pair<TLexeme, std::string>>;
 
 TLexemes Lex(std::string_view text, bool keepQuotes = true) {
   TPasParser p(text);
   p.KeepQuotes = keepQuotes;
   TLexemes out;
   std::string_view lex;
-  for (int code; (code = p.GetNext(lex)) != LexEnd;) out.emplace_back(code, std::string(lex));
+  for (TLexeme code; (code = p.GetNext(lex)) != LexEnd;) out.emplace_back(code, std::string(lex));
   return out;
 }
 
@@ -35,7 +35,7 @@ TEST(PasParser, EmptyTextEndsAtOnce) {
 }
 
 TEST(PasParser, KeywordsIgnoreCaseAndIdentifiersAreNeverSplit) {
-  struct Case { const char* text; int code; };
+  struct Case { const char* text; TLexeme code; };
   const Case cases[] = {
       {"uses", LexKeywordUses},   {"USES", LexKeywordUses},     {"Object", LexKeywordObject},
       {"END", LexKeywordEnd},     {"end", LexKeywordEnd},       {"inherited", LexKeywordInherited},
@@ -56,8 +56,8 @@ TEST(PasParser, SymbolsCarryTheirTableCodes) {
   for (char c : symbols) {
     TLexemes l = Lex(std::string(1, c));
     ASSERT_EQ(l.size(), 1u) << c;
-    EXPECT_GE(l[0].first, 1) << c;
-    EXPECT_LE(l[0].first, 27) << c;
+    EXPECT_GE(static_cast<int>(l[0].first), 1) << c;
+    EXPECT_LE(static_cast<int>(l[0].first), 27) << c;
   }
   EXPECT_EQ(Lex(")")[0].first, LexSymbolCloseParen);
   EXPECT_EQ(Lex(";")[0].first, LexSymbolSemicolon);
@@ -67,9 +67,19 @@ TEST(PasParser, SymbolsCarryTheirTableCodes) {
   EXPECT_EQ(Lex("_x")[0].first, LexIdentifier);
   // Characters without a table code have a code no caller tests.
   for (const char* t : {"}", "|", "~"}) {
-    const int code = Lex(t)[0].first;
-    EXPECT_TRUE(code < 0 && code != LexIdentifier && code != LexString && code != LexComment) << t;
+    const TLexeme code = Lex(t)[0].first;
+    EXPECT_TRUE(static_cast<int>(code) < 0 && code != LexIdentifier && code != LexString && code != LexComment) << t;
   }
+}
+
+TEST(PasParser, EveryCodeItReturnsPrintsByName) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string text{static_cast<char>(b), '*', ')'};
+    for (const auto& [code, lex] : Lex(text)) EXPECT_FALSE(LexemeName(code).empty()) << b;
+  }
+  EXPECT_EQ(::testing::PrintToString(LexIdentifier), "LexIdentifier");
+  EXPECT_EQ(::testing::PrintToString(LexSymbolGrave), "LexSymbolGrave");
+  EXPECT_EQ(::testing::PrintToString(static_cast<TLexeme>(-102)), "TLexeme(-102)");
 }
 
 TEST(PasParser, StringsKeepOrDropTheirQuotes) {

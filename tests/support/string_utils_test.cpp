@@ -30,3 +30,19 @@ TEST(FoldedHash, KeysAMapWithoutRegardToCase) {
 
 }  // namespace
 }  // namespace vex
+
+namespace vex {
+namespace {
+
+// SameLines agrees with comparing against SplitLines, for every kind of line break.
+TEST(SameLines, AgreesWithSplitLines) {
+  const std::vector<std::string> texts = {"", "a", "a\r\n", "a\r\nb", "a\n\nb", "a\r\rb\r", "\n", "a\r\n\r\n", "ab\nc"};
+  for (const std::string& text : texts)
+    for (const std::string& other : texts) {
+      SCOPED_TRACE("'" + text + "' vs '" + other + "'");
+      EXPECT_EQ(SameLines(SplitLines(other), text), SplitLines(other) == SplitLines(text));
+    }
+}
+
+}  // namespace
+}  // namespace vex

@@ -1,4 +1,5 @@
 #include "support/text_encoding.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -89,19 +90,75 @@ TEST(TextEncoding, UnknownCodePageIsAnError) {
 // Out of file handles, the system cannot open a code page's converter: that is said, and the
 // code page works once handles are free again (it is not remembered as unknown).
 TEST(TextEncoding, NoFileHandlesLeftIsNotAnUnknownCodePage) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' runtimes open files of their own while they check a call; with no handle left
+  // they report the exception object as corrupt.
+  GTEST_SKIP() << "not under the sanitizers";
+#endif
   const TTextEncoding cp1254{TEncodingKind::Default, 1254};  // used by no other test of this program
   std::vector<int> taken;
   for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
+  std::string message;
   try {
     Decode("\xFD", cp1254);
-    ADD_FAILURE() << "the converter opened without a file handle";
   } catch (const EEncodingError& e) {
-    EXPECT_NE(std::string(e.what()).find(std::strerror(EMFILE)), std::string::npos) << e.what();
+    // The handles go first: the sanitizers' type checks of the call below need one.
+    for (int fd : taken) ::close(fd);
+    taken.clear();
+    message = e.what();
   }
   for (int fd : taken) ::close(fd);
+  EXPECT_NE(message.find(std::strerror(EMFILE)), std::string::npos) << "the converter opened without a file handle: " << message;
   EXPECT_EQ(Decode("\xFD", cp1254), "\xC4\xB1");  // dotless i
 }
 #endif
+
+// The one UTF-8 codec: every code point comes back through it, and a surrogate encoded on its
+// own is a sequence (UTF-16 files and undecodable bytes need it) but no valid UTF-8.
+TEST(Utf8, SequencesRoundTripAndSurrogatesPassOnlyTheCodec) {
+  for (const char32_t cp : {U'\0', U'A', U'\u00E9', U'\u0417', U'\uFFFD', U'\U0001F600', U'\U0010FFFF', char32_t{0xD800},
+                            char32_t{0xDC80}, char32_t{0xDFFF}}) {
+    std::string bytes;
+    AppendUtf8(bytes, cp);
+    char32_t back = 0;
+    EXPECT_EQ(Utf8Sequence(bytes, 0, back), bytes.size()) << static_cast<unsigned>(cp);
+    EXPECT_EQ(back, cp);
+    EXPECT_EQ(IsValidUtf8(bytes), !IsSurrogate(cp)) << static_cast<unsigned>(cp);
+  }
+  struct Case { std::string_view bytes; bool valid; };
+  const Case cases[] = {
+      {"plain \xC3\xA9 \xF0\x9F\x98\x80", true},
+      {"\xC0\x80", false},              // overlong NUL
+      {"\xE0\x80\xAF", false},          // overlong '/'
+      {"\xF4\x90\x80\x80", false},      // beyond U+10FFFF
+      {"\xF8\x88\x80\x80\x80", false},  // five-byte form
+      {"\x80", false},                  // continuation byte on its own
+      {"\xE2\x82", false},              // cut short
+      {"\xED\xA0\x80", false},          // surrogate U+D800
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << ::testing::PrintToString(std::string(c.bytes));
+  std::u16string units;
+  AppendUtf16(units, U'\U0001F600');
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_TRUE(IsHighSurrogate(units[0]) && IsLowSurrogate(units[1]));
+  EXPECT_EQ(CombineSurrogates(units[0], units[1]), U'\U0001F600');
+}
+
+TEST(TextEncoding, SplitByteOrderMarkNamesTheEncodingAndKeepsTheRest) {
+  struct Case { std::string_view bytes; TEncodingKind kind; std::string_view body; };
+  const Case cases[] = {
+      {"\xEF\xBB\xBFunit", TEncodingKind::UTF8, "unit"},
+      {std::string_view("\xFF\xFEu\0", 4), TEncodingKind::Unicode, std::string_view("u\0", 2)},
+      {"\xEF\xBBunit", TEncodingKind::Default, "\xEF\xBBunit"},  // a mark cut short is text
+      {"\xFE\xFFu", TEncodingKind::Default, "\xFE\xFFu"},        // big-endian UTF-16 is not read
+      {"", TEncodingKind::Default, ""},
+  };
+  for (const Case& c : cases) {
+    const auto [kind, body] = SplitByteOrderMark(c.bytes);
+    EXPECT_EQ(kind, c.kind) << ::testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(body, c.body);
+  }
+}
 
 }  // namespace
 }  // namespace vex

@@ -288,6 +288,9 @@ TEST_F(TranslationRules, OracleFamily) {
       {"TPelTable", "Options.ScrollableCursor = True",
        "SpecificOptions.Strings = (\n  'Oracle.ScrollableCursor=True'\n  )"},
       {"TPelStoredProc", "Session = S", "Connection = S"},
+      // Stripped where the result still reads as a value: a string that is no name stays one.
+      {"TPelStoredProc", "Session = 'S1'", "Connection = S1"},
+      {"TPelStoredProc", "Session = 'not a name'", "Connection = 'not a name'"},
       {"TPelSQL", "AutoCommit = False\nSession = S\nNonBlocking = True",
        "SpecificOptions.Strings = (\n  'Oracle.AutoCommit=False'\n  )\nConnection = S"},
       {"TPelTransaction",

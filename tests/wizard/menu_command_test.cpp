@@ -87,7 +87,9 @@ TEST_F(MenuCommand, ProjectReplaceThenRestoreThroughTheDialog) {
 
   EXPECT_EQ(units, (std::vector<std::string>{"DataMod.pas", "MainForm.pas", "Reports.pas", "Helpers.pas"}));
   ExpectProjectConverted(App());
-  EXPECT_EQ(Dialogs.MessageTexts(), std::vector<std::string>{std::string(res::sReplaceSucceeded)});
+  EXPECT_EQ(Dialogs.MessageTexts(),
+            std::vector<std::string>{std::string(res::sReplaceSucceeded) + "\n\n" +
+                                     res::Format(res::sReportWritten, (App() / "Wiz_Report.md").string())});
   ASSERT_EQ(Dialogs.RecordsOf(TDialogRecord::TKind::SaveWarn).size(), 1u);
   const std::string undo = (App() / "RBackup" / "RExpert.reu").string();
   EXPECT_EQ(Stored("LastUndo"), undo);

@@ -2,8 +2,9 @@
 
 #include "support/windows/wide_text.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// (after windows.h, whose types it uses)
+#include <shellapi.h>
 
 namespace vex {
 

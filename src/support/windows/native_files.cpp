@@ -35,8 +35,7 @@ HANDLE OpenHandle(std::string_view path, DWORD access, DWORD disposition, DWORD 
   return OpenWide(Widen(path), access, disposition, flags);
 }
 
-// An open folder (OpenFolderAt): its handle, which keeps it from being renamed, removed or
-// replaced while it is open, and its path, by which the names in it are reached.
+// An open folder (OpenFolderAt): its handle and its path, by which the names in it are reached.
 struct TOpenFolder {
   HANDLE Handle;
   std::wstring Path;
@@ -280,11 +279,11 @@ bool AppendToFile(std::string_view path, std::string_view text) {
 
 std::intptr_t OpenFolderAt(std::intptr_t folder, std::string_view name, bool followLink) {
   const std::wstring path = PathIn(folder, name);
-  // Shared for reading and writing, not for deletion: while open, the folder stays the one
-  // that was checked, as a POSIX descriptor of it does.
-  const HANDLE h =
-      ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+  // Shared for deletion too: the run removes folders it holds open (its staging folder).  So a
+  // folder can be renamed while open, and each name is reached again by its path: the check
+  // that no part is a link is made as each part is opened, not kept as a POSIX descriptor keeps it.
+  const HANDLE h = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     FailWithLastError();
     return kNoFolder;

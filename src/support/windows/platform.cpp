@@ -2,9 +2,10 @@
 
 #include "support/windows/wide_text.h"
 
+#include <windows.h>
+// (after windows.h, whose types they use)
 #include <shellapi.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
