@@ -15,10 +15,15 @@
 #include "vexabase/vex_anydac.h"
 #include "vexabase/vex_replacer.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -232,6 +237,94 @@ void FuzzUndoFile(std::string_view data) {
     for (const std::string& line : entries.Lines) entries.Value(TNameValueList::NameOf(line));
   } catch (const EVexError&) {
   }
+}
+
+namespace {
+
+// Every entry below a folder with its kind, permission bits and bytes (a link: its target), so
+// that a change anywhere shows.
+std::map<std::string, std::string> FolderState(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> state;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0) continue;
+    std::string value = std::to_string(st.st_mode) + ":";
+    if (S_ISLNK(st.st_mode)) value += fs::read_symlink(it->path(), ec).string();
+    if (S_ISREG(st.st_mode)) {
+      std::ifstream in(it->path(), std::ios::binary);
+      value.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    state[it->path().string()] = value;
+  }
+  return state;
+}
+
+// Files below a folder that carry a set-user-ID, set-group-ID or sticky bit.
+std::set<std::string> SetIdFiles(const std::filesystem::path& root) {
+  std::set<std::string> files;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07000)) files.insert(it->path());
+  }
+  return files;
+}
+
+}  // namespace
+
+void FuzzRestore(std::string_view data) {
+  namespace fs = std::filesystem;
+  // A scratch root with a project and its backup folder, and a folder outside it.  The first
+  // byte says how many of the next bytes fill the backup folder: each makes the backup Uk.~pas
+  // (k from the byte) a regular file, a set-user-ID file, a link to a file or a folder outside,
+  // a FIFO, a hard link to a file outside, or a folder.  The rest is the undo file, where @R, @A,
+  // @B and @O stand for the root, the project, the backup folder and the outside folder.
+  static const TScratchFile scratch("restore");
+  const fs::path base = scratch.Path(), root = base / "root", app = root / "app", backup = app / "RBackup",
+                 outside = base / "outside";
+  std::error_code ec;
+  fs::remove_all(base, ec);
+  fs::create_directories(backup, ec);
+  fs::create_directories(outside / "dir", ec);
+  std::ofstream(outside / "victim.pas") << "victim";
+  std::ofstream(outside / "dir" / "U1.pas") << "outside unit";
+  std::ofstream(app / "U0.pas") << "converted";
+  fs::create_directories(app / "sub", ec);
+  std::ofstream(app / "sub" / "U1.pas") << "converted";
+  fs::create_symlink(outside / "victim.pas", app / "L.pas", ec);
+  fs::create_directory_symlink(outside / "dir", app / "D", ec);
+  ::mkfifo((app / "F.pas").c_str(), 0644);
+  const std::size_t setup = data.empty() ? 0 : std::min<std::size_t>(static_cast<unsigned char>(data[0]) % 8, data.size() - 1);
+  for (std::size_t k = 1; k <= setup; ++k) {
+    const auto b = static_cast<unsigned char>(data[k]);
+    const fs::path name = backup / ((b / 7) % 2 ? "sub" : "") / ("U" + std::to_string((b / 14) % 4) + ".~pas");
+    fs::create_directories(name.parent_path(), ec);
+    switch (b % 7) {
+      case 0: std::ofstream(name) << "original"; break;
+      case 1: std::ofstream(name) << "#!"; ::chmod(name.c_str(), 06755); break;
+      case 2: fs::create_symlink(outside / "victim.pas", name, ec); break;
+      case 3: fs::create_directory_symlink(outside / "dir", name, ec); break;
+      case 4: ::mkfifo(name.c_str(), 0644); break;
+      case 5: fs::create_hard_link(outside / "victim.pas", name, ec); break;
+      case 6: fs::create_directories(name, ec); break;
+    }
+  }
+  std::string undo(data.substr(data.empty() ? 0 : setup + 1));
+  for (const auto& [mark, path] : {std::pair{"@R", root}, {"@A", app}, {"@B", backup}, {"@O", outside}})
+    for (std::size_t at; (at = undo.find(mark)) != std::string::npos;) undo.replace(at, 2, path.string());
+  std::ofstream(backup / "RExpert.reu", std::ios::binary) << undo;
+
+  const auto outsideBefore = FolderState(outside);
+  const auto setIdBefore = SetIdFiles(root);
+  try {
+    VexReplacer(0).PerformRestore((backup / "RExpert.reu").string());
+  } catch (const EVexError&) {
+  } catch (const EEncodingError&) {
+  }
+  Require(FolderState(outside) == outsideBefore, "a restore changes nothing outside its root");
+  Require(SetIdFiles(root) == setIdBefore, "a restore writes no set-id file");
 }
 
 void FuzzSettingsFile(std::string_view data) {

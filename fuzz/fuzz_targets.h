@@ -27,6 +27,7 @@ void FuzzFormConversion(std::string_view data);
 void FuzzSourceConversion(std::string_view data);
 void FuzzProjectFile(std::string_view data);
 void FuzzUndoFile(std::string_view data);
+void FuzzRestore(std::string_view data);
 void FuzzSettingsFile(std::string_view data);
 void FuzzAnyDacIni(std::string_view data);
 
@@ -41,6 +42,7 @@ inline constexpr TFuzzTarget kFuzzTargets[] = {
     {"source_conversion", &FuzzSourceConversion},
     {"project_file", &FuzzProjectFile},
     {"undo_file", &FuzzUndoFile},
+    {"restore", &FuzzRestore},
     {"settings", &FuzzSettingsFile},
     {"anydac_ini", &FuzzAnyDacIni},
 };

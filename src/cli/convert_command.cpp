@@ -187,6 +187,7 @@ void RunConvert(const TConvertArgs& args) {
     if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff(), TFlush::Later))
       throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));
   }
+  if (!replacer.ReportFailure().empty()) std::cerr << replacer.ReportFailure() << '\n';
   if (args.DryRun) {
     for (const TChangedFile& changed : replacer.ChangedFiles())
       say << "would change: " << changed.FileName << " (" << changed.Changes << res::sChangesSuffix << ")\n";
@@ -199,7 +200,6 @@ void RunConvert(const TConvertArgs& args) {
     for (const std::string& file : replacer.FailedFiles()) message += "\n" + res::Format(res::sCopyBackFailed, file);
     throw ECommandFailed(message + "\n" + std::string(res::sNothingWasChanged));
   }
-  if (!replacer.ReportFailure().empty()) std::cerr << replacer.ReportFailure() << '\n';
   if (!replacer.LogFailure().empty()) std::cerr << res::Format(res::sLogIncomplete, replacer.LogFailure()) << '\n';
   if (!args.Quiet) {
     say << res::sReplaceSucceeded << '\n';

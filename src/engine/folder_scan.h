@@ -1,15 +1,8 @@
-// The scan of a folder for the units of a folder-mode run: which files it lists, and what it
-// skips and says so.
-//
-// - A folder's entries come in name order, so that a run is the same on every file system.
-// - A symbolic link to a folder is not followed unless FollowLinks; then only when it leads to
-//   a folder inside the scanned one, and each folder (by device and inode) is scanned once, so
-//   that link loops end.
-// - A symbolic link to a unit is listed only when it leads to a regular file inside the folder:
-//   the run replaces the file it names.  A file is listed under its first name only.
-// - A FIFO, device or socket named as a unit is skipped (reading one may never end), and so is
-//   a path the system cannot open for its length; each with a warning.
+// The scan of a folder for the units of a folder-mode run (ListFolderFiles says what it lists
+// and what it skips, with a warning, of links and special files).
 #pragma once
+
+#include "support/folder_walk.h"
 
 #include <string>
 #include <string_view>
@@ -20,14 +13,9 @@ namespace vex {
 // Whether a file name is a unit's or a project file's (.pas, .dpr, any letter case).
 bool IsUnitFile(std::string_view FileName);
 
-struct TScanOptions {
-  bool IncludeSubDirs = false;
-  bool FollowLinks = false;
-};
-
-// Appends the units of `Folder` (depth first through its subfolders with IncludeSubDirs) to
-// Files, and one line "path: why" per entry skipped to Warnings.
-void ScanFolder(const std::string& Folder, const TScanOptions& Options, std::vector<std::string>& Files,
+// Appends the units of `Folder` to Files, and one line "path: why" per entry skipped to
+// Warnings; hidden staging folders that killed runs left are no part of the project.
+void ScanFolder(const std::string& Folder, const TWalkOptions& Options, std::vector<std::string>& Files,
                 std::vector<std::string>& Warnings);
 
 }  // namespace vex

@@ -27,6 +27,7 @@
 #include "support/contained_folder.h"
 #include "support/content_hash.h"
 #include "support/errors.h"
+#include "support/fault_injection.h"
 #include "support/file_utils.h"
 #include "support/folder_lock.h"
 #include "support/path_utils.h"
@@ -37,6 +38,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace vex {
@@ -131,6 +133,46 @@ std::string RunFolderByLog(const std::vector<std::string_view>& targets, const s
   return {};
 }
 
+// A restored file's copy staged beside it.
+struct TStaged {
+  const TRestoreEntry* Entry;
+  std::string Copy, Edited;  // the staged names in the file's folder (Edited: with Force)
+};
+
+// Renames the first `count` staged copies over their files (and the saved edits beside them),
+// the folders shared out among threads; each folder's files stay with one thread, which opens
+// its folders on its own.  The errno of each rename that failed, 0 for the others.
+std::vector<int> RenameStaged(const std::string& root, const std::vector<TStaged>& staged, std::size_t count) {
+  std::vector<int> errors(count, 0);
+  std::vector<std::size_t> folderStarts;  // where each folder's run of files begins
+  for (std::size_t k = 0; k < count; ++k)
+    if (k == 0 || ExtractFilePath(staged[k].Entry->TargetRel) != ExtractFilePath(staged[k - 1].Entry->TargetRel))
+      folderStarts.push_back(k);
+  folderStarts.push_back(count);
+  const std::size_t threads =
+      std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), folderStarts.size() - 1});
+  auto work = [&](std::size_t first) {
+    TContainedFolder tree(root);
+    for (std::size_t f = first; f + 1 < folderStarts.size(); f += threads)
+      for (std::size_t k = folderStarts[f]; k < folderStarts[f + 1]; ++k) {
+        const TRestoreEntry& entry = *staged[k].Entry;
+        const std::string name = ExtractFileName(entry.TargetRel);
+        std::string problem;
+        const std::intptr_t folder = tree.FolderOf(entry.TargetRel, problem);
+        const bool done = folder != native::kNoFolder &&
+                          (staged[k].Edited.empty() ||
+                           native::RenameOverAt(folder, staged[k].Edited, name + std::string(kEditedSuffix))) &&
+                          native::RenameOverAt(folder, staged[k].Copy, name);
+        if (!done) errors[k] = errno ? errno : EIO;
+      }
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work, t);
+  work(0);
+  for (std::thread& worker : workers) worker.join();
+  return errors;
+}
+
 bool SameFile(const native::TFileStatus& a, const native::TFileStatus& b) {
   return a.Device == b.Device && a.FileId == b.FileId;
 }
@@ -197,6 +239,8 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   // Check pass: every entry resolved and looked at before anything is written.
   std::vector<TRestoreEntry> entries;
   bool missingBackup = false;
+  std::optional<std::string> checkedFolder;  // the folder whose write permission folderRefusal holds
+  int folderRefusal = 0;
   for (const std::string& line : FUnitList) {
     if (line.find('=') == std::string::npos) {
       refuse(line, "no \"=\" between the file and its backup");
@@ -237,7 +281,11 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     const bool targetExists = targetEntry.Kind == TEntryKind::Regular;
     // As the replace run does: no write permission for anyone reads as read-only, for a
     // privileged user too.
-    int denied = native::WriteRefusalAt(targetDir, {});
+    if (std::string folder = ExtractFilePath(*rel); folder != checkedFolder) {
+      checkedFolder = std::move(folder);
+      folderRefusal = native::WriteRefusalAt(targetDir, {});  // once per folder: the files come by folder
+    }
+    int denied = folderRefusal;
     if (denied == 0 && targetExists)
       denied = (targetEntry.Status.Attributes.Mode & 0222) == 0 ? EACCES : native::WriteRefusalAt(targetDir, name);
     if (denied != 0) {
@@ -245,11 +293,11 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       continue;
     }
     const std::intptr_t backupDir = store.FolderOf(*backupRel, problem);
-    if (backupDir == native::kNoFolder) {
+    if (backupDir == native::kNoFolder && errno != ENOENT) {
       refuse(target, "its backup " + CombinePath(backupFolder, *backupRel) + ": " + problem);
       continue;
     }
-    problem = FileProblem(backupDir, ExtractFileName(*backupRel), backupEntry);
+    problem = backupDir == native::kNoFolder ? std::string() : FileProblem(backupDir, ExtractFileName(*backupRel), backupEntry);
     if (problem.empty() && backupEntry.Kind == TEntryKind::Missing) {
       problem = "missing";
       missingBackup = true;
@@ -280,31 +328,51 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   }
   if (!FRestoreProblems.empty() || missingBackup) return false;
 
-  // Copy pass: the first failed copy stops it, leaving the files before restored.
+  // Copy pass, in three steps so that the bytes reach the disk in one flush per file system, as
+  // a replace run's do: every backup is staged beside its file, the file systems are flushed,
+  // then each staged copy is renamed over its file.  A failure before the renames leaves every
+  // file as it was; the first failed rename stops them, leaving the files before it restored.
+  std::vector<TStaged> staged;
+  std::map<std::uint64_t, std::string> fileSystems;  // a folder written on each, for the flushes
+  auto discardStaged = [&] {
+    for (const TStaged& s : staged) {
+      std::string ignored;
+      const std::intptr_t folder = tree.FolderOf(s.Entry->TargetRel, ignored);
+      if (folder == native::kNoFolder) continue;
+      DiscardStagedFileAt(folder, s.Copy);
+      if (!s.Edited.empty()) DiscardStagedFileAt(folder, s.Edited);
+    }
+  };
+  auto flush = [&] {
+    for (const auto& [device, folder] : fileSystems)
+      if (!FlushFileSystem(folder)) {
+        refuse(folder, WithCause("flushing the restored files to the disk failed", errno));
+        return false;
+      }
+    return true;
+  };
   const native::TFileAttributes newFile = native::NewFileAttributes();
-  std::map<std::uint64_t, std::string> fileSystems;  // a folder written on each, for the final flush
   for (const TRestoreEntry& entry : entries) {
     std::string problem;
     const std::intptr_t targetDir = tree.FolderOf(entry.TargetRel, problem);
     const std::intptr_t backupDir = targetDir == native::kNoFolder ? targetDir : store.FolderOf(entry.BackupRel, problem);
-    if (backupDir == native::kNoFolder) {
-      refuse(entry.Target, problem);
-      return false;
-    }
     const std::string name = ExtractFileName(entry.TargetRel);
     const std::string path = CombinePath(root, entry.TargetRel);
-    const std::string backupPath = CombinePath(backupFolder, entry.BackupRel);
     TEntry target;
-    if (problem = FileProblem(targetDir, name, target); !problem.empty()) {
+    if (problem.empty()) problem = FileProblem(targetDir, name, target);
+    if (!problem.empty()) {
       refuse(entry.Target, problem);
+      discardStaged();
       return false;
     }
     FRestoredFiles.push_back(path);
     if (FReplaceOptions.DryRun) continue;
     std::string bytes;
     native::TFileStatus backup;
+    const std::string backupPath = CombinePath(backupFolder, entry.BackupRel);
     if (!ReadRegularFileAt(backupDir, ExtractFileName(entry.BackupRel), backupPath, bytes, backup)) {
       refuse(entry.Target, WithCause("reading its backup " + backupPath + " failed", errno));
+      discardStaged();
       return false;
     }
     const bool targetExists = target.Kind == TEntryKind::Regular;
@@ -313,29 +381,60 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     // Never a set-user-ID, set-group-ID or sticky bit.
     native::TFileAttributes attributes = targetExists ? target.Status.Attributes : newFile;
     attributes.Mode = (targetExists ? attributes.Mode : backup.Attributes.Mode & newFile.Mode) & 0777;
-    if (entry.Edited) {
+    TStaged& copy = staged.emplace_back(TStaged{&entry, StageFileAt(targetDir, name, path, bytes, attributes), {}});
+    if (!copy.Copy.empty() && entry.Edited) {
       std::string edited;
       native::TFileStatus status;
       const std::string savedName = name + std::string(kEditedSuffix);
-      if (!ReadRegularFileAt(targetDir, name, path, edited, status) ||
-          !ReplaceFileAt(targetDir, savedName, CombinePath(ExtractFilePath(path), savedName), edited, attributes,
-                         TFlush::Later)) {
+      if (ReadRegularFileAt(targetDir, name, path, edited, status))
+        copy.Edited = StageFileAt(targetDir, savedName, CombinePath(ExtractFilePath(path), savedName), edited, attributes);
+      if (copy.Edited.empty()) {
         refuse(entry.Target, WithCause("saving its edited bytes failed", errno));
+        discardStaged();
         return false;
       }
     }
-    if (!ReplaceFileAt(targetDir, name, path, bytes, attributes, TFlush::Later)) {
+    if (copy.Copy.empty()) {
       refuse(entry.Target, WithCause("writing it failed", errno));
+      staged.pop_back();
+      discardStaged();
       return false;
     }
     fileSystems.try_emplace(native::DeviceOf(targetDir), ExtractFilePath(path));
   }
   if (FReplaceOptions.DryRun) return true;
-  for (const auto& [device, folder] : fileSystems)
-    if (!FlushFileSystem(folder)) {
-      refuse(folder, WithCause("flushing the restored files to the disk failed", errno));
-      return false;
+  if (!flush()) {
+    discardStaged();
+    return false;
+  }
+  // The renames: asked for in list order on this thread (the fault-injection count), the first
+  // refused one stopping the rest; then done on several threads, one folder per thread at a
+  // time, as a file system frees the replaced files' blocks far faster in parallel.
+  std::size_t allowed = 0;
+  for (; allowed < staged.size(); ++allowed) {
+    const std::string path = CombinePath(root, staged[allowed].Entry->TargetRel);
+    if ((!staged[allowed].Edited.empty() && !FileOperationAllowed("rename", path + std::string(kEditedSuffix))) ||
+        !FileOperationAllowed("rename", path))
+      break;
+  }
+  const int refusedRename = errno;  // why the fault-injection hook refused one, if it did
+  const std::vector<int> renameErrors = RenameStaged(root, staged, allowed);
+  bool renamed = true;
+  std::vector<TStaged> left;  // the staged copies no rename took: removed
+  for (std::size_t k = 0; k < staged.size(); ++k) {
+    if (k < allowed && renameErrors[k] == 0) continue;
+    if (renamed) {
+      refuse(staged[k].Entry->Target,
+             WithCause("replacing it failed", k < allowed ? renameErrors[k] : refusedRename));
+      renamed = false;
     }
+    left.push_back(staged[k]);
+  }
+  staged = std::move(left);
+  discardStaged();
+  if (!renamed) return false;
+  // The new names on the disk before the restore says it is done.
+  if (!flush()) return false;
   // The next run may use the backup folder again.  An undo file of an older version gets a
   // journal of its own that says so.
   if (!journal) journal = TRunJournal{TRunState::Restored, {}, ExtractFileName(UndoFile), {}, {}};

@@ -173,8 +173,11 @@ TCommandOutcome TCompReplaceExpert::PerformRestore(std::string_view UndoFile) {
   TIDEUtils::CloseProject();
   TComponentReplacer& replacer = GetDefaultReplacer();
   const bool restored = replacer.PerformRestore(std::string(UndoFile));
+  // A failure names each file it concerns and why.
+  std::string failed(res::sRestoreFailed);
+  for (const std::string& problem : replacer.RestoreProblems()) failed += "\n" + problem;
   ShowMessage(title,
-              !restored                          ? res::sRestoreFailed
+              !restored                          ? std::string_view(failed)
               : replacer.RestoredFiles().empty() ? res::sNothingToRestore
                                                  : res::sRestoreSucceeded,
               !restored);

@@ -59,9 +59,13 @@ std::intptr_t TContainedFolder::FolderOf(std::string_view rel, std::string& prob
     const std::size_t end = std::min(folder.find('/', start), folder.size());
     const std::string_view part = folder.substr(start, end - start);
     const std::intptr_t next = native::OpenFolderAt(at, part, /*followLink=*/false);
-    if (next == native::kNoFolder) problem = std::string(folder.substr(0, end)) + ": " + PartProblem(at, part, errno);
+    const int error = errno;
+    if (next == native::kNoFolder) problem = std::string(folder.substr(0, end)) + ": " + PartProblem(at, part, error);
     if (at != folder_) native::CloseFolder(at);
-    if (next == native::kNoFolder) return native::kNoFolder;
+    if (next == native::kNoFolder) {
+      errno = error;
+      return native::kNoFolder;
+    }
     at = next;
     if (end == folder.size()) break;
     start = end + 1;

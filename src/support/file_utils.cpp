@@ -117,22 +117,44 @@ bool ReadOpenFile(TNativeFile& file, TFileStatus& status, std::string& data) {
   return true;
 }
 
+// The path of the file `name` that stands beside `destPath`, for the fault-injection hook.
+std::string PathBeside(const std::string& destPath, const std::string& name) {
+  return (fs::path(destPath).parent_path() / fs::path(name).filename()).string();
+}
+
 // Writes the bytes to the new file `tmpName` of the folder `folder` (a path's own with
-// kCurrentFolder), gives it the attributes, flushes it (TFlush::Now) and renames it over
-// `destName`; `destPath` names the target for the fault-injection hook.
-bool WriteAndRename(std::intptr_t folder, const std::string& tmpName, const std::string& destName,
-                    const std::string& destPath, std::string_view bytes, const native::TFileAttributes& attributes,
-                    TFlush flush) {
-  const std::string tmpPath = (fs::path(destPath).parent_path() / fs::path(tmpName).filename()).string();
+// kCurrentFolder) and gives it the attributes; flushed (TFlush::Now), or its writing out started
+// (TFlush::Later).  `destPath` names the file it will replace, for the fault-injection hook.  On
+// failure the file is removed again.
+bool WriteTempFile(std::intptr_t folder, const std::string& tmpName, const std::string& destPath, std::string_view bytes,
+                   const native::TFileAttributes& attributes, TFlush flush) {
+  const std::string tmpPath = PathBeside(destPath, tmpName);
   if (!FileOperationAllowed("create", tmpPath)) return false;
   TTempFileGuard tmp(tmpName, folder);
   if (!tmp.file.OpenAt(folder, tmpName, TOpenMode::CreateNew)) return false;
   if (!FileOperationAllowed("write", tmpPath) || !tmp.file.WriteAll(bytes) || (flush == TFlush::Now && !tmp.file.Flush()))
     return false;
+  if (flush == TFlush::Later) tmp.file.StartWriteBack();
   if (!tmp.file.TakeOverAttributes(attributes) || !tmp.file.Close()) return false;
+  tmp.Release();
+  return true;
+}
+
+// Renames the temporary file over `destName`; removes it when that fails.
+bool RenameTempFile(std::intptr_t folder, const std::string& tmpName, const std::string& destName,
+                    const std::string& destPath) {
+  TTempFileGuard tmp(tmpName, folder);
   if (!FileOperationAllowed("rename", destPath) || !native::RenameOverAt(folder, tmpName, destName)) return false;
   tmp.Release();
   return true;
+}
+
+// WriteTempFile, then RenameTempFile.
+bool WriteAndRename(std::intptr_t folder, const std::string& tmpName, const std::string& destName,
+                    const std::string& destPath, std::string_view bytes, const native::TFileAttributes& attributes,
+                    TFlush flush) {
+  return WriteTempFile(folder, tmpName, destPath, bytes, attributes, flush) &&
+         RenameTempFile(folder, tmpName, destName, destPath);
 }
 
 // Writes the bytes to a sibling temporary file, flushes them to the disk (TFlush::Now) and
@@ -438,9 +460,15 @@ bool ReadRegularFileAt(std::intptr_t folder, std::string_view name, std::string_
   return file.OpenAt(folder, name, TOpenMode::ReadNoFollow) && ReadOpenFile(file, status, bytes);
 }
 
-bool ReplaceFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
-                   const native::TFileAttributes& attributes, TFlush flush) {
-  return WriteAndRename(folder, TempFileNameFor(name), std::string(name), std::string(path), bytes, attributes, flush);
+std::string StageFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
+                        const native::TFileAttributes& attributes) {
+  std::string staged = TempFileNameFor(name);
+  if (!WriteTempFile(folder, staged, std::string(path), bytes, attributes, TFlush::Later)) return {};
+  return staged;
+}
+
+void DiscardStagedFileAt(std::intptr_t folder, const std::string& staged) {
+  TTempFileGuard discard(staged, folder);
 }
 
 }  // namespace vex

@@ -140,10 +140,15 @@ bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush
 // kNotARegularFile for a FIFO, device or socket.  `path` names it for the fault-injection hook.
 bool ReadRegularFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string& bytes,
                        native::TFileStatus& status);
-// Replaces (or creates) the file `name` of `folder` by the bytes, through a hidden temporary
-// file beside it renamed over it, so that it is whole, old or new, at every moment; it gets the
-// attributes given.
-bool ReplaceFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
-                   const native::TFileAttributes& attributes, TFlush flush);
+// Replacing many files below a folder with one flush for all, as the runs do: each file's new
+// bytes are staged beside it under a hidden temporary name (their writing out started), the
+// file system is flushed once (FlushFileSystem), and each staged file is renamed over its file;
+// at every moment a file is whole, old or new.  StageFileAt gives the staged file the
+// attributes and returns its name in `folder` (empty on failure); the caller renames it
+// (native::RenameOverAt, having asked FileOperationAllowed); DiscardStagedFileAt removes one
+// not needed.
+std::string StageFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
+                        const native::TFileAttributes& attributes);
+void DiscardStagedFileAt(std::intptr_t folder, const std::string& staged);
 
 }  // namespace vex

@@ -1,5 +1,14 @@
 // The files of a folder tree that a run or a scan looks at, in name order so that the result
 // is the same on every file system.
+//
+// - A symbolic link to a folder is not followed unless FollowLinks; then only when it leads to
+//   a folder inside the walked one, and each folder (by device and inode) is walked once, so
+//   that link loops end.
+// - A symbolic link to a wanted file is listed only when it leads to a regular file inside the
+//   walked folder.  A file is listed under its first name only (a link and its target, or two
+//   hard links, are one file).
+// - A FIFO, device or socket of a wanted name is skipped (reading one may never end), and so is
+//   a path the system cannot open for its length; each with a warning.
 #pragma once
 
 #include <functional>
@@ -9,8 +18,18 @@
 
 namespace vex {
 
-// Appends the files of Folder whose names Wanted takes, then (with IncludeSubDirs, depth first,
-// where each is met) those of its subfolders that SkipFolder does not exclude.
+struct TWalkOptions {
+  bool IncludeSubDirs = false;  // depth first, each subfolder where it is met
+  bool FollowLinks = false;
+};
+
+// Appends the files of Folder whose names Wanted takes, then those of its subfolders that
+// SkipFolder does not exclude, and one line "path: why" per entry skipped to Warnings.
+void ListFolderFiles(const std::string& Folder, const TWalkOptions& Options,
+                     const std::function<bool(std::string_view Name)>& Wanted,
+                     const std::function<bool(std::string_view Name)>& SkipFolder, std::vector<std::string>& Files,
+                     std::vector<std::string>& Warnings);
+// The same without links followed, the warnings dropped.
 void ListFolderFiles(const std::string& Folder, bool IncludeSubDirs, const std::function<bool(std::string_view Name)>& Wanted,
                      const std::function<bool(std::string_view Name)>& SkipFolder, std::vector<std::string>& Files);
 

@@ -91,5 +91,27 @@ TEST_F(CommandLine, EveryReadOnlyOriginalIsNamedBeforeAnyBackup) {
   EXPECT_TRUE(after == before);
 }
 
+// A report or diff that cannot be written: the report is said beside the run's success (the run
+// did its work), a diff file that cannot be written fails the command naming it.
+TEST_F(CommandLine, AReportOrDiffThatCannotBeWrittenIsNamed) {
+  const fs::path app = tmp.path() / "app";
+  WriteTree(app, ReadTree(Fixture("mixed")));
+  const fs::path nowhere = tmp.path() / "no such folder";
+  std::string out;
+  EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --dry-run --dir " + Quote(app) + " --report " +
+                                  Quote(nowhere / "r.md")),
+                       &out),
+            0)
+      << out;
+  EXPECT_NE(out.find((nowhere / "r.md").string() + ": Cannot write the migration report. (No such file or directory)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --dry-run --dir " + Quote(app) + " --diff " + Quote(nowhere / "d.patch")),
+                       &out),
+            1)
+      << out;
+  EXPECT_NE(out.find((nowhere / "d.patch").string() + ": Cannot write the file."), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace vex::test

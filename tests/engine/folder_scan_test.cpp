@@ -22,7 +22,7 @@ class FolderScan : public test::RunFixture {
  protected:
   std::vector<std::string> Scan(bool followLinks, std::vector<std::string>* warnings = nullptr) {
     std::vector<std::string> files, skipped;
-    ScanFolder(App().string(), {true, followLinks}, files, skipped);
+    ScanFolder(App().string(), {.IncludeSubDirs = true, .FollowLinks = followLinks}, files, skipped);
     if (warnings) *warnings = skipped;
     for (std::string& f : files) f = fs::relative(f, App()).string();
     return files;
@@ -47,6 +47,11 @@ TEST_F(FolderScan, TwoLinkLoopsEndAndEachFolderIsScannedOnce) {
   EXPECT_EQ(Scan(false, &warnings), (std::vector<std::string>{"Main.pas", "b/B.pas"}));
   EXPECT_TRUE(Names(warnings, AppFile("b/up"), "a link to a folder"));
   EXPECT_TRUE(Names(warnings, AppFile("c/tob"), "a link to a folder"));
+  // A whole run over the loops ends too, converting each unit once.
+  options.IncludeSubDirs = true;
+  options.FollowLinks = true;
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_EQ(bde->ChangedFilesCount(), 2);
 }
 
 TEST_F(FolderScan, LinksOutOfTheFolderLeaveTheirTargetsUntouched) {

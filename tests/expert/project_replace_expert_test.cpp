@@ -271,7 +271,9 @@ TEST_F(ExpertFlows, AFailedRestoreIsReportedAndTheProjectStillReopens) {
   test::WriteFile(undo, file("data/Helpers.pas") + "=" + (app() / "gone" / "Helpers.~pas").string() + "\r\n");
   dialogs.QueueSaveWarn({.Yes = true});
   RunMenuCommand(Restore(undo.string()));
-  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Failed to restore files."});
+  EXPECT_EQ(dialogs.MessageTexts(),
+            std::vector<std::string>{"Failed to restore files.\n" + file("data/Helpers.pas") + ": its backup " +
+                                     (app() / "gone" / "Helpers.~pas").string() + " is missing"});
   EXPECT_EQ(dialogs.RecordsOf(TKind::MessageBox)[0].Type, TMsgDlgType::mtError);
   EXPECT_EQ(ide.Calls().back(), "OpenProject " + dpr());
   EXPECT_EQ(forms.Calls.back(), "SaveState " + kCaption);

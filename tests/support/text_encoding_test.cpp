@@ -89,6 +89,11 @@ TEST(TextEncoding, UnknownCodePageIsAnError) {
 // Out of file handles, the system cannot open a code page's converter: that is said, and the
 // code page works once handles are free again (it is not remembered as unknown).
 TEST(TextEncoding, NoFileHandlesLeftIsNotAnUnknownCodePage) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' runtimes open files of their own while they check a call; with no handle left
+  // they report the exception object as corrupt.
+  GTEST_SKIP() << "not under the sanitizers";
+#endif
   const TTextEncoding cp1254{TEncodingKind::Default, 1254};  // used by no other test of this program
   std::vector<int> taken;
   for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
