@@ -7,6 +7,21 @@
 // Calling order for one object: set NewClassName, call ParseString, and if it returned true call
 // MakeObject; the next ParseString clears the result.  The text passed to ParseString must stay
 // alive until MakeObject: names, types and nested objects are kept as positions into it.
+//
+// Who reads Pascal-shaped text, and which one to change for what:
+//   TPasParser (pascal/pas_parser.h)        lexemes of units and text forms, losing no byte: the
+//                                           conversions walk it to find classes, uses clauses and
+//                                           object headers.  Change it for what a lexeme is.
+//   TFormParser (here, on grammar/)         one object of a text form, from its header to its end,
+//                                           property by property, rebuilt with its new class: the
+//                                           translation rules hook in here.
+//   TFormTextParser (forms/form_text_reader.cpp)  a whole text form into a tree with the IDE's value
+//                                           types, for text -> binary and for reading one value
+//                                           (ParseFormValue).  Change it for the value language.
+//   TComponentStreamReader (forms/binary_stream_reader.h)  binary forms, to a tree or straight to
+//                                           text through the text writer.
+//   TDprScanner (host/project_files.cpp)    a project file's uses clause; stops at a comment left
+//                                           open where the tokenizer runs on (see there why).
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
-// The text form of a component stream tree, laid out exactly as the IDE writes text forms,
-// and a fast reader of the whole text form language back into a tree.
+// The text form of a component stream tree, laid out exactly as the IDE writes text forms
+// (form_text_writer.cpp), and a fast reader of the whole text form language back into a tree
+// (form_text_reader.cpp).  Their shared byte-level pieces are in form_text_shared.h.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,19 @@
 
 namespace vex {
 
-// The IDE's text layout: two blanks of indentation per level, CR LF line ends, strings split
-// into quoted pieces of 64 characters joined by " +", characters outside printable 7-bit
-// ASCII (and the apostrophe) as #NNN codes, binary data as lines of 32 bytes in hex.
+// The IDE's text layout, two blanks of indentation per level and CR LF line ends:
+//
+//   object Query1: TQuery
+//     Caption = 'It'#39's '#1047#1072#1087#1088#1086#1089      <- #NNN outside printable ASCII, and for '
+//     SQL.Strings = (
+//       'select * from T')
+//     Hint =                                                <- a string over 64 characters: pieces
+//       'a string of more than 64 characters is cut into quoted pieces of' +
+//       ' 64 joined by a plus'
+//     Data = {
+//       0A1B2C...}                                            <- 32 bytes of hex per line
+//   end
+//
 // Bytes of 8-bit strings are written as codes of their byte values; wide and UTF-8 strings
 // as codes of their UTF-16 units.  The result is 7-bit ASCII unless names hold other bytes.
 // sizeHint: bytes to reserve for the text.  Throws EFormDataError naming the file for what the
@@ -26,13 +37,17 @@ std::string StreamToFormText(std::string_view binary, std::string_view fileName 
 
 // Reads a text form (UTF-8; non-ASCII characters may stand inside strings) into a tree with
 // the value types the IDE's form writer stores:
-//  - integers in the smallest of 8, 16, 32, 64 bits; numbers with a fraction or an exponent
-//    as extended, with the suffix s, c, d as single, currency, date;
-//  - a string of 7-bit characters and #NNN codes up to 255 as an 8-bit string (short up to
-//    255 bytes, long above); one with a higher code or a literal non-ASCII character as a
-//    Unicode string: inside a list (string lists) UTF-8, elsewhere UTF-8 when that is
-//    shorter than UTF-16 and wide otherwise;
-//  - True, False, nil, Null (any case) as their tags, other identifiers as identifiers.
+//
+//   Left = 8             -> vaInt8         Tag = 70000        -> vaInt32   (smallest that holds it)
+//   Size = 300000000000  -> vaInt64        Width = 1.5        -> vaExtended
+//   Ratio = 1.5s         -> vaSingle       (1.5c currency, 1.5d date)
+//   Caption = 'Ab'#13    -> vaString       (vaLString beyond 255 bytes: 7-bit and codes up to #255)
+//   Caption = 'Über'     -> vaUTF8String   (UTF-8 is shorter than UTF-16)
+//   Caption = 'Ü'        -> vaWString      (UTF-8 is no shorter; so is #1044)
+//   Lines.Strings = ('Ü') -> vaUTF8String inside a list, always
+//   Visible = True       -> vaTrue         (False, nil, Null: any case)
+//   Align = alClient     -> vaIdent        Anchors = [akLeft] -> vaSet
+//
 // Throws EFormDataError naming the file, the line and the offset of the first error.
 TStreamObject ParseFormText(std::string_view text, std::string_view fileName = {});
 
