@@ -8,8 +8,8 @@
 #include "support/platform.h"
 
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -40,7 +40,9 @@ std::string HiddenName(std::string_view name) {
 
 // A hidden name beside `path` for the bytes that will replace it: in the target's own folder,
 // so that the final rename never crosses a file system.
-fs::path SiblingTempName(const fs::path& path) { return path.parent_path() / TempFileNameFor(path.filename().string()); }
+fs::path SiblingTempName(const fs::path& path) {
+  return path.parent_path() / TempFileNameFor(path.filename().string());
+}
 
 // Removes the half-made temporary file unless released (a name in `folder`, a path's own with
 // kCurrentFolder).
@@ -86,9 +88,7 @@ bool MayReplace(const fs::path& dest, const native::TFileAttributes& newFile, na
   return true;
 }
 
-TFileStamp StampOf(const TFileStatus& status) {
-  return {status.Device, status.FileId, status.Size, status.ModifiedNs};
-}
+TFileStamp StampOf(const TFileStatus& status) { return {status.Device, status.FileId, status.Size, status.ModifiedNs}; }
 
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -126,13 +126,14 @@ std::string PathBeside(const std::string& destPath, const std::string& name) {
 // kCurrentFolder) and gives it the attributes; flushed (TFlush::Now), or its writing out started
 // (TFlush::Later).  `destPath` names the file it will replace, for the fault-injection hook.  On
 // failure the file is removed again.
-bool WriteTempFile(std::intptr_t folder, const std::string& tmpName, const std::string& destPath, std::string_view bytes,
-                   const native::TFileAttributes& attributes, TFlush flush) {
+bool WriteTempFile(std::intptr_t folder, const std::string& tmpName, const std::string& destPath,
+                   std::string_view bytes, const native::TFileAttributes& attributes, TFlush flush) {
   const std::string tmpPath = PathBeside(destPath, tmpName);
   if (!FileOperationAllowed("create", tmpPath)) return false;
   TTempFileGuard tmp(tmpName, folder);
   if (!tmp.file.OpenAt(folder, tmpName, TOpenMode::CreateNew)) return false;
-  if (!FileOperationAllowed("write", tmpPath) || !tmp.file.WriteAll(bytes) || (flush == TFlush::Now && !tmp.file.Flush()))
+  if (!FileOperationAllowed("write", tmpPath) || !tmp.file.WriteAll(bytes) ||
+      (flush == TFlush::Now && !tmp.file.Flush()))
     return false;
   if (flush == TFlush::Later) tmp.file.StartWriteBack();
   if (!tmp.file.TakeOverAttributes(attributes) || !tmp.file.Close()) return false;
@@ -467,8 +468,6 @@ std::string StageFileAt(std::intptr_t folder, std::string_view name, std::string
   return staged;
 }
 
-void DiscardStagedFileAt(std::intptr_t folder, const std::string& staged) {
-  TTempFileGuard discard(staged, folder);
-}
+void DiscardStagedFileAt(std::intptr_t folder, const std::string& staged) { TTempFileGuard discard(staged, folder); }
 
 }  // namespace vex

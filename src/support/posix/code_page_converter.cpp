@@ -80,7 +80,11 @@ TCodePageConverter::~TCodePageConverter() = default;
 
 bool TCodePageConverter::Ok() const { return FImpl->toUtf8.ok() && FImpl->fromUtf8.ok(); }
 int TCodePageConverter::OpenError() const { return FImpl->toUtf8.error ? FImpl->toUtf8.error : FImpl->fromUtf8.error; }
-bool TCodePageConverter::ToUtf8(std::string_view bytes, std::string& utf8) { return FImpl->toUtf8.convert(bytes, utf8); }
-bool TCodePageConverter::FromUtf8(std::string_view utf8, std::string& bytes) { return FImpl->fromUtf8.convert(utf8, bytes); }
+bool TCodePageConverter::ToUtf8(std::string_view bytes, std::string& utf8) {
+  return FImpl->toUtf8.convert(bytes, utf8);
+}
+bool TCodePageConverter::FromUtf8(std::string_view utf8, std::string& bytes) {
+  return FImpl->fromUtf8.convert(utf8, bytes);
+}
 
 }  // namespace vex
