@@ -16,6 +16,7 @@
 #include "vexabase/vex_replacer.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +26,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace vex::fuzz {
 
@@ -296,14 +296,18 @@ void FuzzRestore(std::string_view data) {
   fs::create_symlink(outside / "victim.pas", app / "L.pas", ec);
   fs::create_directory_symlink(outside / "dir", app / "D", ec);
   ::mkfifo((app / "F.pas").c_str(), 0644);
-  const std::size_t setup = data.empty() ? 0 : std::min<std::size_t>(static_cast<unsigned char>(data[0]) % 8, data.size() - 1);
+  const std::size_t setup =
+      data.empty() ? 0 : std::min<std::size_t>(static_cast<unsigned char>(data[0]) % 8, data.size() - 1);
   for (std::size_t k = 1; k <= setup; ++k) {
     const auto b = static_cast<unsigned char>(data[k]);
     const fs::path name = backup / ((b / 7) % 2 ? "sub" : "") / ("U" + std::to_string((b / 14) % 4) + ".~pas");
     fs::create_directories(name.parent_path(), ec);
     switch (b % 7) {
       case 0: std::ofstream(name) << "original"; break;
-      case 1: std::ofstream(name) << "#!"; ::chmod(name.c_str(), 06755); break;
+      case 1:
+        std::ofstream(name) << "#!";
+        ::chmod(name.c_str(), 06755);
+        break;
       case 2: fs::create_symlink(outside / "victim.pas", name, ec); break;
       case 3: fs::create_directory_symlink(outside / "dir", name, ec); break;
       case 4: ::mkfifo(name.c_str(), 0644); break;
@@ -320,8 +324,7 @@ void FuzzRestore(std::string_view data) {
   const auto setIdBefore = SetIdFiles(root);
   try {
     VexReplacer(0).PerformRestore((backup / "RExpert.reu").string());
-  } catch (const EVexError&) {
-  } catch (const EEncodingError&) {
+  } catch (const EVexError&) {  // EEncodingError too: it is one of the family
   }
   Require(FolderState(outside) == outsideBefore, "a restore changes nothing outside its root");
   Require(SetIdFiles(root) == setIdBefore, "a restore writes no set-id file");

@@ -90,9 +90,8 @@ std::string WrittenBackupFolder(const std::vector<std::string_view>& backups, co
     while (!common.empty() && !IsRoot(common) && !Below(b, common)) common = ParentOf(common);
   std::vector<std::string> candidates;
   for (std::string c = common; !c.empty() && !IsRoot(c); c = ParentOf(c)) candidates.push_back(c);
-  std::stable_partition(candidates.begin(), candidates.end(), [&](const std::string& c) {
-    return ExtractFileName(c) == ExtractFileName(backupFolder);
-  });
+  std::stable_partition(candidates.begin(), candidates.end(),
+                        [&](const std::string& c) { return ExtractFileName(c) == ExtractFileName(backupFolder); });
   for (const std::string& c : candidates) {
     TEntry entry;
     if (native::LookAt(native::kCurrentFolder, CombinePath(backupFolder, *Below(backups.front(), c)), entry) &&
@@ -129,7 +128,8 @@ std::string RunFolderByLog(const std::vector<std::string_view>& targets, const s
     native::TFileStatus status;
     if (dir.IsOpen() &&
         ReadRegularFileAt(dir.Handle(), res::sLogFileName, CombinePath(folder, res::sLogFileName), log, status) &&
-        native::OwnedByCurrentUser(status) && (log.find(line) != std::string::npos || log.find(ansiLine) != std::string::npos))
+        native::OwnedByCurrentUser(status) &&
+        (log.find(line) != std::string::npos || log.find(ansiLine) != std::string::npos))
       return folder;
     if (folder == "/") break;
   }
@@ -193,7 +193,8 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   // back; copying its backups now would overwrite what was saved since.
   if (journal && (journal->State == TRunState::Started || journal->State == TRunState::Restored)) return true;
   // Read as a string list reads a text file: the mark selects the encoding, else the ANSI page.
-  FUnitList = SplitLines(OnFile(UndoFile, [&] { return ReadTextFile(ReadFileBytes(UndoFile), FReplaceOptions.CodePage); }).Text);
+  FUnitList = SplitLines(
+      OnFile(UndoFile, [&] { return ReadTextFile(ReadFileBytes(UndoFile), FReplaceOptions.CodePage); }).Text);
   if (FUnitList.empty()) return true;
 
   std::error_code ec;
@@ -300,7 +301,8 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       refuse(target, "its backup " + CombinePath(backupFolder, *backupRel) + ": " + problem);
       continue;
     }
-    problem = backupDir == native::kNoFolder ? std::string() : FileProblem(backupDir, ExtractFileName(*backupRel), backupEntry);
+    problem = backupDir == native::kNoFolder ? std::string()
+                                             : FileProblem(backupDir, ExtractFileName(*backupRel), backupEntry);
     if (problem.empty() && backupEntry.Kind == TEntryKind::Missing) {
       problem = "missing";
       missingBackup = true;
@@ -358,7 +360,8 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   for (const TRestoreEntry& entry : entries) {
     std::string problem;
     const std::intptr_t targetDir = tree.FolderOf(entry.TargetRel, problem);
-    const std::intptr_t backupDir = targetDir == native::kNoFolder ? targetDir : store.FolderOf(entry.BackupRel, problem);
+    const std::intptr_t backupDir =
+        targetDir == native::kNoFolder ? targetDir : store.FolderOf(entry.BackupRel, problem);
     const std::string name = ExtractFileName(entry.TargetRel);
     const std::string path = CombinePath(root, entry.TargetRel);
     TEntry target;
@@ -390,7 +393,8 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       native::TFileStatus status;
       const std::string savedName = name + std::string(kEditedSuffix);
       if (ReadRegularFileAt(targetDir, name, path, edited, status))
-        copy.Edited = StageFileAt(targetDir, savedName, CombinePath(ExtractFilePath(path), savedName), edited, attributes);
+        copy.Edited =
+            StageFileAt(targetDir, savedName, CombinePath(ExtractFilePath(path), savedName), edited, attributes);
       if (copy.Edited.empty()) {
         refuse(entry.Target, WithCause("saving its edited bytes failed", errno));
         discardStaged();
@@ -427,8 +431,7 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   for (std::size_t k = 0; k < staged.size(); ++k) {
     if (k < allowed && renameErrors[k] == 0) continue;
     if (renamed) {
-      refuse(staged[k].Entry->Target,
-             WithCause("replacing it failed", k < allowed ? renameErrors[k] : refusedRename));
+      refuse(staged[k].Entry->Target, WithCause("replacing it failed", k < allowed ? renameErrors[k] : refusedRename));
       renamed = false;
     }
     left.push_back(staged[k]);

@@ -29,8 +29,9 @@ class TContainedFolder {
   static std::string PathProblem(std::string_view rel);
   // The open folder that holds `rel` (a path PathProblem accepts), reached part by part without
   // following links; kNoFolder with the problem ("sub/x: a symbolic link") when a part is a
-  // link, no folder or cannot be opened (errno says why: ENOENT for a missing one).  The handle stays the object's and serves the next call
-  // for the same folder (the files of one folder come one after another).
+  // link, no folder or cannot be opened (errno says why: ENOENT for a missing one).  The handle
+  // stays the object's and serves the next call for the same folder (the files of one folder
+  // come one after another).
   std::intptr_t FolderOf(std::string_view rel, std::string& problem);
 
  private:

@@ -9,8 +9,8 @@
 #include "support/platform.h"
 
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -41,7 +41,9 @@ std::string HiddenName(std::string_view name) {
 
 // A hidden name beside `path` for the bytes that will replace it: in the target's own folder,
 // so that the final rename never crosses a file system.
-fs::path SiblingTempName(const fs::path& path) { return path.parent_path() / Utf8Path(TempFileNameFor(path.filename().string())); }
+fs::path SiblingTempName(const fs::path& path) {
+  return path.parent_path() / Utf8Path(TempFileNameFor(path.filename().string()));
+}
 
 // Removes the half-made temporary file unless released (a name in `folder`, a path's own with
 // kCurrentFolder).
@@ -87,9 +89,7 @@ bool MayReplace(const fs::path& dest, const native::TFileAttributes& newFile, na
   return true;
 }
 
-TFileStamp StampOf(const TFileStatus& status) {
-  return {status.Device, status.FileId, status.Size, status.ModifiedNs};
-}
+TFileStamp StampOf(const TFileStatus& status) { return {status.Device, status.FileId, status.Size, status.ModifiedNs}; }
 
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -127,8 +127,8 @@ std::string PathBeside(const std::string& destPath, const std::string& name) {
 // kCurrentFolder) and gives it the attributes; flushed (TFlush::Now), or its writing out started
 // (TFlush::Later).  `destPath` names the file it will replace, for the fault-injection hook.  On
 // failure the file is removed again.
-bool WriteTempFile(std::intptr_t folder, const std::string& tmpName, const std::string& destPath, std::string_view bytes,
-                   const native::TFileAttributes& attributes, TFlush flush) {
+bool WriteTempFile(std::intptr_t folder, const std::string& tmpName, const std::string& destPath,
+                   std::string_view bytes, const native::TFileAttributes& attributes, TFlush flush) {
   const std::string tmpPath = PathBeside(destPath, tmpName);
   if (!FileOperationAllowed("create", tmpPath)) return false;
   TTempFileGuard tmp(tmpName, folder);
@@ -469,8 +469,6 @@ std::string StageFileAt(std::intptr_t folder, std::string_view name, std::string
   return staged;
 }
 
-void DiscardStagedFileAt(std::intptr_t folder, const std::string& staged) {
-  TTempFileGuard discard(staged, folder);
-}
+void DiscardStagedFileAt(std::intptr_t folder, const std::string& staged) { TTempFileGuard discard(staged, folder); }
 
 }  // namespace vex

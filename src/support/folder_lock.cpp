@@ -15,7 +15,8 @@ namespace vex {
 
 namespace {
 
-constexpr std::string_view kAnotherRun = "Another migration run is working on this folder; try again when it has finished.";
+constexpr std::string_view kAnotherRun =
+    "Another migration run is working on this folder; try again when it has finished.";
 
 EFileError LockFileError(const std::string& path) { return EFileError::FromErrno("Failed to create lock file.", path); }
 
@@ -40,7 +41,8 @@ TFolderLock::TFolderLock(std::string_view folder) : folder_(folder), path_(Combi
   // A run on a folder above works on this one too.  It took its lock before it looked below, so
   // this run gives way at once.
   const std::string real = RealFolder(folder);
-  for (std::size_t end = real.rfind(kPathDelim); end != std::string::npos && end > 0; end = real.rfind(kPathDelim, end - 1)) {
+  for (std::size_t end = real.rfind(kPathDelim); end != std::string::npos && end > 0;
+       end = real.rfind(kPathDelim, end - 1)) {
     const std::string above = real.substr(0, end);
     if (native::LockFileHeld(CombinePath(above, kLockFileName))) {
       native::ReleaseLockFile(handle_, path_);

@@ -111,7 +111,7 @@ class TFolderScanner {
   const TNameTest& FSkipFolder;
   std::vector<std::string>& FFiles;
   std::vector<std::string>& FWarnings;
-  std::string FRoot;  // the scanned folder, links resolved
+  std::string FRoot;                                        // the scanned folder, links resolved
   using TFileId = std::pair<std::uint64_t, std::uint64_t>;  // device and inode
   std::set<TFileId> FScanned;                               // each folder scanned
   std::map<TFileId, std::string> FListed;                   // each unit listed, with its first name
@@ -124,8 +124,8 @@ void ListFolderFiles(const std::string& Folder, const TWalkOptions& Options, con
   TFolderScanner(Folder, Options, Wanted, SkipFolder, Files, Warnings);
 }
 
-void ListFolderFiles(const std::string& Folder, bool IncludeSubDirs, const TNameTest& Wanted, const TNameTest& SkipFolder,
-                     std::vector<std::string>& Files) {
+void ListFolderFiles(const std::string& Folder, bool IncludeSubDirs, const TNameTest& Wanted,
+                     const TNameTest& SkipFolder, std::vector<std::string>& Files) {
   std::vector<std::string> ignored;
   ListFolderFiles(Folder, {IncludeSubDirs, false}, Wanted, SkipFolder, Files, ignored);
 }

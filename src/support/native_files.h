@@ -31,9 +31,9 @@ struct TFileStatus {
 };
 
 enum class TOpenMode {
-  Read,           // an existing file, a symbolic link followed; a FIFO's open does not wait
-  ReadNoFollow,   // the same, but a symbolic link fails with ELOOP
-  CreateNew,      // a new file, readable only by its owner until TakeOverAttributes; EEXIST if taken
+  Read,          // an existing file, a symbolic link followed; a FIFO's open does not wait
+  ReadNoFollow,  // the same, but a symbolic link fails with ELOOP
+  CreateNew,     // a new file, readable only by its owner until TakeOverAttributes; EEXIST if taken
   CreateOrTruncate,
 };
 

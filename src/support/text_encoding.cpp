@@ -71,8 +71,8 @@ std::unique_ptr<SingleByteTable> BuildSingleByteTable(int codePage) {
     std::string out;
     size_t i = 0;
     char32_t cp = 0;
-    if (h.ToUtf8(std::string_view(&c, 1), out) && !out.empty() && NextCodePoint(out, i, cp) &&
-        i == out.size() && !t->encode.contains(cp)) {
+    if (h.ToUtf8(std::string_view(&c, 1), out) && !out.empty() && NextCodePoint(out, i, cp) && i == out.size() &&
+        !t->encode.contains(cp)) {
       t->decode[b] = out;
       t->encode.emplace(cp, static_cast<unsigned char>(b));
       defined[b] = true;
@@ -299,7 +299,8 @@ std::string_view ByteOrderMark(TEncodingKind kind) {
 
 TMarkedBytes SplitByteOrderMark(std::string_view bytes) {
   for (const TEncodingKind kind : {TEncodingKind::UTF8, TEncodingKind::Unicode})
-    if (const std::string_view mark = ByteOrderMark(kind); bytes.starts_with(mark)) return {kind, bytes.substr(mark.size())};
+    if (const std::string_view mark = ByteOrderMark(kind); bytes.starts_with(mark))
+      return {kind, bytes.substr(mark.size())};
   return {TEncodingKind::Default, bytes};
 }
 

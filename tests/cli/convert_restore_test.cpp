@@ -180,7 +180,8 @@ TEST_F(Scratch, KindsListsTheTenKindsWithTheirPairs) {
   ASSERT_EQ(RunCommand(Vexmigrate("kinds"), &out), 0);
   for (const char* text : {"0 BDE: uses DBTables -> DBTables, Vex, StrellBase, StrellMem", "1 IBX", "2 ADO",
                            "3 Pelmora", "4 Quessa", "5 Rovandi", "6 Sarvik", "7 Tolvern", "8 Ulvara", "9 AnyDAC",
-                           "    TADPhysSQLiteDriverLink -> TSQLiteVexProvider"})
+                           "    TADPhysSQLiteDriverLink -> TSQLiteVexProvider", "    TFDQuery -> TVexQuery",
+                           "    TIBStringField -> TStringField (field)", "  or behind the first of IBDatabase"})
     EXPECT_NE(out.find(text), std::string::npos) << text;
 }
 

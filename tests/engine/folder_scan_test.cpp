@@ -10,8 +10,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -42,8 +42,8 @@ TEST_F(FolderScan, TwoLinkLoopsEndAndEachFolderIsScannedOnce) {
   Write("Main.pas", kMainPas);
   Write("b/B.pas", kMainPas);
   fs::create_directories(App() / "c");
-  fs::create_directory_symlink(App(), App() / "b" / "up");             // back to the top
-  fs::create_directory_symlink(App() / "c", App() / "b" / "toc");      // b -> c -> b
+  fs::create_directory_symlink(App(), App() / "b" / "up");         // back to the top
+  fs::create_directory_symlink(App() / "c", App() / "b" / "toc");  // b -> c -> b
   fs::create_directory_symlink(App() / "b", App() / "c" / "tob");
   std::vector<std::string> warnings;
   EXPECT_EQ(Scan(true), (std::vector<std::string>{"Main.pas", "b/B.pas"}));

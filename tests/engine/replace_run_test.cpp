@@ -146,7 +146,7 @@ TEST_F(ReplaceRun, NoTemporaryFolderStopsTheRunBeforeAnyFileIsConverted) {
 TEST_F(ReplaceRun, AnUnreadableFormEndsTheRunNamingItWithEveryOriginalIntact) {
   for (const std::string& form : {
            std::string("\xFF\x0A\x00TMAIN\x00\x30\x10\x04\x00\x00\x00TPF0", 18),  // a binary stream cut short
-           std::string("\xFF\xFEo\x00b\x00j", 7),                                    // UTF-16 of odd length
+           std::string("\xFF\xFEo\x00b\x00j", 7),                                 // UTF-16 of odd length
        }) {
     Write("Main.pas", kMainPas);
     Write("Main.dfm", form);

@@ -170,19 +170,18 @@ TEST_F(RestoreRun, HostileUndoFilesAreRefusedNamingTheEntryAndChangeNothing) {
        evil, "victim.txt"},
       {"a \"..\" part in the middle", [] {}, app + "/sub/../Unit9.pas", evil, "Unit9.pas"},
       {"an absolute path elsewhere", [] {}, (outside / "newtool").string(), evil, "newtool"},
-      {"a link as the target",
-       [&] { fs::create_symlink(outside / "victim.txt", App() / "Unit4.pas"); }, app + "/Unit4.pas", evil, "Unit4.pas"},
-      {"a link in an intermediate folder",
-       [&] { fs::create_symlink(outside / "sub", App() / "linked"); }, app + "/linked/x.pas", evil, "linked"},
+      {"a link as the target", [&] { fs::create_symlink(outside / "victim.txt", App() / "Unit4.pas"); },
+       app + "/Unit4.pas", evil, "Unit4.pas"},
+      {"a link in an intermediate folder", [&] { fs::create_symlink(outside / "sub", App() / "linked"); },
+       app + "/linked/x.pas", evil, "linked"},
       {"a folder as the target", [&] { fs::create_directories(App() / "Dir.pas"); }, app + "/Dir.pas", evil, "Dir.pas"},
-      {"a link in the backup folder",
-       [&] { fs::create_symlink(outside / "secret", Backup() / "Unit5.~pas"); }, app + "/Unit5.pas",
-       backup + "/Unit5.~pas", "Unit5.~pas"},
-      {"a linked folder in the backup folder",
-       [&] { fs::create_symlink(outside, Backup() / "out"); }, app + "/Unit6.pas", backup + "/out/secret", "out"},
+      {"a link in the backup folder", [&] { fs::create_symlink(outside / "secret", Backup() / "Unit5.~pas"); },
+       app + "/Unit5.pas", backup + "/Unit5.~pas", "Unit5.~pas"},
+      {"a linked folder in the backup folder", [&] { fs::create_symlink(outside, Backup() / "out"); },
+       app + "/Unit6.pas", backup + "/out/secret", "out"},
       {"a backup outside the backup folder", [] {}, app + "/Unit7.pas", (outside / "secret").string(), "secret"},
-      {"a backup with a \"..\" part", [] {}, app + "/Unit7.pas", backup + "/../../" + outside.filename().string() + "/secret",
-       "Unit7.pas"},
+      {"a backup with a \"..\" part", [] {}, app + "/Unit7.pas",
+       backup + "/../../" + outside.filename().string() + "/secret", "Unit7.pas"},
       {"a backup that is a hard link to a file outside",
        [&] { fs::create_hard_link(outside / "secret", Backup() / "Unit8.~pas"); }, app + "/Unit8.pas",
        backup + "/Unit8.~pas", "hard link"},
@@ -219,7 +218,8 @@ TEST_F(RestoreRun, RestoredFilesGetNoSetIdBitsAndHardLinksOutsideStayUntouched) 
   const std::string tool = BackupOf("Tool.~pas", "#!/bin/sh\n");
   ASSERT_EQ(::chmod(tool.c_str(), 06755 | S_ISVTX), 0);
   const std::string linked = BackupOf("Linked.~pas", "original linked");
-  ASSERT_TRUE(bde->PerformRestore(Undo(AppFile("Tool.pas") + "=" + tool + "\r\n" + AppFile("Linked.pas") + "=" + linked + "\r\n")))
+  ASSERT_TRUE(bde->PerformRestore(
+      Undo(AppFile("Tool.pas") + "=" + tool + "\r\n" + AppFile("Linked.pas") + "=" + linked + "\r\n")))
       << ::testing::PrintToString(bde->RestoreProblems());
   struct stat st {};
   ASSERT_EQ(::stat(AppFile("Tool.pas").c_str(), &st), 0);

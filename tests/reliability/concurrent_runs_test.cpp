@@ -39,11 +39,14 @@ TEST(ConcurrentRuns, OnlyOneRunWorksOnATreeTheOthersNameIt) {
   const TCase cases[] = {
       {"convert while the same folder is converted", converted, {ConvertArgs(converted), ConvertArgs(converted)}},
       {"convert and restore while the tree is converted", converted, {ConvertArgs(converted), {"restore", undo}}},
-      {"runs on a subfolder while the tree is converted", converted,
+      {"runs on a subfolder while the tree is converted",
+       converted,
        {ConvertArgs(converted / "src" / "Admin"), ConvertArgs(converted / "src")}},
-      {"runs on the tree while a subfolder is converted", converted / "src" / "Admin",
+      {"runs on the tree while a subfolder is converted",
+       converted / "src" / "Admin",
        {ConvertArgs(converted), {"restore", undo}}},
-      {"runs on the tree while a folder between is converted", converted / "src",
+      {"runs on the tree while a folder between is converted",
+       converted / "src",
        {ConvertArgs(converted), ConvertArgs(converted / "src" / "Admin")}},
   };
   for (const TCase& c : cases) {
@@ -53,8 +56,8 @@ TEST(ConcurrentRuns, OnlyOneRunWorksOnATreeTheOthersNameIt) {
       const TFolderLock held(c.Held.string());
       std::vector<std::unique_ptr<TChild>> children;
       for (std::size_t k = 0; k < c.Runs.size(); ++k)
-        children.push_back(std::make_unique<TChild>(c.Runs[k], std::vector<std::string>{},
-                                                    work.path() / ("out" + std::to_string(k))));
+        children.push_back(
+            std::make_unique<TChild>(c.Runs[k], std::vector<std::string>{}, work.path() / ("out" + std::to_string(k))));
       // Each stops, naming the run that goes on or, when the two started on one folder
       // together, the other one.
       for (auto& child : children) {
@@ -64,9 +67,9 @@ TEST(ConcurrentRuns, OnlyOneRunWorksOnATreeTheOthersNameIt) {
         ASSERT_NE(named, std::string::npos) << output;
         const fs::path folder = output.substr(0, named);
         const bool aRun = folder == c.Held || std::any_of(c.Runs.begin(), c.Runs.end(), [&](const auto& args) {
-          return std::find(args.begin(), args.end(), folder.string()) != args.end() ||
-                 (args[0] == "restore" && folder == converted);
-        });
+                            return std::find(args.begin(), args.end(), folder.string()) != args.end() ||
+                                   (args[0] == "restore" && folder == converted);
+                          });
         EXPECT_TRUE(aRun) << output;
       }
     }

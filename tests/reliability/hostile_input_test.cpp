@@ -189,16 +189,24 @@ TEST(HostileInput, SpecialAndHugeFilesAreNamedWithTheirCause) {
     std::string Named;  // what the message must hold
   };
   const TCase cases[] = {
-      {"a unit that is a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", unit); }, {}, 1,
+      {"a unit that is a link to /dev/zero",
+       [&] { fs::create_symlink("/dev/zero", unit); },
+       {},
+       1,
        unit.string() + ": Cannot read the file. (not a regular file)"},
       {"a unit larger than the memory",
        [&] {
          std::ofstream(unit).close();
          fs::resize_file(unit, std::uintmax_t{6} << 30);  // sparse: no disk space taken
        },
-       {}, 1, unit.string() + ": Not enough memory"},
-      {"a FIFO as the connection definitions", [&] { WriteFile(unit, kUnit); }, {"--connection-defs", fifo.string()},
-       2, "Not a regular file: " + fifo.string()},
+       {},
+       1,
+       unit.string() + ": Not enough memory"},
+      {"a FIFO as the connection definitions",
+       [&] { WriteFile(unit, kUnit); },
+       {"--connection-defs", fifo.string()},
+       2,
+       "Not a regular file: " + fifo.string()},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -206,7 +214,8 @@ TEST(HostileInput, SpecialAndHugeFilesAreNamedWithTheirCause) {
     if (kMemoryLimit == 0 && std::string_view(c.What).find("memory") != std::string_view::npos) continue;
     fs::remove(unit);
     c.Setup();
-    std::vector<std::string> args = {"convert", "--from", "AnyDAC", "--project", (app / "Main.dpr").string(), "--quiet"};
+    std::vector<std::string> args = {"convert", "--from", "AnyDAC", "--project", (app / "Main.dpr").string(),
+                                     "--quiet"};
     args.insert(args.end(), c.ExtraArgs.begin(), c.ExtraArgs.end());
     const TRunResult r = RunVexmigrate(args, {}, {std::chrono::seconds(60), kMemoryLimit});
     EXPECT_EQ(r.Status, c.Status) << r.Output;

@@ -2,13 +2,14 @@
 
 #include "support/string_utils.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
-#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
 
 namespace vex::native {
 
@@ -133,7 +134,8 @@ TFileAttributes NewFileAttributes() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   // An owner of -1 is one fchown leaves as it is.
-  return {.Mode = 0666u & ~static_cast<unsigned>(mask), .Uid = static_cast<unsigned>(-1), .Gid = static_cast<unsigned>(-1)};
+  return {
+      .Mode = 0666u & ~static_cast<unsigned>(mask), .Uid = static_cast<unsigned>(-1), .Gid = static_cast<unsigned>(-1)};
 }
 
 bool RenameOver(std::string_view from, std::string_view to) {
@@ -177,7 +179,8 @@ std::string SpellingOnDisk(std::string_view path) {
 bool LastNameSpelledAsOnDisk(std::string_view) { return true; }
 
 std::intptr_t OpenFolderAt(std::intptr_t folder, std::string_view name, bool followLink) {
-  return ::openat(Fd(folder), std::string(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+  return ::openat(Fd(folder), std::string(name).c_str(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
 }
 
 void CloseFolder(std::intptr_t folder) {
@@ -230,7 +233,8 @@ bool FlushVolume(std::string_view path) {
 }
 
 bool OnOtherVolumes(std::string_view a, std::string_view b) {
-  struct stat first {}, second {};
+  struct stat first {
+  }, second{};
   return ::stat(std::string(a).c_str(), &first) == 0 && ::stat(std::string(b).c_str(), &second) == 0 &&
          first.st_dev != second.st_dev;
 }
@@ -254,7 +258,8 @@ TLockResult LockFile(std::string_view path, std::intptr_t& handle) {
       ::close(fd);
       return TLockResult::HeldByOther;
     }
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (::fstat(fd, &held) == 0 && ::stat(name.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
         held.st_dev == named.st_dev) {
       handle = fd;
