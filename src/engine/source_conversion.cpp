@@ -57,7 +57,8 @@ std::string FindFormFile(const std::string& form, std::string_view directive) {
 // converted before, or names a new unit by hand) is not named again.
 class TUsesClauses {
  public:
-  explicit TUsesClauses(const std::vector<TUsesRule>& Rules) : FRules(Rules), FAnchors(Rules.size()) {}
+  explicit TUsesClauses(const std::vector<TUsesRule>& Rules)
+      : FRules(Rules), FAnchors(Rules.size()), FClassUnits(Rules.size()) {}
 
   bool InClause() const { return FInClause; }
   void BeginClause() {
@@ -88,6 +89,13 @@ class TUsesClauses {
     EndName();
     FInClause = false;
   }
+  // The unit's code came to name a new class: the unit declaring it, if no new unit does.
+  void NewClass(std::string_view Class) {
+    for (std::size_t r = 0; r < FRules.size(); ++r)
+      if (const std::string* unit = FRules[r].ClassUnitOf(Class);
+          unit && std::find(FClassUnits[r].begin(), FClassUnits[r].end(), unit) == FClassUnits[r].end())
+        FClassUnits[r].push_back(unit);
+  }
 
   // The text to insert after each anchor (output offset, text), in output order, once the
   // unit has been read.  CodeChanged: class names changed in the unit's code; NeedsDB: a
@@ -102,6 +110,7 @@ class TUsesClauses {
       auto add = [&](const std::string& unit) {
         if (FNamed.insert(UpperCase(unit)).second) (text += ", ") += unit;
       };
+      for (const std::string* unit : FClassUnits[r]) add(*unit);
       for (const std::string& unit : FRules[r].NewUnits) add(unit);
       if (NeedsDB && !dbNamed) {
         add("DB");
@@ -143,6 +152,7 @@ class TUsesClauses {
 
   const std::vector<TUsesRule>& FRules;
   std::vector<TAnchor> FAnchors;
+  std::vector<std::vector<const std::string*>> FClassUnits;  // per rule, in the order the code names them
   std::unordered_set<std::string> FNamed;  // every unit any clause names, upper-cased
   int FClause = 0;
   bool FInClause = false, FExpectName = false, FAfterDot = false, FNameDone = false;
@@ -200,6 +210,7 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
           if (Report) Report->AddReplacement(lexeme, replaced, lines.LineOf(lexer.PrevPos()));
           changed = true;
           codeChanged = true;
+          if (!pair->IsField) uses.NewClass(pair->NewName);
           fieldsChanged = fieldsChanged || pair->IsField;
           ++result.Changes;
         }

@@ -79,6 +79,14 @@ TEST_F(SourceConversion, UsesClausesNameTheNewUnitsOnce) {
       {skAnyDAC, "uses uADCompClient; var Q: TADQuery;", "uses uADCompClient, Vex, StrellBase, StrellMem; var Q: TVexQuery;"},
       {skAnyDAC, "uses uADCompClient, uADStanIntf;", "uses uADCompClient, uADStanIntf, Vex, StrellBase, StrellMem;"},
       {skAnyDAC, "uses uAddress; var Q: TADQuery;", "uses uAddress; var Q: TVexQuery;"},  // no AnyDAC unit
+      // A driver link's provider class comes with its own unit, once, whichever library names it.
+      {skAnyDAC,
+       "uses uADCompClient, uADPhysMySQL; var L: TADPhysMySQLDriverLink; M: TADPhysMySQLDriverLink; "
+       "S: TFDPhysSQLiteDriverLink;",
+       "uses uADCompClient, MySQLVexProvider, SQLiteVexProvider, Vex, StrellBase, StrellMem, uADPhysMySQL; "
+       "var L: TMySQLVexProvider; M: TMySQLVexProvider; S: TSQLiteVexProvider;"},
+      {skAnyDAC, "uses uADCompClient, MySQLVexProvider; var L: TADPhysMySQLDriverLink;",
+       "uses uADCompClient, Vex, StrellBase, StrellMem, MySQLVexProvider; var L: TMySQLVexProvider;"},
       {skAnyDAC, "uses FireDAC.Stan.Intf, FireDAC.Comp.Client; var C: TFDConnection; F: TFDAutoIncField;",
        "uses FireDAC.Stan.Intf, Vex, StrellBase, StrellMem, DB, FireDAC.Comp.Client; var C: TVexConnection; F: TAutoIncField;"},
       {skADO, "uses Data.Win.ADODB;", "uses Data.Win.ADODB, Vex, StrellBase, StrellMem;"},
