@@ -324,8 +324,7 @@ void FuzzRestore(std::string_view data) {
   const auto setIdBefore = SetIdFiles(root);
   try {
     VexReplacer(0).PerformRestore((backup / "RExpert.reu").string());
-  } catch (const EVexError&) {
-  } catch (const EEncodingError&) {
+  } catch (const EVexError&) {  // EEncodingError too: it is one of the family
   }
   Require(FolderState(outside) == outsideBefore, "a restore changes nothing outside its root");
   Require(SetIdFiles(root) == setIdBefore, "a restore writes no set-id file");

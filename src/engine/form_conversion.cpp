@@ -74,8 +74,8 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
             break;
           }
           Parser.NewClassName = pair->NewName;
-          int parsePos = static_cast<int>(pos) + 1;
-          const bool parsed = Parser.ParseString(Text, "<object>", parsePos);
+          std::size_t end = pos;
+          const bool parsed = Parser.ParseObjectAt(Text, end);
           if (Report) {
             TObjectReport& converted = Report->Objects.emplace_back();
             converted.Name = object.Name;
@@ -88,7 +88,6 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
           if (parsed) {
             // The rebuilt object replaces the text from its keyword on; its nested objects
             // came with it, so the scan goes on behind its "end".
-            const auto end = static_cast<std::size_t>(parsePos - 1);
             std::string& rebuilt = splice.Replace(pos, end);
             const std::size_t begin = rebuilt.size();
             Parser.AppendObject(level, rebuilt);
@@ -177,9 +176,9 @@ std::optional<std::size_t> TComponentReplacer::ConvertFieldObject(std::string_vi
   if (PublishesEveryProperty(Text, classEnd, published)) return std::nullopt;
   // The others are parsed to find each property's place; text the grammar does not accept
   // keeps its properties.
-  int parsePos = static_cast<int>(Pos) + 1;
+  std::size_t objectEnd = Pos;
   Parser.CollectPropertiesOnly = true;
-  const bool parsed = Parser.ParseString(Text, "<object>", parsePos);
+  const bool parsed = Parser.ParseObjectAt(Text, objectEnd);
   Parser.CollectPropertiesOnly = false;
   if (!parsed) return std::nullopt;
   for (const TPropEntry& prop : Parser.Props()) {
@@ -200,7 +199,7 @@ std::optional<std::size_t> TComponentReplacer::ConvertFieldObject(std::string_vi
     }
     Splice.Replace(begin, end);
   }
-  return static_cast<std::size_t>(parsePos - 1);
+  return objectEnd;
 }
 
 void TComponentReplacer::ConvertNestedFields(std::string& Out, std::size_t Begin, TFormParser& Parser,

@@ -224,44 +224,52 @@ int TFormParser::RuleTag(std::string_view Name) const {
   return kNoTag;
 }
 
+bool TFormParser::ParseObjectAt(std::string_view Text, std::size_t& Offset) {
+  int pos = static_cast<int>(Offset) + 1;
+  if (!ParseString(Text, "<object>", pos)) return false;
+  Offset = static_cast<std::size_t>(pos - 1);
+  return true;
+}
+
 void TFormParser::BeforeRule(int Tag) {
   TFormParseState& S = FFormState;
+  // The engine counts positions from one; the state keeps offsets from zero, as spans do.
   if (Tag != kNestedObj) {
-    S.StartPos = State().CurPos;
+    S.StartPos = State().CurPos - 1;
     return;
   }
   if (++S.NestedObject == 1) {
     // The nested object's text starts with its indentation.
     const std::string_view In = InputStr();
-    S.ObjectPos = State().CurPos;
-    while (S.ObjectPos > 1 && static_cast<std::size_t>(S.ObjectPos - 2) < In.size() &&
-           In[static_cast<std::size_t>(S.ObjectPos - 2)] == ' ')
+    S.ObjectPos = State().CurPos - 1;
+    while (S.ObjectPos > 0 && static_cast<std::size_t>(S.ObjectPos - 1) < In.size() &&
+           In[static_cast<std::size_t>(S.ObjectPos - 1)] == ' ')
       --S.ObjectPos;
   }
 }
 
 void TFormParser::AfterRule(int Tag, bool Matched) {
   TFormParseState& S = FFormState;
-  const int CurPos = State().CurPos;
+  const int CurPos = State().CurPos - 1;  // zero-based, as the state's offsets
   if (Tag == kNestedObj) {
     if (--S.NestedObject != 0) return;
     if (Matched) {
       // Up to its "end": without the blanks and line breaks the object consumed after it.
       const std::string_view In = InputStr();
       int End = CurPos;
-      while (End > S.ObjectPos && IsDelim(In[static_cast<std::size_t>(End - 2)])) --End;
-      AddNestedObject({S.ObjectPos - 1, End - S.ObjectPos});
+      while (End > S.ObjectPos && IsDelim(In[static_cast<std::size_t>(End - 1)])) --End;
+      AddNestedObject({S.ObjectPos, End - S.ObjectPos});
     }
-    S.ObjectPos = 0;
+    S.ObjectPos = -1;
     return;
   }
   if (!Matched) {
-    S.StartPos = 0;
+    S.StartPos = -1;
     return;
   }
-  if (S.StartPos == 0) throw std::logic_error("TFormParser: capture without a start position");
-  const TTextSpan Text{S.StartPos - 1, CurPos - S.StartPos};
-  S.StartPos = 0;
+  if (S.StartPos < 0) throw std::logic_error("TFormParser: capture without a start position");
+  const TTextSpan Text{S.StartPos, CurPos - S.StartPos};
+  S.StartPos = -1;
   switch (Tag) {
     case kObjName:
       if (S.NestedObject == 0) S.Name = Text;

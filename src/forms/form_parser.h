@@ -62,14 +62,14 @@ struct TPropertyOutcome {
 // The form parser's data that rolls back with the position on backtracking.
 struct TFormParseState {
   int PropCount = 0;      // entries of Props() that belong to this state
-  int StartPos = 0;       // one-based start of the capture nonterminal being parsed; 0 when none
+  int StartPos = -1;      // offset of the capture nonterminal being parsed; -1 when none
   TTextSpan TypeName;     // class name in the outermost object's header, as written
   TTextSpan CurPropName;  // name of the property being parsed; empty otherwise
   TTextSpan ObjKeyWord;   // "object", "inherited" or "inline" as written
   TTextSpan Name;         // name of the outermost object
   int NestedObject = 0;   // nesting depth at the current position; 0 inside the object's own body
   int ObjectCount = 0;    // nested objects captured
-  int ObjectPos = 0;      // one-based start (with indentation) of the nested object being parsed
+  int ObjectPos = -1;     // offset (with indentation) of the nested object being parsed; -1 when none
   int NestedCount = 0;    // entries of the nested-object list that belong to this state
   int JournalCount = 0;   // line insertions into existing entries that belong to this state
   int OutcomeCount = 0;   // recorded property outcomes that belong to this state
@@ -84,7 +84,10 @@ class TFormParser : public TLL1Parser {
 
   // Parses the object whose keyword starts at the one-based byte position Pos of Text (UTF-8);
   // on success Pos is moved behind the object and its trailing blanks.  StartRule is "<object>".
+  // The engine's one-based positions stop here: ParseObjectAt takes and gives a zero-based
+  // offset, as the rest of the program counts.
   using TLL1Parser::ParseString;
+  bool ParseObjectAt(std::string_view Text, std::size_t& Offset);
 
   // The rebuilt text of the last parsed object, indented by 2 x Level blanks, CR LF line ends;
   // empty when the last parse failed.  AppendObject adds it to Out (no copy of its own).

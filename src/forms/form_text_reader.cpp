@@ -23,7 +23,7 @@ namespace {
 
 class TFormTextParser {
  public:
-  TFormTextParser(std::string_view text, std::string_view fileName) : text_(text), fileName_(fileName) {}
+  TFormTextParser(std::string_view text, std::string_view fileName) : FText(text), FFileName(fileName) {}
 
   TStreamObject Parse() {
     SkipBlanks();
@@ -37,58 +37,58 @@ class TFormTextParser {
     TStreamValue value;
     ParseValue(value, false, 0);
     SkipBlanks();
-    if (pos_ < text_.size()) Fail("end of the value expected", pos_);
+    if (FPos < FText.size()) Fail("end of the value expected", FPos);
     return value;
   }
 
  private:
   [[noreturn]] void Fail(const std::string& what, std::size_t at) const {
-    at = std::min(at, text_.size());
-    const auto line = 1 + std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(at), '\n');
-    throw EFormDataError(what + " in line " + std::to_string(line), std::string(fileName_),
+    at = std::min(at, FText.size());
+    const auto line = 1 + std::count(FText.begin(), FText.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    throw EFormDataError(what + " in line " + std::to_string(line), std::string(FFileName),
                          static_cast<std::int64_t>(at));
   }
 
-  char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+  char Peek() const { return FPos < FText.size() ? FText[FPos] : '\0'; }
 
   void SkipBlanks() {
-    while (pos_ < text_.size() && text_[pos_] != '\0' && static_cast<unsigned char>(text_[pos_]) <= ' ') ++pos_;
+    while (FPos < FText.size() && FText[FPos] != '\0' && static_cast<unsigned char>(FText[FPos]) <= ' ') ++FPos;
   }
 
   std::string_view Ident(const char* what) {
-    if (!IdentStart(Peek())) Fail(std::string(what) + " expected", pos_);
-    const std::size_t start = pos_;
-    while (pos_ < text_.size() && IdentChar(text_[pos_])) ++pos_;
-    return text_.substr(start, pos_ - start);
+    if (!IdentStart(Peek())) Fail(std::string(what) + " expected", FPos);
+    const std::size_t start = FPos;
+    while (FPos < FText.size() && IdentChar(FText[FPos])) ++FPos;
+    return FText.substr(start, FPos - start);
   }
 
   // The identifier at the position, not consumed; empty when there is none.
   std::string_view PeekIdent() const {
-    std::size_t end = pos_;
-    if (end >= text_.size() || !IdentStart(text_[end])) return {};
-    while (end < text_.size() && IdentChar(text_[end])) ++end;
-    return text_.substr(pos_, end - pos_);
+    std::size_t end = FPos;
+    if (end >= FText.size() || !IdentStart(FText[end])) return {};
+    while (end < FText.size() && IdentChar(FText[end])) ++end;
+    return FText.substr(FPos, end - FPos);
   }
 
   void Expect(char c, const char* what) {
     SkipBlanks();
-    if (Peek() != c) Fail(std::string(what) + " expected", pos_);
-    ++pos_;
+    if (Peek() != c) Fail(std::string(what) + " expected", FPos);
+    ++FPos;
     SkipBlanks();
   }
 
   void ParseObject(TStreamObject& obj, int depth) {
-    if (depth > kMaxFormNesting) Fail("objects nested too deeply", pos_);
-    const std::size_t headerAt = pos_;
+    if (depth > kMaxFormNesting) Fail("objects nested too deeply", FPos);
+    const std::size_t headerAt = FPos;
     const std::string_view keyword = PeekIdent();
     if (!IsObjectKeyword(keyword)) Fail("object, inherited or inline expected", headerAt);
-    pos_ += keyword.size();
+    FPos += keyword.size();
     std::uint8_t flags = SameText(keyword, "inherited") ? ffInherited : SameText(keyword, "inline") ? ffInline : 0;
     SkipBlanks();
     std::string_view first = Ident("object name or class name");
     SkipBlanks();
     if (Peek() == ':') {
-      ++pos_;
+      ++FPos;
       SkipBlanks();
       obj.Name = first;
       obj.ClassName = Ident("class name");
@@ -97,7 +97,7 @@ class TFormTextParser {
       obj.ClassName = first;
     }
     if (Peek() == '[') {
-      ++pos_;
+      ++FPos;
       SkipBlanks();
       obj.ChildPos = MinimalInteger(IntegerToken());
       Expect(']', "']'");
@@ -109,10 +109,10 @@ class TFormTextParser {
     for (std::string_view word = PeekIdent(); !SameText(word, "end") && !IsObjectKeyword(word); word = PeekIdent())
       ParseProperty(obj.Properties.emplace_back(), depth);
     while (!SameText(PeekIdent(), "end")) {
-      if (!IsObjectKeyword(PeekIdent())) Fail("object or end expected", pos_);
+      if (!IsObjectKeyword(PeekIdent())) Fail("object or end expected", FPos);
       ParseObject(obj.Children.emplace_back(), depth + 1);
     }
-    pos_ += 3;
+    FPos += 3;
     SkipBlanks();
   }
 
@@ -120,7 +120,7 @@ class TFormTextParser {
     p.Name = Ident("property name");
     SkipBlanks();
     while (Peek() == '.') {
-      ++pos_;
+      ++FPos;
       SkipBlanks();
       p.Name += '.';
       p.Name += Ident("property name");
@@ -136,15 +136,15 @@ class TFormTextParser {
     if (c == '\'' || c == '#') {
       ParseString(v, inList);
     } else if (c == '(') {
-      if (depth + 1 > kMaxFormNesting) Fail("values nested too deeply", pos_);
-      ++pos_;
+      if (depth + 1 > kMaxFormNesting) Fail("values nested too deeply", FPos);
+      ++FPos;
       v.Type = TValueType::vaList;
       for (SkipBlanks(); Peek() != ')'; SkipBlanks()) {
         auto& item = v.Items.emplace_back();
         ParseValue(item, true, depth + 1);
-        if (item.Type == TValueType::vaNull) Fail("Null cannot stand in a list", pos_);
+        if (item.Type == TValueType::vaNull) Fail("Null cannot stand in a list", FPos);
       }
-      ++pos_;
+      ++FPos;
     } else if (c == '[') {
       ParseSet(v);
     } else if (c == '<') {
@@ -153,22 +153,22 @@ class TFormTextParser {
       ParseBinary(v);
     } else if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '$') {
       ParseNumber(v);
-    } else if (IdentStart(c) || (c == '.' && pos_ + 1 < text_.size() && IdentStart(text_[pos_ + 1]))) {
+    } else if (IdentStart(c) || (c == '.' && FPos + 1 < FText.size() && IdentStart(FText[FPos + 1]))) {
       ParseIdentValue(v);
     } else {
-      Fail("property value expected", pos_);
+      Fail("property value expected", FPos);
     }
   }
 
   void ParseIdentValue(TStreamValue& v) {
     // Some components store references such as ".Owner", with a leading dot.
-    const std::size_t start = pos_;
+    const std::size_t start = FPos;
     if (Peek() != '.') Ident("identifier");
-    while (Peek() == '.' && pos_ + 1 < text_.size() && IdentStart(text_[pos_ + 1])) {
-      ++pos_;
+    while (Peek() == '.' && FPos + 1 < FText.size() && IdentStart(FText[FPos + 1])) {
+      ++FPos;
       Ident("identifier");
     }
-    const std::string_view word = text_.substr(start, pos_ - start);
+    const std::string_view word = FText.substr(start, FPos - start);
     if (SameText(word, "True"))
       v.Type = TValueType::vaTrue;
     else if (SameText(word, "False"))
@@ -194,26 +194,26 @@ class TFormTextParser {
 
   TNumberToken NumberToken() {
     TNumberToken t;
-    const std::size_t start = pos_;
-    if (Peek() == '-' || Peek() == '+') ++pos_;
+    const std::size_t start = FPos;
+    if (Peek() == '-' || Peek() == '+') ++FPos;
     if (Peek() == '$') {
-      ++pos_;
+      ++FPos;
       t.IsHex = true;
-      while (std::isxdigit(static_cast<unsigned char>(Peek()))) ++pos_;
+      while (std::isxdigit(static_cast<unsigned char>(Peek()))) ++FPos;
     } else {
       if (!(Peek() >= '0' && Peek() <= '9')) Fail("number expected", start);
-      while (Peek() >= '0' && Peek() <= '9') ++pos_;
+      while (Peek() >= '0' && Peek() <= '9') ++FPos;
       for (char c = Peek(); (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
            c = Peek()) {
         t.IsFloat = true;
-        ++pos_;
+        ++FPos;
       }
     }
-    t.Text = text_.substr(start, pos_ - start);
+    t.Text = FText.substr(start, FPos - start);
     if (!t.IsHex && std::string_view("sScCdD").find(Peek()) != std::string_view::npos && Peek() != '\0') {
       t.Suffix = static_cast<char>(Peek() | 0x20);
       t.IsFloat = true;
-      ++pos_;
+      ++FPos;
     }
     if (IdentChar(Peek())) Fail("invalid number", start);
     return t;
@@ -238,14 +238,14 @@ class TFormTextParser {
   }
 
   std::int64_t IntegerToken() {
-    const std::size_t at = pos_;
+    const std::size_t at = FPos;
     const TNumberToken t = NumberToken();
     if (t.IsFloat) Fail("integer expected", at);
     return IntegerValue(t, at);
   }
 
   void ParseNumber(TStreamValue& v) {
-    const std::size_t at = pos_;
+    const std::size_t at = FPos;
     const TNumberToken t = NumberToken();
     if (!t.IsFloat) {
       v = MinimalInteger(IntegerValue(t, at));
@@ -277,58 +277,58 @@ class TFormTextParser {
 
   // One character code after '#', decimal or '$' hex, as UTF-16 units.
   void CharCode() {
-    const std::size_t at = pos_++;
+    const std::size_t at = FPos++;
     std::uint32_t code = 0;
-    const char* first = text_.data() + pos_;
-    const char* last = text_.data() + text_.size();
+    const char* first = FText.data() + FPos;
+    const char* last = FText.data() + FText.size();
     std::from_chars_result r{};
     if (Peek() == '$')
       r = std::from_chars(first + 1, last, code, 16);
     else
       r = std::from_chars(first, last, code);
     if (r.ec != std::errc() || r.ptr == first || code > 0x10FFFF) Fail("invalid character code", at);
-    pos_ = static_cast<std::size_t>(r.ptr - text_.data());
-    AppendUtf16(units_, code);
+    FPos = static_cast<std::size_t>(r.ptr - FText.data());
+    AppendUtf16(FUnits, code);
   }
 
   // A quoted piece; a literal non-ASCII character (valid UTF-8) makes the string Unicode,
   // a byte that is not valid UTF-8 is taken as an 8-bit character.
   void QuotedPiece(bool& unicodeLiteral) {
-    const std::size_t at = pos_++;
+    const std::size_t at = FPos++;
     while (true) {
-      if (pos_ >= text_.size() || text_[pos_] == '\r' || text_[pos_] == '\n') Fail("unterminated string", at);
-      const auto c = static_cast<unsigned char>(text_[pos_]);
+      if (FPos >= FText.size() || FText[FPos] == '\r' || FText[FPos] == '\n') Fail("unterminated string", at);
+      const auto c = static_cast<unsigned char>(FText[FPos]);
       if (c == '\'') {
-        if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\'') {
-          units_.push_back(u'\'');
-          pos_ += 2;
+        if (FPos + 1 < FText.size() && FText[FPos + 1] == '\'') {
+          FUnits.push_back(u'\'');
+          FPos += 2;
           continue;
         }
-        ++pos_;
+        ++FPos;
         return;
       }
       if (c < 0x80) {
-        units_.push_back(c);
-        ++pos_;
+        FUnits.push_back(c);
+        ++FPos;
         continue;
       }
       // A literal character must be UTF-8 proper: a surrogate on its own is kept as its bytes.
       char32_t cp = 0;
-      const std::size_t length = Utf8Sequence(text_, pos_, cp);
+      const std::size_t length = Utf8Sequence(FText, FPos, cp);
       if (length == 0 || IsSurrogate(cp)) {
-        units_.push_back(c);
-        ++pos_;
+        FUnits.push_back(c);
+        ++FPos;
         continue;
       }
       unicodeLiteral = true;
-      AppendUtf16(units_, cp);
-      pos_ += length;
+      AppendUtf16(FUnits, cp);
+      FPos += length;
     }
   }
 
   // Adjacent quoted pieces and #codes form one token; tokens joined by '+' one string.
   void ParseString(TStreamValue& v, bool inList) {
-    units_.clear();
+    FUnits.clear();
     bool unicodeLiteral = false;
     while (true) {
       while (Peek() == '\'' || Peek() == '#') {
@@ -337,48 +337,48 @@ class TFormTextParser {
         else
           CharCode();
       }
-      const std::size_t save = pos_;
+      const std::size_t save = FPos;
       SkipBlanks();
       if (Peek() != '+') {
-        pos_ = save;
+        FPos = save;
         break;
       }
-      ++pos_;
+      ++FPos;
       SkipBlanks();
-      if (Peek() != '\'' && Peek() != '#') Fail("string expected after '+'", pos_);
+      if (Peek() != '\'' && Peek() != '#') Fail("string expected after '+'", FPos);
     }
     StoreString(v, inList, unicodeLiteral);
   }
 
   void StoreString(TStreamValue& v, bool inList, bool unicodeLiteral) {
     const bool eightBit =
-        !unicodeLiteral && std::all_of(units_.begin(), units_.end(), [](char16_t u) { return u <= 0xFF; });
+        !unicodeLiteral && std::all_of(FUnits.begin(), FUnits.end(), [](char16_t u) { return u <= 0xFF; });
     if (eightBit) {
-      v.Type = units_.size() <= 255 ? TValueType::vaString : TValueType::vaLString;
-      v.Data.resize(units_.size());
-      std::transform(units_.begin(), units_.end(), v.Data.begin(), [](char16_t u) { return static_cast<char>(u); });
+      v.Type = FUnits.size() <= 255 ? TValueType::vaString : TValueType::vaLString;
+      v.Data.resize(FUnits.size());
+      std::transform(FUnits.begin(), FUnits.end(), v.Data.begin(), [](char16_t u) { return static_cast<char>(u); });
       return;
     }
-    std::string utf8 = EncodeUtf8(units_);
-    if (inList || utf8.size() < 2 * units_.size()) {
+    std::string utf8 = EncodeUtf8(FUnits);
+    if (inList || utf8.size() < 2 * FUnits.size()) {
       v.Type = TValueType::vaUTF8String;
       v.Data = std::move(utf8);
       return;
     }
     v.Type = TValueType::vaWString;
-    v.Data.resize(2 * units_.size());
-    for (std::size_t i = 0; i < units_.size(); ++i) {
-      v.Data[2 * i] = static_cast<char>(units_[i] & 0xFF);
-      v.Data[2 * i + 1] = static_cast<char>(units_[i] >> 8);
+    v.Data.resize(2 * FUnits.size());
+    for (std::size_t i = 0; i < FUnits.size(); ++i) {
+      v.Data[2 * i] = static_cast<char>(FUnits[i] & 0xFF);
+      v.Data[2 * i + 1] = static_cast<char>(FUnits[i] >> 8);
     }
   }
 
   void ParseSet(TStreamValue& v) {
-    ++pos_;
+    ++FPos;
     v.Type = TValueType::vaSet;
     SkipBlanks();
     if (Peek() == ']') {
-      ++pos_;
+      ++FPos;
       return;
     }
     while (true) {
@@ -387,29 +387,29 @@ class TFormTextParser {
       if (Peek() == ']') break;
       Expect(',', "',' or ']'");
     }
-    ++pos_;
+    ++FPos;
   }
 
   void ParseCollection(TStreamValue& v, int depth) {
-    if (depth > kMaxFormNesting) Fail("values nested too deeply", pos_);
-    ++pos_;
+    if (depth > kMaxFormNesting) Fail("values nested too deeply", FPos);
+    ++FPos;
     v.Type = TValueType::vaCollection;
     for (SkipBlanks(); Peek() != '>'; SkipBlanks()) {
-      if (!SameText(PeekIdent(), "item")) Fail("item expected", pos_);
-      pos_ += 4;
+      if (!SameText(PeekIdent(), "item")) Fail("item expected", FPos);
+      FPos += 4;
       SkipBlanks();
       auto& item = v.CollectionItems.emplace_back();
       if (Peek() == '[') {
-        ++pos_;
+        ++FPos;
         SkipBlanks();
         item.HasOrder = true;
         item.Order = MinimalInteger(IntegerToken());
         Expect(']', "']'");
       }
       while (!SameText(PeekIdent(), "end")) ParseProperty(item.Properties.emplace_back(), depth);
-      pos_ += 3;
+      FPos += 3;
     }
-    ++pos_;
+    ++FPos;
   }
 
   // Hex digit values by character; -1 for blanks and control characters, -2 for the rest.
@@ -423,18 +423,18 @@ class TFormTextParser {
   }();
 
   void ParseBinary(TStreamValue& v) {
-    const std::size_t at = pos_++;
+    const std::size_t at = FPos++;
     v.Type = TValueType::vaBinary;
-    const std::size_t close = text_.find('}', pos_);
+    const std::size_t close = FText.find('}', FPos);
     if (close == std::string_view::npos) Fail("unterminated binary data", at);
-    v.Data.resize((close - pos_) / 2);
+    v.Data.resize((close - FPos) / 2);
     char* out = v.Data.data();
     int high = -1;
-    for (; pos_ < close; ++pos_) {
-      const int digit = kHexValues[static_cast<unsigned char>(text_[pos_])];
+    for (; FPos < close; ++FPos) {
+      const int digit = kHexValues[static_cast<unsigned char>(FText[FPos])];
       if (digit < 0) {
         if (digit == -1) continue;
-        Fail("invalid binary data", pos_);
+        Fail("invalid binary data", FPos);
       }
       if (high < 0) {
         high = digit;
@@ -445,13 +445,13 @@ class TFormTextParser {
     }
     if (high >= 0) Fail("odd number of hex digits in binary data", at);
     v.Data.resize(static_cast<std::size_t>(out - v.Data.data()));
-    ++pos_;
+    ++FPos;
   }
 
-  std::string_view text_;
-  std::string_view fileName_;
-  std::size_t pos_ = 0;
-  std::u16string units_;  // the string being read, reused
+  std::string_view FText;
+  std::string_view FFileName;
+  std::size_t FPos = 0;
+  std::u16string FUnits;  // the string being read, reused
 };
 
 }  // namespace

@@ -32,8 +32,8 @@ constexpr std::string_view kLineBreak = "\r\n";
 class TTextBuffer {
  public:
   explicit TTextBuffer(std::size_t capacity) {
-    text_.resize(std::max<std::size_t>(capacity, 256));
-    at_ = text_.data();
+    FText.resize(std::max<std::size_t>(capacity, 256));
+    FAt = FText.data();
   }
 
   // Characters a piece may write beyond the room it asked for (see Indent).
@@ -41,25 +41,25 @@ class TTextBuffer {
 
   // At least n characters of room (and kSlack more); the pointer is good until the next call.
   char* Room(std::size_t n) {
-    if (n + kSlack > static_cast<std::size_t>(text_.data() + text_.size() - at_)) Grow(n + kSlack);
-    return at_;
+    if (n + kSlack > static_cast<std::size_t>(FText.data() + FText.size() - FAt)) Grow(n + kSlack);
+    return FAt;
   }
-  void Done(char* end) { at_ = end; }
+  void Done(char* end) { FAt = end; }
 
   std::string Take() {
-    text_.resize(static_cast<std::size_t>(at_ - text_.data()));
-    return std::move(text_);
+    FText.resize(static_cast<std::size_t>(FAt - FText.data()));
+    return std::move(FText);
   }
 
  private:
   [[gnu::noinline]] void Grow(std::size_t n) {  // kept out of Room, which is inlined at every piece
-    const std::size_t used = static_cast<std::size_t>(at_ - text_.data());
-    text_.resize(std::max(2 * text_.size(), used + n));
-    at_ = text_.data() + used;
+    const std::size_t used = static_cast<std::size_t>(FAt - FText.data());
+    FText.resize(std::max(2 * FText.size(), used + n));
+    FAt = FText.data() + used;
   }
 
-  std::string text_;
-  char* at_ = nullptr;
+  std::string FText;
+  char* FAt = nullptr;
 };
 
 // Short pieces (names, most values) in two overlapping fixed-size copies, which need no call.
@@ -164,19 +164,19 @@ bool IsReservedPropertyWord(std::string_view name) {
 class TFormTextWriter {
  public:
   TFormTextWriter(std::string_view fileName, std::size_t sizeHint, TQuoteStyle quotes = TQuoteStyle::Codes)
-      : fileName_(fileName), out_(sizeHint), doubledQuotes_(quotes == TQuoteStyle::Doubled) {
-    open_.reserve(2 * kMaxFormNesting + 4);
+      : FFileName(fileName), FOut(sizeHint), FDoubledQuotes(quotes == TQuoteStyle::Doubled) {
+    FOpen.reserve(2 * kMaxFormNesting + 4);
   }
 
   std::string Take() {
-    if (refused_) throw *refused_;
-    return out_.Take();
+    if (FRefused) throw *FRefused;
+    return FOut.Take();
   }
 
   void BeginObject(const TStreamObjectHeader& h) {
     Require(IsIdentifier(h.ClassName), "class name", h.ClassName, h.Offset);
     Require(h.Name.empty() || IsIdentifier(h.Name), "object name", h.Name, h.Offset);
-    char* p = out_.Room(2 * level_ + 16 + h.ClassName.size() + h.Name.size() + kMaxIntText);
+    char* p = FOut.Room(2 * FLevel + 16 + h.ClassName.size() + h.Name.size() + kMaxIntText);
     p = Indent(p);
     p = Put(p, h.Flags & ffInherited ? "inherited " : h.Flags & ffInline ? "inline " : "object ");
     if (!h.Name.empty()) {
@@ -187,7 +187,7 @@ class TFormTextWriter {
   }
 
   void EndObject() {
-    --level_;
+    --FLevel;
     End(kLineBreak);
   }
 
@@ -195,19 +195,19 @@ class TFormTextWriter {
     // Most names repeat from object to object: one that was checked is looked up instead (an
     // empty one, never writable, matches the table's empty slots and is always checked).
     const std::size_t key = name.empty() ? 0 : name.size() * 31 + static_cast<unsigned char>(name.back());
-    std::string_view& checked = checkedNames_[key % checkedNames_.size()];
+    std::string_view& checked = FCheckedNames[key % FCheckedNames.size()];
     if (name.empty() || checked != name) {
       const bool ok = IsDottedIdentifier(name, false) && !IsReservedPropertyWord(name);
       Require(ok, "property name", name, offset);
       if (ok) checked = name;
     }
-    property_ = name;
-    char* p = Indent(out_.Room(2 * level_ + name.size() + 3));
+    FProperty = name;
+    char* p = Indent(FOut.Room(2 * FLevel + name.size() + 3));
     p = Put(p, name);
-    out_.Done(Put(p, " = "));
+    FOut.Done(Put(p, " = "));
   }
 
-  void EndProperty() { out_.Done(Put(out_.Room(2), kLineBreak)); }
+  void EndProperty() { FOut.Done(Put(FOut.Room(2), kLineBreak)); }
 
   void Scalar(const TStreamScalar& v) {
     ValueStart();
@@ -216,16 +216,16 @@ class TFormTextWriter {
       case TValueType::vaInt16:
       case TValueType::vaInt32:
       case TValueType::vaInt64:
-        out_.Done(PutInt(out_.Room(kMaxIntText), v.Int));
+        FOut.Done(PutInt(FOut.Room(kMaxIntText), v.Int));
         break;
-      case TValueType::vaExtended: Number(AppendExtendedText(number_, v.Data), v, ""); break;
-      case TValueType::vaDouble: Number(AppendDoubleText(number_, v.Data), v, ""); break;
-      case TValueType::vaSingle: Number(AppendSingleText(number_, v.Data), v, "s"); break;
-      case TValueType::vaDate: Number(AppendDateText(number_, v.Data), v, "d"); break;
+      case TValueType::vaExtended: Number(AppendExtendedText(FNumber, v.Data), v, ""); break;
+      case TValueType::vaDouble: Number(AppendDoubleText(FNumber, v.Data), v, ""); break;
+      case TValueType::vaSingle: Number(AppendSingleText(FNumber, v.Data), v, "s"); break;
+      case TValueType::vaDate: Number(AppendDateText(FNumber, v.Data), v, "d"); break;
       case TValueType::vaCurrency: {
-        char* p = PutInt(out_.Room(kMaxIntText + 1), v.Int);
+        char* p = PutInt(FOut.Room(kMaxIntText + 1), v.Int);
         *p++ = 'c';
-        out_.Done(p);
+        FOut.Done(p);
         break;
       }
       case TValueType::vaString:
@@ -233,16 +233,16 @@ class TFormTextWriter {
         WriteString(std::span(reinterpret_cast<const unsigned char*>(v.Data.data()), v.Data.size()));
         break;
       case TValueType::vaWString:
-        DecodeWide(v.Data, units_);
-        WriteString(std::span<const char16_t>(units_));
+        DecodeWide(v.Data, FUnits);
+        WriteString(std::span<const char16_t>(FUnits));
         break;
       case TValueType::vaUTF8String:
-        DecodeUtf8(v.Data, units_);
-        WriteString(std::span<const char16_t>(units_));
+        DecodeUtf8(v.Data, FUnits);
+        WriteString(std::span<const char16_t>(FUnits));
         break;
       case TValueType::vaIdent:
         Require(IsDottedIdentifier(v.Data, true), "identifier", v.Data, v.Offset);
-        out_.Done(Put(out_.Room(v.Data.size()), v.Data));
+        FOut.Done(Put(FOut.Room(v.Data.size()), v.Data));
         break;
       case TValueType::vaFalse: Word("False"); break;
       case TValueType::vaTrue: Word("True"); break;
@@ -259,25 +259,25 @@ class TFormTextWriter {
   void BeginSet(std::int64_t offset) {
     ValueStart();
     Word("[");
-    setOffset_ = offset;
-    firstElement_ = true;
+    FSetOffset = offset;
+    FFirstElement = true;
   }
   void SetElement(std::string_view name) {
-    Require(IsIdentifier(name), "set element", name, setOffset_);
-    char* p = out_.Room(name.size() + 2);
-    if (!firstElement_) p = Put(p, ", ");
-    firstElement_ = false;
-    out_.Done(Put(p, name));
+    Require(IsIdentifier(name), "set element", name, FSetOffset);
+    char* p = FOut.Room(name.size() + 2);
+    if (!FFirstElement) p = Put(p, ", ");
+    FFirstElement = false;
+    FOut.Done(Put(p, name));
   }
   void EndSet() { Word("]"); }
 
   void BeginCollection(std::int64_t) { Open('<', kCollectionOpen); }
   void BeginItem(const TStreamItemOrder& item) {
-    char* p = Indent(Put(out_.Room(2 * level_ + 10 + kMaxIntText), kLineBreak));
+    char* p = Indent(Put(FOut.Room(2 * FLevel + 10 + kMaxIntText), kLineBreak));
     EndHeader(Put(p, "item"), item.HasOrder, item.Order.Value);
   }
   void EndItem() {
-    --level_;
+    --FLevel;
     End("");
   }
   void EndCollection() { Close('>'); }
@@ -291,22 +291,22 @@ class TFormTextWriter {
       Refuse(what, value, offset);
   }
   void Refuse(const char* what, std::string_view value, std::int64_t offset) {
-    if (!refused_)
-      refused_.emplace(std::string(what) + " '" + std::string(value.substr(0, 40)) + "' cannot be written as text",
-                       std::string(fileName_), offset);
+    if (!FRefused)
+      FRefused.emplace(std::string(what) + " '" + std::string(value.substr(0, 40)) + "' cannot be written as text",
+                       std::string(FFileName), offset);
   }
 
   // Usual depths in one fixed-size copy, which needs no call.
   char* Indent(char* p) const {
     static constexpr char kBlanks[TTextBuffer::kSlack + 1] = "                                                                ";
-    if (2 * level_ <= TTextBuffer::kSlack)
+    if (2 * FLevel <= TTextBuffer::kSlack)
       std::memcpy(p, kBlanks, TTextBuffer::kSlack);
     else
-      std::memset(p, ' ', 2 * level_);
-    return p + 2 * level_;
+      std::memset(p, ' ', 2 * FLevel);
+    return p + 2 * FLevel;
   }
 
-  void Word(std::string_view word) { out_.Done(Put(out_.Room(word.size()), word)); }
+  void Word(std::string_view word) { FOut.Done(Put(FOut.Room(word.size()), word)); }
 
   // The end of an object's or an item's first line, with its position or order in brackets;
   // what follows belongs to it.
@@ -316,40 +316,40 @@ class TFormTextWriter {
       p = PutInt(p, index);
       *p++ = ']';
     }
-    out_.Done(Put(p, kLineBreak));
-    ++level_;
+    FOut.Done(Put(p, kLineBreak));
+    ++FLevel;
   }
 
   // "end" on its own line, followed by `after`.
   void End(std::string_view after) {
-    char* p = Indent(out_.Room(2 * level_ + 5));
+    char* p = Indent(FOut.Room(2 * FLevel + 5));
     p = Put(p, "end");
-    out_.Done(Put(p, after));
+    FOut.Done(Put(p, after));
   }
 
   // An item of a list starts on a line of its own.
   void ValueStart() {
-    if (!open_.empty() && open_.back() == kListOpen) out_.Done(Indent(Put(out_.Room(2 * level_ + 2), kLineBreak)));
+    if (!FOpen.empty() && FOpen.back() == kListOpen) FOut.Done(Indent(Put(FOut.Room(2 * FLevel + 2), kLineBreak)));
   }
 
   void Open(char bracket, char kind) {
     ValueStart();
-    out_.Done(Put(out_.Room(1), std::string_view(&bracket, 1)));
-    open_.push_back(kind);
-    ++level_;
+    FOut.Done(Put(FOut.Room(1), std::string_view(&bracket, 1)));
+    FOpen.push_back(kind);
+    ++FLevel;
   }
 
   void Close(char bracket) {
-    --level_;
-    open_.pop_back();
-    out_.Done(Put(out_.Room(1), std::string_view(&bracket, 1)));
+    --FLevel;
+    FOpen.pop_back();
+    FOut.Done(Put(FOut.Room(1), std::string_view(&bracket, 1)));
   }
 
   void Number(bool written, const TStreamScalar& v, std::string_view suffix) {
-    Require(written, "infinite or undefined number of property", property_, v.Offset);
-    char* p = Put(out_.Room(number_.size() + suffix.size()), number_);
-    out_.Done(Put(p, suffix));
-    number_.clear();
+    Require(written, "infinite or undefined number of property", FProperty, v.Offset);
+    char* p = Put(FOut.Room(FNumber.size() + suffix.size()), FNumber);
+    FOut.Done(Put(p, suffix));
+    FNumber.clear();
   }
 
   // The IDE's string layout: quoted runs of printable characters, #NNN codes for the rest, a
@@ -362,19 +362,19 @@ class TFormTextWriter {
       Word("''");
       return;
     }
-    ++level_;
+    ++FLevel;
     // Six characters at most per unit ("#65535"), and a line break per piece.
-    const std::size_t lineBreak = 2 * level_ + 4;
-    char* p = out_.Room(6 * length + (length / kLineLength + 2) * lineBreak);
+    const std::size_t lineBreak = 2 * FLevel + 4;
+    char* p = FOut.Room(6 * length + (length / kLineLength + 2) * lineBreak);
     if (length > kLineLength) p = Indent(Put(p, kLineBreak));
     std::size_t i = 0;
     std::size_t lineStart = 0;
     while (i < length) {
-      if (Printable(units[i]) || (doubledQuotes_ && units[i] == '\'')) {
+      if (Printable(units[i]) || (FDoubledQuotes && units[i] == '\'')) {
         const std::size_t runStart = i;
         const std::size_t limit = std::min(length, lineStart + kLineLength);
         *p++ = '\'';
-        if (doubledQuotes_) {
+        if (FDoubledQuotes) {
           for (; i < limit && (Printable(units[i]) || units[i] == '\''); ++i) {
             *p++ = static_cast<char>(units[i]);
             if (units[i] == '\'') *p++ = '\'';
@@ -405,15 +405,15 @@ class TFormTextWriter {
         lineStart = i;
       }
     }
-    out_.Done(p);
-    --level_;
+    FOut.Done(p);
+    --FLevel;
   }
 
   // Lines of 32 bytes in hex, each on a line of its own.
   void WriteBinary(std::string_view data) {
-    const std::size_t indent = 2 * (level_ + 1);
+    const std::size_t indent = 2 * (FLevel + 1);
     const std::size_t lines = (data.size() + kBytesPerLine - 1) / kBytesPerLine;
-    char* p = out_.Room(2 + lines * (kLineBreak.size() + indent) + 2 * data.size());
+    char* p = FOut.Room(2 + lines * (kLineBreak.size() + indent) + 2 * data.size());
     *p++ = '{';
     for (std::size_t from = 0; from < data.size(); from += kBytesPerLine) {
       p = Put(p, kLineBreak);
@@ -428,21 +428,21 @@ class TFormTextWriter {
       p += 2 * count;
     }
     *p++ = '}';
-    out_.Done(p);
+    FOut.Done(p);
   }
 
-  std::string_view fileName_;
-  TTextBuffer out_;
-  std::size_t level_ = 0;
-  std::string open_;               // the lists and collections being written, innermost last
-  std::string_view property_;      // the property being written
-  std::array<std::string_view, 64> checkedNames_{};  // property names found writable, as a hash table
-  std::int64_t setOffset_ = -1;    // of the set being written
-  bool firstElement_ = false;      // no element of the set written yet
-  std::optional<EFormDataError> refused_;  // the first thing the text cannot carry
-  std::string number_;             // the number being written, reused
-  std::u16string units_;           // the string being written, reused so that strings cost no allocation
-  bool doubledQuotes_;             // apostrophes doubled inside quoted runs instead of #39
+  std::string_view FFileName;
+  TTextBuffer FOut;
+  std::size_t FLevel = 0;
+  std::string FOpen;               // the lists and collections being written, innermost last
+  std::string_view FProperty;      // the property being written
+  std::array<std::string_view, 64> FCheckedNames{};  // property names found writable, as a hash table
+  std::int64_t FSetOffset = -1;    // of the set being written
+  bool FFirstElement = false;      // no element of the set written yet
+  std::optional<EFormDataError> FRefused;  // the first thing the text cannot carry
+  std::string FNumber;             // the number being written, reused
+  std::u16string FUnits;           // the string being written, reused so that strings cost no allocation
+  bool FDoubledQuotes;             // apostrophes doubled inside quoted runs instead of #39
 };
 
 }  // namespace

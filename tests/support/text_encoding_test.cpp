@@ -95,6 +95,9 @@ TEST(TextEncoding, NoFileHandlesLeftIsNotAnUnknownCodePage) {
   GTEST_SKIP() << "not under the sanitizers";
 #endif
   const TTextEncoding cp1254{TEncodingKind::Default, 1254};  // used by no other test of this program
+  // The C library reads its list of converters once per process, at the first converter opened:
+  // that first read must not be the one without handles, as it is not in a real run either.
+  Decode("\xE9", TTextEncoding{TEncodingKind::Default, 1250});
   std::vector<int> taken;
   for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
   std::string message;
