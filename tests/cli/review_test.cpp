@@ -32,7 +32,7 @@ TEST_F(Review, TheReportListsExactlyWhatBecameOfEachPropertyInMarkdownAndInJson)
             0)
       << output;
   EXPECT_NE(output.find("Report: " + (out / "report.md").string()), std::string::npos) << output;
-  const std::string report = ReplaceAll(ReadFile(out / "report.md"), app.string(), "{app}");
+  const std::string report = WithPlaceholder(ReadFile(out / "report.md"), app, "{app}");
   if (UpdatingExpected()) WriteFile(fixture / "expected_report.md", report);
   EXPECT_EQ(report, ReadFile(fixture / "expected_report.md"));
   EXPECT_TRUE(ReadTree(app) == input) << "a dry run writes nothing in the tree, not even the report";
@@ -41,7 +41,7 @@ TEST_F(Review, TheReportListsExactlyWhatBecameOfEachPropertyInMarkdownAndInJson)
   ASSERT_EQ(RunCommand("(" + Vexmigrate("convert --from Quessa --dry-run --dir " + Quote(app) + " --report -") + " > " +
                        Quote(out / "stdout") + " 2>/dev/null)"),
             0);
-  EXPECT_EQ(ReplaceAll(ReadFile(out / "stdout"), app.string(), "{app}"), report);
+  EXPECT_EQ(WithPlaceholder(ReadFile(out / "stdout"), app, "{app}"), report);
   ASSERT_EQ(RunCommand(Vexmigrate("convert --from Quessa --dry-run --dir " + Quote(app) + " --report " +
                                   Quote(out / "report.json")),
                        &output),
