@@ -210,16 +210,23 @@ void RunConvert(const TConvertArgs& args) {
     }
   }
 
-  // Kinds that match nothing: the tree is scanned for the kinds it does use.
+  // Kinds that match nothing: the tree is scanned, the way the run walked it, for the kinds it
+  // does use.  The run is complete by now: a file the scan cannot read costs the hint only.
   if ((replaced || args.DryRun) && replacer.ChangedFiles().empty()) {
-    const TTreeUse use = project ? ScanProjectKinds(options.CodePage)
-                                 : ScanFolderKinds(options.Directory, options.IncludeSubDirs, options.CodePage);
-    const std::string suggested = SuggestedKinds(use);
-    if (suggested.empty())
-      std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
-    else
-      std::cerr << "Nothing here uses the components of " << args.Kind << "; it uses " << suggested
-                << ": convert with --from " << suggested << " (see vexmigrate scan).\n";
+    try {
+      std::vector<std::string> named;  // what the walk skips, the run has warned of
+      const TTreeUse use =
+          project ? ScanProjectKinds(options.CodePage)
+                  : ScanFolderKinds(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, options.CodePage, named);
+      const std::string suggested = SuggestedKinds(use);
+      if (suggested.empty())
+        std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
+      else
+        std::cerr << "Nothing here uses the components of " << args.Kind << "; it uses " << suggested
+                  << ": convert with --from " << suggested << " (see vexmigrate scan).\n";
+    } catch (const EVexError& e) {
+      std::cerr << "warning: " << e.what() << '\n';
+    }
   }
   if (replaced || args.DryRun) {
     if (reportToStdout) std::cout << replacer.Report().Markdown();

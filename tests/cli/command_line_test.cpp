@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace vex::test {
 namespace {
 
@@ -85,6 +87,37 @@ TEST_F(CommandLine, ScanNamesTheKindsATreeUsesAndAConvertOfAnotherKindSaysSo) {
   Expect({"scan --dir " + Quote(tmp.path()), 0, "No unit or form uses the components of any source kind."});
   Expect({"convert --from Quessa --dry-run --dir " + Quote(tmp.path()), 0,
           "Nothing here uses the components of Quessa, nor of any other source kind."});
+}
+
+// A tree with two link loops, a link out of it and a FIFO named like a unit: scan, the hint of a
+// convert that matches nothing and the report's forms no unit names all walk it as the run does:
+// they end, leave the outside alone, skip the FIFO with a warning and exit 0.
+TEST_F(CommandLine, ScanHintAndReportWalkTheTreeAsTheRunDoes) {
+  const fs::path app = tmp.path() / "app", outside = tmp.path() / "outside";
+  WriteTree(app, ReadTree(Fixture("ibx_app")));
+  WriteTree(outside, ReadTree(Fixture("ibx_app")));
+  WriteFile(app / "Lone.dfm", "object Lone: TForm\r\nend\r\n");
+  fs::create_directory(app / "sub");
+  fs::create_directory_symlink("..", app / "sub" / "up");
+  fs::create_directory_symlink(".", app / "self");
+  fs::create_directory_symlink(outside, app / "ext");
+  ASSERT_EQ(::mkfifo((app / "Fifo.pas").c_str(), 0644), 0);
+  const std::string dir = Quote(app);
+  std::string out;
+  for (const char* follow : {"", " --follow-links"}) {
+    ASSERT_EQ(RunCommand(Vexmigrate("scan --subdirs --dir " + dir + follow), &out), 0) << out;
+    EXPECT_NE(out.find("2 unit(s) and 2 form(s) scanned\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("warning: " + (app / "Fifo.pas").string() + ": skipped: not a regular file"), std::string::npos)
+        << out;
+  }
+  EXPECT_NE(out.find("warning: " + (app / "ext").string() + ": skipped"), std::string::npos) << out;
+  Expect({"convert --from ADO --subdirs --dir " + dir, 0,
+          "Nothing here uses the components of ADO; it uses IBX: convert with --from IBX (see vexmigrate scan)."});
+  ASSERT_EQ(RunCommand(Vexmigrate("convert --from IBX --subdirs --follow-links --dir " + dir), &out), 0) << out;
+  const std::string report = ReadFile(app / "Wiz_Report.md");
+  EXPECT_NE(report.find("- `Lone.dfm`: no converted unit names this form"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Lone.dfm", report.find("Lone.dfm") + 1), std::string::npos) << report;
+  EXPECT_EQ(ReadTree(outside), ReadTree(Fixture("ibx_app")));
 }
 
 // Originals that would change but may not be replaced are all named before any backup is made.

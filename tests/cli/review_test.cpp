@@ -109,5 +109,42 @@ TEST_F(Review, GitAppliesTheDryRunsDiffAndGetsTheConvertedTree) {
   EXPECT_EQ(converted.size(), patched.size());
 }
 
+// Passwords stay in the converted forms (and so in the diff that makes them) but no report or
+// log shows one: not a parameter list's, not a connection string's split across form lines.
+TEST_F(Review, NoReportOrLogShowsAPassword) {
+  struct TCase {
+    const char* Fixture;
+    const char* Kind;
+    const char* Password;
+  };
+  for (const TCase& c : {TCase{"ado_app", "ADO", "s3cret"}, TCase{"ibx_app", "IBX", "masterkey"}}) {
+    SCOPED_TRACE(c.Fixture);
+    fs::remove_all(app);
+    WriteTree(app, ReadTree(FixturesDir() / "e2e" / c.Fixture / "input"));
+    std::string output;
+    ASSERT_EQ(RunCommand(Vexmigrate(std::string("convert --from ") + c.Kind + " --dry-run --dir " + Quote(app) +
+                                    " --report " + Quote(out / "report.json") + " --diff " + Quote(out / "dry.patch")),
+                         &output),
+              0)
+        << output;
+    ASSERT_EQ(RunCommand(Vexmigrate(std::string("convert --from ") + c.Kind + " --dir " + Quote(app)), &output), 0) << output;
+    const TTree converted = ReadTree(app);
+    EXPECT_NE(ReadFile(out / "dry.patch").find(c.Password), std::string::npos) << "the diff applies: it holds the password";
+    bool inForms = false;
+    for (const auto& [rel, bytes] : converted) {
+      if (rel == "Wiz_Log.txt" || rel == "Wiz_Report.md") {
+        EXPECT_EQ(bytes.find(c.Password), std::string::npos) << rel << ":\n" << bytes;
+        if (rel == "Wiz_Report.md") EXPECT_NE(bytes.find("***"), std::string::npos) << bytes;
+      } else if (rel.ends_with(".dfm")) {
+        inForms = inForms || bytes.find(c.Password) != std::string::npos;
+      }
+    }
+    EXPECT_TRUE(inForms) << "the converted form keeps its password";
+    const std::string json = ReadFile(out / "report.json");
+    EXPECT_EQ(json.find(c.Password), std::string::npos) << json;
+    EXPECT_NE(json.find("***"), std::string::npos) << json;
+  }
+}
+
 }  // namespace
 }  // namespace vex::test
