@@ -32,6 +32,7 @@
 #include "support/folder_lock.h"
 #include "support/path_utils.h"
 #include "support/scope_guard.h"
+#include "support/string_utils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -75,6 +76,13 @@ std::optional<std::string> Below(std::string_view path, std::string_view base) {
   const std::string prefix = CombinePath(base, "");
   if (!path.starts_with(prefix)) return std::nullopt;
   return std::string(path.substr(prefix.size()));
+}
+
+// Whether `path` is the folder `folder` or lies below it, names compared without regard to case
+// (as a file system that ignores it would find them).
+bool InsideFolder(std::string_view path, std::string_view folder) {
+  const std::string prefix = CombinePath(folder, "");
+  return SameText(path, folder) || (path.size() > prefix.size() && SameText(path.substr(0, prefix.size()), prefix));
 }
 
 // The folder the backups were written in when the undo file was: the undo file's own folder
@@ -261,6 +269,11 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       refuse(target, "its path has " + problem);
       continue;
     }
+    // No run writes there: an entry that does would overwrite a backup, the only copy of an original.
+    if (InsideFolder(CombinePath(root, *rel), backupFolder)) {
+      refuse(target, "lies inside the backup folder " + backupFolder);
+      continue;
+    }
     const std::optional<std::string> backupRel = Below(backup, writtenBackups);
     if (!backupRel) {
       refuse(target, "its backup " + std::string(backup) + " lies outside the backup folder " + backupFolder);
@@ -313,9 +326,24 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       refuse(target, "its backup " + CombinePath(backupFolder, *backupRel) + " is " + problem);
       continue;
     }
+    // A backup whose bytes are not the original's the journal recorded was damaged or replaced
+    // since: copied back, it would take the place of the original for good.
+    const auto known = journalOf.find(*backupRel);
+    if (known != journalOf.end()) {
+      const std::string backupPath = CombinePath(backupFolder, *backupRel);
+      std::string bytes;
+      native::TFileStatus status;
+      if (!ReadRegularFileAt(backupDir, ExtractFileName(*backupRel), backupPath, bytes, status)) {
+        refuse(target, WithCause("reading its backup " + backupPath + " failed", errno));
+        continue;
+      }
+      if (ContentHash(bytes) != known->second->OriginalHash) {
+        refuse(target, "its backup " + backupPath + " is damaged: its bytes are not those of the original the run backed up");
+        continue;
+      }
+    }
     TRestoreEntry& entry = entries.emplace_back(TRestoreEntry{std::string(target), *rel, *backupRel});
     // A file that is neither what the run made of it nor its original was edited since.
-    const auto known = journalOf.find(*backupRel);
     if (!targetExists || known == journalOf.end() || SameFile(targetEntry.Status, backupEntry.Status)) continue;
     std::string bytes;
     native::TFileStatus status;

@@ -187,19 +187,25 @@ TEST_F(RestoreRun, HostileUndoFilesAreRefusedNamingTheEntryAndChangeNothing) {
        backup + "/Unit8.~pas", "hard link"},
       {"a backup that is a FIFO", [&] { ASSERT_EQ(::mkfifo((Backup() / "Fifo.~pas").c_str(), 0644), 0); },
        app + "/Fifo.pas", backup + "/Fifo.~pas", "not a regular file"},
+      {"a target in the backup folder", [] {}, backup + "/A.~pas", evil, "lies inside the backup folder"},
+      {"a target in the backup folder in another case", [] {}, Root().string() + "/BACKUP/A.~pas", evil,
+       "lies inside the backup folder"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     Write("A.pas", "converted A");
     const std::string a = BackupOf("A.~pas", "original A");
     c.Setup();
+    const std::string undo = Undo(AppFile("A.pas") + "=" + a + "\r\n" + c.Target + "=" + c.Backup + "\r\n");
     const auto outsideBefore = State(outside);
     const auto appBefore = State(App());
-    EXPECT_FALSE(bde->PerformRestore(Undo(AppFile("A.pas") + "=" + a + "\r\n" + c.Target + "=" + c.Backup + "\r\n")));
+    const auto backupBefore = State(Backup());
+    EXPECT_FALSE(bde->PerformRestore(undo));
     ASSERT_EQ(bde->RestoreProblems().size(), 1u);
     EXPECT_NE(bde->RestoreProblems()[0].find(c.Named), std::string::npos) << bde->RestoreProblems()[0];
     EXPECT_EQ(State(outside), outsideBefore);
     EXPECT_EQ(State(App()), appBefore);
+    EXPECT_EQ(State(Backup()), backupBefore);
     fs::remove_all(App());
     for (const auto& e : fs::directory_iterator(Backup()))
       if (e.path() != fs::path(evil)) fs::remove(e.path());
@@ -248,6 +254,26 @@ TEST_F(RestoreRun, AMovedProjectRestoresWhereItsUndoFileIs) {
       << ::testing::PrintToString(bde->RestoreProblems());
   EXPECT_EQ(Read("sub/A.pas"), "original A");
   EXPECT_EQ(Read("B.pas"), "original B");
+}
+
+// A backup whose bytes are not the original's the journal recorded (damaged, or replaced) is
+// named, with or without Force, and nothing is written.
+TEST_F(RestoreRun, ADamagedBackupIsRefusedAndNothingIsWritten) {
+  Write("Main.pas", test::kMainPas);
+  Write("Main.dfm", test::kMainDfm);
+  ASSERT_TRUE(bde->PerformReplace());
+  const std::string undo = (Backup() / "RExpert.reu").string();
+  const std::string convertedUnit = Read("Main.pas"), convertedForm = Read("Main.dfm");
+  WriteFile(Backup() / "Main.~dfm", "garbage");
+  for (const bool force : {false, true}) {
+    options.Force = force;
+    EXPECT_FALSE(bde->PerformRestore(undo));
+    ASSERT_EQ(bde->RestoreProblems().size(), 1u);
+    EXPECT_NE(bde->RestoreProblems()[0].find(BackupFile("Main.~dfm") + " is damaged"), std::string::npos)
+        << bde->RestoreProblems()[0];
+    EXPECT_EQ(Read("Main.pas"), convertedUnit);
+    EXPECT_EQ(Read("Main.dfm"), convertedForm);
+  }
 }
 
 // A file edited after the conversion is not overwritten: the restore names it and writes
