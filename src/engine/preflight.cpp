@@ -10,6 +10,7 @@
 #include "support/path_utils.h"
 
 #include <cerrno>
+#include <filesystem>
 
 namespace vex {
 
@@ -21,11 +22,20 @@ struct TProblem {
 
 // One problem is the file's error as any other; several are "The run cannot start; nothing was
 // changed:" and one "file: why" line each.
-[[noreturn]] void Refuse(const std::vector<TProblem>& Problems) {
-  if (Problems.size() == 1) throw EFileError(Problems.front().Why, Problems.front().FileName);
+// Advice, when given, follows on a line of its own.
+[[noreturn]] void Refuse(const std::vector<TProblem>& Problems, std::string_view Advice = {}) {
+  const std::string advice = Advice.empty() ? std::string() : "\n" + std::string(Advice);
+  if (Problems.size() == 1) throw EFileError(Problems.front().Why + advice, Problems.front().FileName);
   std::string message(res::sRunCannotStart);
   for (const TProblem& p : Problems) message.append("\n  ").append(p.FileName).append(": ").append(p.Why);
-  throw EFileError(message);
+  throw EFileError(message + advice);
+}
+
+// Whether the file lies below the folder, both absolute.
+bool LiesBelow(const std::string& FileName, const std::string& Folder) {
+  const std::filesystem::path rel =
+      Utf8Path(FileName).lexically_normal().lexically_relative(Utf8Path(Folder).lexically_normal());
+  return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
 }
 
 }  // namespace
@@ -55,6 +65,24 @@ void TComponentReplacer::CheckUnitList() {
   }
   if (!problems.empty()) Refuse(problems);
   FUnitList = std::move(present);
+}
+
+void TComponentReplacer::RefuseOutsideRestoreRoot(const std::string& RunFolder) const {
+  // A restore puts files back below the folder that holds the backup folder, or below the run's
+  // folder when its log names the undo file: a changed file elsewhere could never be put back.
+  std::filesystem::path backupDir = Utf8Path(FReplaceOptions.BackupDir).lexically_normal();
+  if (!backupDir.has_filename()) backupDir = backupDir.parent_path();
+  const std::string backupParent = backupDir.parent_path().string();
+  auto outside = [this](const std::string& Folder) {
+    std::vector<TProblem> problems;
+    for (const TChangedFile& changed : FChangedFiles)
+      if (!LiesBelow(changed.FileName, Folder))
+        problems.push_back({changed.FileName, res::Format(res::sOutsideRestoreRoot, Folder)});
+    return problems;
+  };
+  std::vector<TProblem> problems = outside(backupParent);
+  if (!problems.empty() && FReplaceOptions.WriteLog) problems = outside(RunFolder);
+  if (!problems.empty()) Refuse(problems, res::sOutsideRestoreRootAdvice);
 }
 
 void TComponentReplacer::RefuseUnreplaceable(const std::vector<int>& Refusals) const {

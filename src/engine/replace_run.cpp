@@ -465,6 +465,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     std::vector<int> refusals;
     for (const auto& replacement : Run.Replacements) refusals.push_back(replacement.Original.Refusal);
     RefuseUnreplaceable(refusals);
+    if (Backups) RefuseOutsideRestoreRoot(Run.Journal.Root);
   }
   if (!Backups) return;
   RefuseUnrepresentableNames();

@@ -232,6 +232,8 @@ class TComponentReplacer {
   // Once every file is converted, before any backup: every changed original that cannot be
   // replaced (Refusals: the errno of each changed file's refusal, 0 for none), in one error.
   void RefuseUnreplaceable(const std::vector<int>& Refusals) const;
+  // Refuses the run, naming every changed file that its restore could not put back.
+  void RefuseOutsideRestoreRoot(const std::string& RunFolder) const;
   void StartReport(const std::string& RunFolder);
   void FinishReport();
   void WriteReportFile();

@@ -41,6 +41,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vex {
 
@@ -76,13 +77,6 @@ std::optional<std::string> Below(std::string_view path, std::string_view base) {
   const std::string prefix = CombinePath(base, "");
   if (!path.starts_with(prefix)) return std::nullopt;
   return std::string(path.substr(prefix.size()));
-}
-
-// Whether `path` is the folder `folder` or lies below it, names compared without regard to case
-// (as a file system that ignores it would find them).
-bool InsideFolder(std::string_view path, std::string_view folder) {
-  const std::string prefix = CombinePath(folder, "");
-  return SameText(path, folder) || (path.size() > prefix.size() && SameText(path.substr(0, prefix.size()), prefix));
 }
 
 // The folder the backups were written in when the undo file was: the undo file's own folder
@@ -248,6 +242,11 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   if (!tree.IsOpen()) throw EFileError::FromErrno("Cannot open the folder to restore into.", root);
   if (!store.IsOpen()) throw EFileError::FromErrno("Cannot open the backup folder.", backupFolder);
 
+  // The files of the backup folder that this undo file names (names compared without regard to case).
+  std::unordered_set<std::string, TTextHash, TSameText> runRecord{undoPath, JournalPath(backupFolder)};
+  for (std::string_view b : backups)
+    if (const std::optional<std::string> rel = Below(b, writtenBackups)) runRecord.insert(CombinePath(backupFolder, *rel));
+
   // Check pass: every entry resolved and looked at before anything is written.
   std::vector<TRestoreEntry> entries;
   bool missingBackup = false;
@@ -269,9 +268,10 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       refuse(target, "its path has " + problem);
       continue;
     }
-    // No run writes there: an entry that does would overwrite a backup, the only copy of an original.
-    if (InsideFolder(CombinePath(root, *rel), backupFolder)) {
-      refuse(target, "lies inside the backup folder " + backupFolder);
+    // No run writes its own record: an entry that does would overwrite a backup, the only copy of
+    // an original, or the undo file or journal.
+    if (runRecord.contains(CombinePath(root, *rel))) {
+      refuse(target, "is a backup or the record of the run in the backup folder " + backupFolder);
       continue;
     }
     const std::optional<std::string> backupRel = Below(backup, writtenBackups);

@@ -139,6 +139,29 @@ TEST_F(CommandLine, EveryReadOnlyOriginalIsNamedBeforeAnyBackup) {
   EXPECT_TRUE(after == before);
 }
 
+// A project naming units outside its folder: its restore could not put them back, so the run
+// names them all and changes nothing.
+TEST_F(CommandLine, AProjectUnitOutsideTheRestoreFolderIsNamedBeforeAnyBackup) {
+  const fs::path app = tmp.path() / "app";
+  WriteTree(app, ReadTree(FixturesDir() / "project" / "input"));
+  fs::rename(app / "data", tmp.path() / "data");
+  std::string dpr = ReadFile(app / "App.dpr");
+  for (std::size_t at; (at = dpr.find("'data\\")) != std::string::npos;) dpr.replace(at, 6, "'..\\data\\");
+  WriteFile(app / "App.dpr", dpr);
+  const TTree before = ReadTree(tmp.path());
+  std::string out;
+  EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --project " + Quote(app / "App.dpr")), &out), 1) << out;
+  EXPECT_NE(out.find((tmp.path() / "data" / "DataMod.pas").string() + ": lies outside the folder " + app.string() +
+                     ", where a restore could not put it back"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("(--dir DIR --subdirs)"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(app / "RBackup"));
+  TTree after = ReadTree(tmp.path());
+  after.erase("app/Wiz_Log.txt");
+  EXPECT_TRUE(after == before);
+}
+
 // A report or diff that cannot be written: the report is said beside the run's success (the run
 // did its work), a diff file that cannot be written fails the command naming it.
 TEST_F(CommandLine, AReportOrDiffThatCannotBeWrittenIsNamed) {

@@ -187,9 +187,8 @@ TEST_F(RestoreRun, HostileUndoFilesAreRefusedNamingTheEntryAndChangeNothing) {
        backup + "/Unit8.~pas", "hard link"},
       {"a backup that is a FIFO", [&] { ASSERT_EQ(::mkfifo((Backup() / "Fifo.~pas").c_str(), 0644), 0); },
        app + "/Fifo.pas", backup + "/Fifo.~pas", "not a regular file"},
-      {"a target in the backup folder", [] {}, backup + "/A.~pas", evil, "lies inside the backup folder"},
-      {"a target in the backup folder in another case", [] {}, Root().string() + "/BACKUP/A.~pas", evil,
-       "lies inside the backup folder"},
+      {"a target that is another entry's backup", [] {}, backup + "/A.~pas", evil, "is a backup or the record"},
+      {"a target that is the undo file", [] {}, backup + "/RExpert.reu", evil, "is a backup or the record"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
