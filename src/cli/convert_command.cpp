@@ -56,7 +56,7 @@ struct TConvertArgs {
 
 std::string AbsolutePath(const std::string& path) {
   if (path.empty()) return path;
-  std::string p = std::filesystem::absolute(path).lexically_normal().string();
+  std::string p = std::filesystem::absolute(Utf8Path(path)).lexically_normal().string();
   while (p.size() > 1 && p.back() == kPathDelim) p.pop_back();
   return p;
 }

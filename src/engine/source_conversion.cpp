@@ -45,9 +45,9 @@ std::string FormFileOfDirective(std::string_view comment, std::string_view Sourc
 // ({$R *.dfm} for Main.dfm) is tried before the folder is searched without regard to case: a
 // search for every unit would cost time quadratic in the size of a folder of many units.
 std::string FindFormFile(const std::string& form, std::string_view directive) {
-  if (FileExists(form)) return form;
+  if (FileExistsAsSpelled(form)) return form;
   const std::string asWritten = ChangeFileExt(form, directive.substr(directive.rfind('.'), 4));
-  if (FileExists(asWritten)) return asWritten;
+  if (FileExistsAsSpelled(asWritten)) return asWritten;
   return ResolvePathCase(form);
 }
 

@@ -1,6 +1,7 @@
 #include "engine_fixture.h"
 
 #include "common/test_env.h"
+#include "support/path_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST_F(SourceConversion, SeveralKindsNameTheNewUnitsOnce) {
 
 TEST_F(SourceConversion, ResourceDirectivesNameTheFormFilesThatExist) {
   test::TempDir dir;
-  const std::string folder = dir.path().string();
+  const std::string folder = dir.path().string() + kPathDelim;
   test::WriteFile(dir.path() / "Main.DFM", "object");
   test::WriteFile(dir.path() / "Other.nfm", "object");
   test::WriteFile(dir.path() / "Main1.dfm", "object");
@@ -126,11 +127,11 @@ TEST_F(SourceConversion, ResourceDirectivesNameTheFormFilesThatExist) {
     std::string found;  // empty: no form
   };
   const Case cases[] = {
-      {"{$R *.dfm}", folder + "/Main.DFM"},
-      {"{$r *.DFM}", folder + "/Main.DFM"},
-      {"{$RESOURCE *.dfm}", folder + "/Main.DFM"},
-      {"{$R Other.nfm}", folder + "/Other.nfm"},
-      {"{$R 'sub\\Other.nfm'}", folder + "/Other.nfm"},  // a folder in the directive is not used
+      {"{$R *.dfm}", folder + "Main.DFM"},
+      {"{$r *.DFM}", folder + "Main.DFM"},
+      {"{$RESOURCE *.dfm}", folder + "Main.DFM"},
+      {"{$R Other.nfm}", folder + "Other.nfm"},
+      {"{$R 'sub\\Other.nfm'}", folder + "Other.nfm"},  // a folder in the directive is not used
       {"{$R Main1.dfm}", ""},         // the base name must be letters only
       {"{$R *.res}", ""},
       {"{$R *.dfmx}", ""},
@@ -139,7 +140,7 @@ TEST_F(SourceConversion, ResourceDirectivesNameTheFormFilesThatExist) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> forms;
-    const TConvertedText out = bde->ConvertSourceText(std::string("unit Main;\r\n") + c.directive, folder + "/Main.pas", &forms);
+    const TConvertedText out = bde->ConvertSourceText(std::string("unit Main;\r\n") + c.directive, folder + "Main.pas", &forms);
     EXPECT_EQ(out.Changes, 0) << c.directive;
     EXPECT_TRUE(out.Unchanged) << c.directive;
     if (c.found.empty())
