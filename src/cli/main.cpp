@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
                "vexmigrate"};
   app.require_subcommand(1);
   app.footer(vex::kExitStatusHelp);
+  // Answered before parsing (below), since a subcommand is otherwise required; listed in the help.
+  app.add_flag("--version")->description("Print the version and exit");
   // A run is often one short process per file: only the subcommand it names is set up (its
   // options cost more than the conversion of a small form).  Anything else (help, a mistyped
   // name) sees them all.

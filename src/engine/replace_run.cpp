@@ -390,8 +390,9 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   // before any of them is converted, so the alias list is complete for the first form.
   FDBList.Lines.clear();
   const std::size_t unitCount = FUnitList.size();
-  // The alias pass runs in folder mode too: a dataset's alias names a TDatabase of any form.
-  bool aliasPassPending = true;
+  // The alias pass runs in folder mode too: a dataset's alias names a TDatabase of any form.  A
+  // run that leaves TDatabase as it is has no connection for an alias to name.
+  bool aliasPassPending = FindPair("TDatabase").has_value();
 
   // Files are read ahead in list order and converted on the workers; everything else happens
   // here, file by file in list order, as if one thread did it all.

@@ -34,6 +34,7 @@ TEST_F(CommandLine, MessagesForTheVersionAndForMistypedOrWrongArguments) {
   const std::string pas = Quote(tmp.path() / "Unit1.pas");
   for (const TCase& c : {
            TCase{"--version", 0, "vexmigrate 0."},
+           TCase{"--help", 0, "--version                   Print the version and exit"},
            TCase{"conver --from BDE --dir " + dir, 2, "unknown command \"conver\"; did you mean \"convert\"?"},
            TCase{"sacn --dir " + dir, 2, "did you mean \"scan\"?"},
            TCase{"convert --from BDX --dir " + dir, 2, "unknown source kind BDX; did you mean BDE?"},
