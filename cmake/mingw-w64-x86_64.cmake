@@ -18,7 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # The test programs run under Wine, in a prefix of the build's own.
-find_program(VEX_WINE NAMES wine64 wine)
+find_program(VEX_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+find_program(VEX_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine)
 if(VEX_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${VEX_WINE})
 endif()

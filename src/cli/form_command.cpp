@@ -6,6 +6,7 @@
 #include "forms/form_text.h"
 #include "support/errors.h"
 #include "support/file_utils.h"
+#include "support/path_utils.h"
 #include "support/string_utils.h"
 #include "support/text_encoding.h"
 
@@ -69,11 +70,11 @@ std::vector<std::string> BatchOutputs(const std::vector<std::string>& inputs, co
   std::set<fs::path> seen;
   std::error_code ec;
   for (const auto& in : inputs) {
-    const fs::path name = fs::path(in).filename();
+    const fs::path name = Utf8Path(in).filename();
     if (name.empty()) throw CLI::ValidationError("not a file name: " + in);
-    const fs::path out = fs::path(outDir) / name;
+    const fs::path out = Utf8Path(outDir) / name;
     if (!seen.insert(name).second) throw CLI::ValidationError("two inputs would both be written to " + out.string());
-    if (fs::equivalent(in, out, ec)) throw CLI::ValidationError("the text of " + in + " would replace the form itself");
+    if (fs::equivalent(Utf8Path(in), out, ec)) throw CLI::ValidationError("the text of " + in + " would replace the form itself");
     outputs.push_back(out.string());
   }
   return outputs;
@@ -84,7 +85,7 @@ std::vector<std::string> BatchOutputs(const std::vector<std::string>& inputs, co
 void ToTextBatch(const std::vector<std::string>& inputs, const std::string& outDir) {
   const std::vector<std::string> outputs = BatchOutputs(inputs, outDir);
   std::error_code ec;
-  fs::create_directories(outDir, ec);
+  fs::create_directories(Utf8Path(outDir), ec);
   if (ec) throw EFileError("cannot create the folder (" + ec.message() + ")", outDir);
   std::size_t failed = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {

@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
   CLI::App app{"Converts Delphi units and forms to the Vexabase components, and restores them.",
                "vexmigrate"};
   app.require_subcommand(1);
+  // CLI11 reads "/name" as an option on Windows; there it is a path from the drive's root.
+  app.allow_windows_style_options(false);
   app.footer(vex::kExitStatusHelp);
   // Answered before parsing (below), since a subcommand is otherwise required; listed in the help.
   app.add_flag("--version")->description("Print the version and exit");
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
   // name) sees them all.
   // UTF-8, whatever the system's code page: file names with any character reach the commands.
   std::vector<std::string> args = vex::ProgramArguments(argc, argv);
+  vex::UseStandardStreamsAsBytes();
   if (args.size() == 2 && args[1] == "--version") {
     std::cout << "vexmigrate " VEX_VERSION "\n";
     return kExitOk;

@@ -47,6 +47,15 @@ void RunWizard(const TWizardArgs& args) {
     throw ECommandFailed(failure);
 }
 
+#elif defined(_WIN32)
+
+// Debian ships no Qt for MinGW-w64: the Windows build has the batch commands only.
+void RunWizard(const TWizardArgs&) {
+  throw ECommandFailed(
+      "The wizard dialog runs on Linux only for now; vexmigrate.exe has the batch commands (convert, restore, "
+      "form, kinds).");
+}
+
 #else
 
 void RunWizard(const TWizardArgs&) {

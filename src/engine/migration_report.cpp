@@ -1,5 +1,6 @@
 #include "engine/migration_report.h"
 
+#include "engine/secret_mask.h"
 #include "forms/class_registry.h"
 #include "support/path_utils.h"
 #include "support/string_utils.h"
@@ -82,19 +83,19 @@ TObjectFacts FactsOf(const TObjectReport& Object) {
         std::string reason = target && !target->HasProperty(published)
                                  ? Object.NewClass + " has no property " + std::string(published)
                                  : std::string("a translation rule drops it");
-        facts.Dropped.push_back({p.Name, p.Value, std::move(reason)});
+        facts.Dropped.push_back({p.Name, MaskSecrets(p.Name, p.Value), std::move(reason)});
         break;
       }
       case TPropertyFate::Translated: {
-        TTranslation t{p.Name, p.Value, {}};
+        TTranslation t{p.Name, MaskSecrets(p.Name, p.Value), {}};
         for (const TPropEntry& e : p.Emitted) {
           if (SameText(e.Name, kOptionList)) {
-            for (std::size_t k = 1; k + 1 < e.Lines.size(); ++k) facts.Options.push_back({p.Name, Quoted(e.Lines[k])});
+            for (std::size_t k = 1; k + 1 < e.Lines.size(); ++k) facts.Options.push_back({p.Name, MaskSecrets(p.Name, Quoted(e.Lines[k]))});
           } else {
-            t.To.push_back({e.Name, ValueText(e.Lines)});
+            t.To.push_back({e.Name, MaskSecrets(e.Name, ValueText(e.Lines))});
           }
         }
-        for (const std::string& line : p.Inserted) facts.Options.push_back({p.Name, Quoted(line)});
+        for (const std::string& line : p.Inserted) facts.Options.push_back({p.Name, MaskSecrets(p.Name, Quoted(line))});
         if (!t.To.empty()) facts.Translated.push_back(std::move(t));
         break;
       }

@@ -25,6 +25,7 @@
 #include "support/file_utils.h"
 #include "support/folder_lock.h"
 #include "support/path_utils.h"
+#include "support/platform.h"
 #include "support/scope_guard.h"
 
 #include <algorithm>
@@ -43,11 +44,12 @@ namespace {
 // Whether lexical normalisation leaves the path as it is: no "." or ".." part and no empty one
 // (but for the root's and a trailing separator).
 bool IsPlainPath(std::string_view Path) {
-  if (Path.starts_with('/')) Path.remove_prefix(1);
-  if (Path.ends_with('/')) Path.remove_suffix(1);
+  const auto delim = [](char c) { return kPathDelims.find(c) != std::string_view::npos; };
+  if (!Path.empty() && delim(Path.front())) Path.remove_prefix(1);
+  if (!Path.empty() && delim(Path.back())) Path.remove_suffix(1);
   if (Path.empty()) return false;
   for (std::size_t start = 0;;) {
-    const std::size_t end = std::min(Path.find('/', start), Path.size());
+    const std::size_t end = std::min(Path.find_first_of(kPathDelims, start), Path.size());
     const std::string_view part = Path.substr(start, end - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (end == Path.size()) return true;

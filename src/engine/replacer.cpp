@@ -35,6 +35,16 @@ bool TUsesRule::IsLibraryUnit(std::string_view Unit) const {
                      [Unit](const std::string& Pattern) { return NamesUnit(Pattern, Unit); });
 }
 
+void TUsesRule::AddClassUnit(std::string_view NewClass, std::string_view Unit) {
+  if (!ClassUnitOf(NewClass)) ClassUnits.emplace_back(NewClass, Unit);
+}
+
+const std::string* TUsesRule::ClassUnitOf(std::string_view NewClass) const {
+  for (const auto& [cls, unit] : ClassUnits)
+    if (cls == NewClass) return &unit;
+  return nullptr;
+}
+
 TComponentReplacer::TComponentReplacer(TFormParserClass FormParserClass, std::string_view OldUsesUnit,
                                        std::string NewUsesList, TReplaceOptions& AReplaceOptions)
     : FFormParserClass(FormParserClass),

@@ -78,9 +78,15 @@ struct TUsesRule {
   std::string MainUnit;                   // a clause that names it always gets the new units behind it
   std::vector<std::string> NewUnits;      // in the order they are written
   std::vector<std::string> LibraryUnits;  // the kind's own units; "X*" stands for every unit beginning with X
+  // New classes declared outside the new units, each with its unit: a unit whose code comes to
+  // name the class gets that unit too, before the new units.
+  std::vector<std::pair<std::string, std::string>> ClassUnits;
 
   bool IsMainUnit(std::string_view Unit) const;
   bool IsLibraryUnit(std::string_view Unit) const;
+  void AddClassUnit(std::string_view NewClass, std::string_view Unit);
+  // The unit of ClassUnits that declares the class, or null.
+  const std::string* ClassUnitOf(std::string_view NewClass) const;
 };
 
 // A unit or form file as read: its encoding and its text (UTF-8).

@@ -67,6 +67,9 @@ std::string ParentOf(std::string_view path) {
   return std::string(path.substr(0, slash == 0 ? 1 : slash));
 }
 
+// The top folder, above which ParentOf goes no further.
+bool IsRoot(std::string_view path) { return path.size() == 1 && path.front() == kPathDelim; }
+
 // `path` relative to the folder `base`, when it lies below it as written; nullopt otherwise.
 std::optional<std::string> Below(std::string_view path, std::string_view base) {
   const std::string prefix = CombinePath(base, "");
@@ -84,9 +87,9 @@ std::string WrittenBackupFolder(const std::vector<std::string_view>& backups, co
   if (allBelow || backups.empty()) return backupFolder;
   std::string common = ParentOf(backups.front());
   for (std::string_view b : backups)
-    while (!common.empty() && common != "/" && !Below(b, common)) common = ParentOf(common);
+    while (!common.empty() && !IsRoot(common) && !Below(b, common)) common = ParentOf(common);
   std::vector<std::string> candidates;
-  for (std::string c = common; !c.empty() && c != "/"; c = ParentOf(c)) candidates.push_back(c);
+  for (std::string c = common; !c.empty() && !IsRoot(c); c = ParentOf(c)) candidates.push_back(c);
   std::stable_partition(candidates.begin(), candidates.end(),
                         [&](const std::string& c) { return ExtractFileName(c) == ExtractFileName(backupFolder); });
   for (const std::string& c : candidates) {
@@ -116,7 +119,7 @@ std::string RunFolderByLog(const std::vector<std::string_view>& targets, const s
   if (targets.empty()) return {};
   std::string common = ParentOf(targets.front());
   for (std::string_view t : targets)
-    while (!common.empty() && common != "/" && !Below(t, common)) common = ParentOf(common);
+    while (!common.empty() && !IsRoot(common) && !Below(t, common)) common = ParentOf(common);
   const std::string line = res::Format(res::sBackupFile, undoPath) + "\r\n";
   const std::string ansiLine = Encode(line, TTextEncoding{TEncodingKind::Default, codePage});
   for (std::string folder = common; !folder.empty(); folder = ParentOf(folder)) {
@@ -288,7 +291,7 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     }
     int denied = folderRefusal;
     if (denied == 0 && targetExists)
-      denied = (targetEntry.Status.Attributes.Mode & 0222) == 0 ? EACCES : native::WriteRefusalAt(targetDir, name);
+      denied = targetEntry.Status.ReadOnly ? EACCES : native::WriteRefusalAt(targetDir, name);
     if (denied != 0) {
       refuse(target, WithCause("cannot be written", denied));
       continue;

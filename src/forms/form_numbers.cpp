@@ -1,13 +1,13 @@
 #include "forms/form_numbers.h"
 
+#include "support/platform.h"
+
 #include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace vex {
 
@@ -255,14 +255,12 @@ std::optional<long double> ParseFormFloat(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty() || text.front() == '+') return std::nullopt;
   long double v = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+  const auto r = ParseExtended(text.data(), text.data() + text.size(), v);
   if (r.ptr != text.data() + text.size()) return std::nullopt;
   if (r.ec == std::errc::result_out_of_range) {
     // from_chars refuses the subnormal range too, which the reader writes for tiny extended
     // values; those are read in the C locale, and only a true overflow is refused.
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-    const std::string copy(text);
-    v = strtold_l(copy.c_str(), nullptr, c);
+    v = ParseLongDoubleInCLocale(std::string(text).c_str());
     if (std::isinf(v)) return std::nullopt;
     return v;
   }

@@ -9,7 +9,7 @@
 namespace vex {
 
 std::string LibraryBesideProgram(std::string_view fileName) {
-  const std::filesystem::path exe(ProgramFile());
+  const std::filesystem::path exe = Utf8Path(ProgramFile());
   return CombinePath(exe.parent_path().string(), fileName);
 }
 

@@ -36,7 +36,7 @@ std::string DecodeProjectText(std::string_view bytes) {
 
 // A module path as written in the project, made a full native path the way the IDE finds it.
 std::string ResolveModulePath(const fs::path& projectDir, std::string_view written) {
-  fs::path p(ToNativePath(written));
+  fs::path p = Utf8Path(ToNativePath(written));
   if (!p.is_absolute()) p = projectDir / p;
   return ResolvePathCase(p.lexically_normal().string());
 }
@@ -371,7 +371,7 @@ class TDprojReader {
 
 TProjectInfo ReadProjectFile(std::string_view fileName) {
   std::error_code ec;
-  const fs::path path = fs::absolute(fs::path(fileName), ec).lexically_normal();
+  const fs::path path = fs::absolute(Utf8Path(fileName), ec).lexically_normal();
   TProjectInfo info{path.string(), {}};
   const std::string ext = UpperCase(ExtractFileExt(info.FileName));
   if (ext != ".DPR" && ext != ".DPROJ")

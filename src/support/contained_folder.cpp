@@ -1,6 +1,7 @@
 #include "support/contained_folder.h"
 
 #include "support/errors.h"
+#include "support/path_utils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,9 +38,9 @@ void TContainedFolder::DropCached() {
 
 std::string TContainedFolder::PathProblem(std::string_view rel) {
   if (rel.empty()) return "an empty path";
-  if (rel.front() == '/') return "an absolute path";
+  if (Utf8Path(rel).has_root_path()) return "an absolute path";
   for (std::size_t start = 0;;) {
-    const std::size_t end = std::min(rel.find('/', start), rel.size());
+    const std::size_t end = std::min(rel.find_first_of(kPathDelims, start), rel.size());
     const std::string_view part = rel.substr(start, end - start);
     if (part.empty()) return "an empty folder name";
     if (part == "." || part == "..") return "a \"" + std::string(part) + "\" part";
@@ -49,14 +50,14 @@ std::string TContainedFolder::PathProblem(std::string_view rel) {
 }
 
 std::intptr_t TContainedFolder::FolderOf(std::string_view rel, std::string& problem) {
-  const std::size_t slash = rel.rfind('/');
+  const std::size_t slash = rel.find_last_of(kPathDelims);
   const std::string_view folder = slash == std::string_view::npos ? std::string_view{} : rel.substr(0, slash);
   if (folder.empty()) return folder_;
   if (cached_ != native::kNoFolder && folder == cachedFolder_) return cached_;
   DropCached();
   std::intptr_t at = folder_;
   for (std::size_t start = 0;;) {
-    const std::size_t end = std::min(folder.find('/', start), folder.size());
+    const std::size_t end = std::min(folder.find_first_of(kPathDelims, start), folder.size());
     const std::string_view part = folder.substr(start, end - start);
     const std::intptr_t next = native::OpenFolderAt(at, part, /*followLink=*/false);
     const int error = errno;

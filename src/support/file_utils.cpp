@@ -5,6 +5,7 @@
 #include "support/fault_injection.h"
 
 #include "support/native_files.h"
+#include "support/path_utils.h"
 #include "support/platform.h"
 
 #include <atomic>
@@ -41,7 +42,7 @@ std::string HiddenName(std::string_view name) {
 // A hidden name beside `path` for the bytes that will replace it: in the target's own folder,
 // so that the final rename never crosses a file system.
 fs::path SiblingTempName(const fs::path& path) {
-  return path.parent_path() / TempFileNameFor(path.filename().string());
+  return path.parent_path() / Utf8Path(TempFileNameFor(path.filename().string()));
 }
 
 // Removes the half-made temporary file unless released (a name in `folder`, a path's own with
@@ -70,7 +71,7 @@ class TTempFileGuard {
 
 // A link is followed, so that the file it names is replaced and the link stays a link.
 fs::path ReplacementTarget(std::string_view path) {
-  fs::path dest(path);
+  fs::path dest = Utf8Path(path);
   std::error_code ec;
   if (fs::is_symlink(dest, ec)) {
     fs::path real = fs::canonical(dest, ec);
@@ -119,7 +120,7 @@ bool ReadOpenFile(TNativeFile& file, TFileStatus& status, std::string& data) {
 
 // The path of the file `name` that stands beside `destPath`, for the fault-injection hook.
 std::string PathBeside(const std::string& destPath, const std::string& name) {
-  return (fs::path(destPath).parent_path() / fs::path(name).filename()).string();
+  return (Utf8Path(destPath).parent_path() / Utf8Path(name).filename()).string();
 }
 
 // Writes the bytes to the new file `tmpName` of the folder `folder` (a path's own with
@@ -132,10 +133,8 @@ bool WriteTempFile(std::intptr_t folder, const std::string& tmpName, const std::
   if (!FileOperationAllowed("create", tmpPath)) return false;
   TTempFileGuard tmp(tmpName, folder);
   if (!tmp.file.OpenAt(folder, tmpName, TOpenMode::CreateNew)) return false;
-  if (!FileOperationAllowed("write", tmpPath) || !tmp.file.WriteAll(bytes) ||
-      (flush == TFlush::Now && !tmp.file.Flush()))
-    return false;
-  if (flush == TFlush::Later) tmp.file.StartWriteBack();
+  if (!FileOperationAllowed("write", tmpPath) || !tmp.file.WriteAll(bytes)) return false;
+  if (!(flush == TFlush::Now ? tmp.file.Flush() : tmp.file.FlushLater())) return false;
   if (!tmp.file.TakeOverAttributes(attributes) || !tmp.file.Close()) return false;
   tmp.Release();
   return true;
@@ -175,9 +174,9 @@ bool ForceFolders(std::string_view path) {
   if (path.empty()) return false;
   if (!FileOperationAllowed("mkdir", path)) return false;
   std::error_code ec;
-  fs::create_directories(fs::path(path), ec);
+  fs::create_directories(Utf8Path(path), ec);
   if (ec) return Fail(ec);
-  if (!fs::is_directory(fs::path(path), ec)) return Fail(ec ? ec : std::make_error_code(std::errc::not_a_directory));
+  if (!fs::is_directory(Utf8Path(path), ec)) return Fail(ec ? ec : std::make_error_code(std::errc::not_a_directory));
   return true;
 }
 
@@ -190,7 +189,7 @@ std::string AllocateNumberedFolder(const fs::path& parent, const std::string& na
     if ((counter & 0xFFFF) == 0) counter = 1;
     char hex[8];
     std::snprintf(hex, sizeof hex, "%X", counter & 0xFFFF);
-    fs::path candidate = parent / (name + hex);
+    fs::path candidate = parent / Utf8Path(name + hex);
     if (fs::exists(candidate, ec)) continue;
     if (!FileOperationAllowed("mkdir", candidate.string())) return {};
     if (fs::create_directory(candidate, ec) && !ec) return candidate.string();
@@ -238,7 +237,7 @@ std::string AllocateStagingFolder(std::string_view prefix, std::string_view near
   const fs::path tmp = fs::temp_directory_path(ec);
   if (ec || tmp.empty()) return {};
   if (native::OnOtherVolumes(tmp.string(), nearFolder))
-    return AllocateNumberedFolder(fs::path(nearFolder), HiddenName(TempFolderName(prefix)), 1);
+    return AllocateNumberedFolder(Utf8Path(nearFolder), HiddenName(TempFolderName(prefix)), 1);
   RemoveOrphanedStagingFolders(tmp, prefix);
   return AllocateTempFolder(prefix, 1);
 }
@@ -255,6 +254,9 @@ TStagingFolder::~TStagingFolder() {
   if (path_.empty()) return;
   DeleteFolder(path_);
   native::ReleaseLockFile(lock_, OwnerFileOf(path_));
+  // On Windows the folder could not go while its owner file was open: it goes now, empty.
+  std::error_code ec;
+  fs::remove(Utf8Path(path_), ec);
 }
 
 std::string TempFileNameFor(std::string_view name) {
@@ -280,7 +282,7 @@ bool IsHiddenStagingFolderName(std::string_view prefix, std::string_view name) {
 
 void RemoveLeftovers(std::string_view folder, std::string_view stagingPrefix) {
   std::error_code ec;
-  for (fs::recursive_directory_iterator it(fs::path(folder), fs::directory_options::skip_permission_denied, ec), end;
+  for (fs::recursive_directory_iterator it(Utf8Path(folder), fs::directory_options::skip_permission_denied, ec), end;
        !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (!name.starts_with('.')) continue;
@@ -298,7 +300,7 @@ void RemoveLeftovers(std::string_view folder, std::string_view stagingPrefix) {
 void ClearFolder(std::string_view folder) {
   if (!FileOperationAllowed("remove", folder)) return;
   std::error_code ec;
-  for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(Utf8Path(folder), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code ignored;
     fs::remove_all(it->path(), ignored);
   }
@@ -309,13 +311,13 @@ bool DeleteFolder(std::string_view folder) {
   ClearFolder(folder);
   if (!FileOperationAllowed("remove", folder)) return false;
   std::error_code ec;
-  return fs::remove(fs::path(folder), ec) && !ec;
+  return fs::remove(Utf8Path(folder), ec) && !ec;
 }
 
 bool CopyFolder(std::string_view source, std::string_view target) {
   std::error_code ec;
-  for (fs::directory_iterator it(fs::path(source), ec), end; !ec && it != end; it.increment(ec)) {
-    fs::path dest = fs::path(target) / it->path().filename();
+  for (fs::directory_iterator it(Utf8Path(source), ec), end; !ec && it != end; it.increment(ec)) {
+    fs::path dest = Utf8Path(target) / it->path().filename();
     if (it->is_directory(ec)) {
       if (!fs::is_directory(dest, ec) && !ForceFolders(dest.string())) return true;
       CopyFolder(it->path().string(), dest.string());
@@ -429,9 +431,11 @@ TSinceRead CheckSinceRead(std::string_view path, const TOriginalFile& original, 
   const std::int64_t modified = original.Stamp.ModifiedNs;
   const std::int64_t tick = modified % 1'000'000'000 == 0 ? 2'000'000'000 : 50'000'000;
   if (modified + tick < original.ReadAtNs) return TSinceRead::Unchanged;
-  const std::optional<std::string> now = ReadWholeFile(path);
+  // This read is part of the check above, not an operation of its own: whether it happens
+  // depends on the clock, and the run's count of operations must not (fault injection).
+  const std::optional<TOriginalFile> now = ReadOriginalFile(path);
   if (!now) return TSinceRead::CheckFailed;
-  return ContentHash(*now) == hash ? TSinceRead::Unchanged : TSinceRead::Changed;
+  return ContentHash(now->Bytes) == hash ? TSinceRead::Unchanged : TSinceRead::Changed;
 }
 
 bool WriteReplacement(std::string_view path, std::string_view bytes, const TOriginalFile& original) {
@@ -439,9 +443,8 @@ bool WriteReplacement(std::string_view path, std::string_view bytes, const TOrig
   if (!file.IsOpen()) return false;
   if (!file.WriteAll(bytes) || !file.TakeOverAttributes(original.Attributes)) return false;
   // Starts writing it out now, while the run converts on: the flush before the first original
-  // is replaced then finds little left to write.  (Only a hint; the flush is what counts.)
-  file.StartWriteBack();
-  return file.Close();
+  // is replaced then finds little left to write.
+  return file.FlushLater() && file.Close();
 }
 
 bool MoveReplacementOver(std::string_view replacement, std::string_view target) {

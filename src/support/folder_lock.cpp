@@ -57,7 +57,7 @@ TFolderLock::~TFolderLock() { native::ReleaseLockFile(handle_, path_); }
 void TFolderLock::ExcludeRunsBelow() const {
   namespace fs = std::filesystem;
   std::error_code ec;
-  for (fs::recursive_directory_iterator it(folder_, fs::directory_options::skip_permission_denied, ec), end;
+  for (fs::recursive_directory_iterator it(Utf8Path(folder_), fs::directory_options::skip_permission_denied, ec), end;
        !ec && it != end; it.increment(ec)) {
     if (it.depth() == 0 || it->path().filename() != kLockFileName) continue;
     // A run below that started with this one gives way when it sees this lock: wait for that.

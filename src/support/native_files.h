@@ -27,6 +27,7 @@ struct TFileStatus {
   // Which file it is: device and inode; volume serial number and file index on Windows.
   std::uint64_t Device = 0, FileId = 0;
   std::int64_t ModifiedNs = 0;  // the last write, nanoseconds since 1970 UTC
+  bool ReadOnly = false;        // no write permission for anyone; on Windows the read-only attribute
 };
 
 enum class TOpenMode {
@@ -56,8 +57,10 @@ class TNativeFile {
   bool WriteAll(std::string_view bytes);
   // Its bytes on the disk.
   bool Flush();
-  // Starts writing its bytes out, without waiting (only a hint).
-  void StartWriteBack();
+  // What a file whose flush comes later (FlushVolume) needs now.  POSIX: a hint to start
+  // writing it out, without waiting.  Windows, where only an administrator may flush a whole
+  // volume: its own flush, as FlushVolume cannot be relied on to reach it.
+  bool FlushLater();
   // Gives it the attributes of the file it will replace.
   bool TakeOverAttributes(const TFileAttributes& attributes);
   // Closes it now; whether the close succeeded (a write can fail only there).
@@ -85,6 +88,14 @@ bool HardLink(std::string_view existing, std::string_view link);
 // not across the two folders.
 bool LinkRefused(int error);
 bool DeleteFileName(std::string_view path);
+// The path with each component spelled as on disk, found without regard to case (path_utils.h
+// ResolvePathCase).  POSIX: an exact match is taken as it is, else each component is looked for
+// in its folder.  Windows: the file system finds it, and says how it spells each component.
+// The input when nothing matches.
+std::string SpellingOnDisk(std::string_view path);
+// Whether the last component of an existing path is spelled as on disk: always on a
+// case-sensitive file system, where the path would not exist otherwise.
+bool LastNameSpelledAsOnDisk(std::string_view path);
 // Flushes every written byte and name of the file system that holds `path`.
 bool FlushVolume(std::string_view path);
 // Whether the two paths both exist and lie on different file systems (a rename between them

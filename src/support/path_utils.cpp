@@ -1,6 +1,6 @@
 #include "support/path_utils.h"
 
-#include "support/string_utils.h"
+#include "support/native_files.h"
 
 #include <filesystem>
 #include <system_error>
@@ -10,7 +10,9 @@ namespace fs = std::filesystem;
 namespace vex {
 
 namespace {
-size_t LastDelim(std::string_view path) { return path.find_last_of(kPathDelim); }
+bool IsDelim(char c) { return kPathDelims.find(c) != std::string_view::npos; }
+
+size_t LastDelim(std::string_view path) { return path.find_last_of(kPathDelims); }
 
 // Position of the extension's dot in the last component, or npos.
 size_t ExtDot(std::string_view path) {
@@ -23,8 +25,8 @@ size_t ExtDot(std::string_view path) {
 
 std::string CombinePath(std::string_view folder, std::string_view name) {
   std::string r(folder);
-  if (!r.empty() && r.back() != kPathDelim) r += kPathDelim;
-  if (name.size() >= 2 && name.front() == kPathDelim) name.remove_prefix(1);
+  if (!r.empty() && !IsDelim(r.back())) r += kPathDelim;
+  if (name.size() >= 2 && IsDelim(name.front())) name.remove_prefix(1);
   r += name;
   return r;
 }
@@ -32,7 +34,7 @@ std::string CombinePath(std::string_view folder, std::string_view name) {
 std::string ToNativePath(std::string_view path) {
   std::string r(path);
   for (char& c : r)
-    if (c == '\\') c = kPathDelim;
+    if (c == '\\' || c == '/') c = kPathDelim;
   return r;
 }
 
@@ -64,47 +66,27 @@ std::string MakeBackupFileName(std::string_view path) {
   return ChangeFileExt(path, ".~");
 }
 
+std::string GenericPath(std::string_view path) { return Utf8Path(path).generic_string(); }
+
 std::string RelativePath(std::string_view path, std::string_view base) {
   std::error_code ec;
-  fs::path rel = fs::path(path).lexically_normal().lexically_relative(fs::path(base).lexically_normal());
+  fs::path rel = Utf8Path(path).lexically_normal().lexically_relative(Utf8Path(base).lexically_normal());
   if (rel.empty()) return std::string(path);
   return rel.generic_string();
 }
 
-std::string ResolvePathCase(std::string_view path) {
-  std::error_code ec;
-  fs::path p(path);
-  if (fs::exists(p, ec)) return std::string(path);
-  fs::path resolved = p.is_absolute() ? p.root_path() : fs::path();
-  for (const fs::path& part : p.relative_path()) {
-    fs::path exact = resolved / part;
-    if (part == "." || part == ".." || fs::exists(exact, ec)) {
-      resolved = exact;
-      continue;
-    }
-    fs::path folder = resolved.empty() ? fs::path(".") : resolved;
-    bool found = false;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      std::string name = it->path().filename().string();
-      if (SameText(name, part.string())) {
-        resolved /= name;
-        found = true;
-        break;
-      }
-    }
-    if (!found) return std::string(path);
-  }
-  return resolved.string();
-}
+std::string ResolvePathCase(std::string_view path) { return native::SpellingOnDisk(path); }
 
 bool FileExists(std::string_view path) {
   std::error_code ec;
-  return fs::is_regular_file(fs::path(path), ec);
+  return fs::is_regular_file(Utf8Path(path), ec);
 }
+
+bool FileExistsAsSpelled(std::string_view path) { return FileExists(path) && native::LastNameSpelledAsOnDisk(path); }
 
 bool DirectoryExists(std::string_view path) {
   std::error_code ec;
-  return fs::is_directory(fs::path(path), ec);
+  return fs::is_directory(Utf8Path(path), ec);
 }
 
 }  // namespace vex

@@ -59,15 +59,6 @@ std::uint64_t FoldedHash(std::string_view s) {
   return h;
 }
 
-std::string ShellQuoted(std::string_view s) {
-  const bool plain = !s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-                                                      "/._-+,:@%=") == std::string_view::npos;
-  if (plain) return std::string(s);
-  std::string quoted = "'";
-  for (const char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 std::string Enclosed(char Open, std::string_view Text, char Close) {
   std::string r;
   r.reserve(Text.size() + 2);

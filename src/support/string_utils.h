@@ -40,11 +40,7 @@ struct TTextHash {
 struct TSameText {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
-};
-// The text as one word of a POSIX shell command: as it is when it holds only letters, digits
-// and "/._-+,:@%=", else in single quotes (a quote inside written '\'').
-std::string ShellQuoted(std::string_view s);
-// Text between two characters, such as a value in parentheses.
+};// Text between two characters, such as a value in parentheses.
 std::string Enclosed(char Open, std::string_view Text, char Close);
 // Removes characters with codes 0..32 at both ends (Delphi's Trim).
 std::string_view Trim(std::string_view s);

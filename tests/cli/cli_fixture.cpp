@@ -31,6 +31,10 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
+std::string WithPlaceholder(std::string text, const fs::path& folder, const std::string& name) {
+  return ReplaceAll(UnixPaths(std::move(text)), folder.string(), name);
+}
+
 bool UpdatingExpected() {
   const char* v = std::getenv("VEX_UPDATE_EXPECTED");
   return v && *v;

@@ -20,6 +20,9 @@ std::string Vexmigrate(const std::string& arguments);
 std::string Quote(const std::filesystem::path& path);
 // Replaces every occurrence of `from` by `to`.
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
+// A run's text (log, undo file, report) with the folder's path written as `name` (UnixPaths
+// first, for vexmigrate.exe under Wine).
+std::string WithPlaceholder(std::string text, const std::filesystem::path& folder, const std::string& name);
 // The repository's folder (VEX_SOURCE_DIR), for files that are not fixtures.
 std::filesystem::path SourceDir();
 // Whether golden files are rewritten instead of compared (VEX_UPDATE_EXPECTED set).

@@ -39,7 +39,7 @@ std::vector<TFixture> Fixtures() {
 std::string LogBody(const std::string& log, const fs::path& app, const fs::path& backup) {
   std::size_t at = 0;
   for (int i = 0; i < 4; ++i) at = log.find("\r\n", at) + 2;
-  return ReplaceAll(ReplaceAll(log.substr(at), app.string(), "{app}"), backup.string(), "{backup}");
+  return WithPlaceholder(WithPlaceholder(log.substr(at), app, "{app}"), backup, "{backup}");
 }
 
 void ExpectSameTree(const TTree& actual, const TTree& expected, const std::string& what) {
@@ -84,7 +84,7 @@ class Scratch : public ::testing::Test {
     EXPECT_EQ(RunCommand(StagingEnv() + "VEX_FAULT_TRACE=" + Quote(trace) + " " + Convert("BDE", "--subdirs --quiet"), &out), 0)
         << out;
     std::string at;
-    for (const std::string& line : SplitLines(ReadFile(trace))) {
+    for (const std::string& line : SplitLines(UnixPaths(ReadFile(trace)))) {
       const std::size_t mark = line.find("\trename\t");
       if (mark != std::string::npos && isTarget(line.substr(mark + 8)) && --nth == 0) at = line.substr(0, line.find('\t'));
     }
@@ -113,10 +113,10 @@ TEST_F(Scratch, FixturesConvertByteForByteAndRestoreEveryByte) {
       const std::string log = LogBody(converted["Wiz_Log.txt"], app, backup);
       converted.erase("Wiz_Log.txt");
       // The report names what was translated and dropped: checked by hand against the input.
-      const std::string report = ReplaceAll(converted["Wiz_Report.md"], app.string(), "{app}");
+      const std::string report = WithPlaceholder(converted["Wiz_Report.md"], app, "{app}");
       converted.erase("Wiz_Report.md");
-      const std::string undo = ReplaceAll(ReplaceAll(ReadFile(backup / "RExpert.reu"), app.string(), "{app}"),
-                                          backup.string(), "{backup}");
+      const std::string undo =
+          WithPlaceholder(WithPlaceholder(ReadFile(backup / "RExpert.reu"), app, "{app}"), backup, "{backup}");
       const fs::path golden = FixturesDir() / "e2e" / f.Name;
       if (UpdatingExpected()) {
         fs::remove_all(golden / "expected");
@@ -197,7 +197,7 @@ TEST_F(Scratch, ADryRunReportsAndTouchesNothing) {
   EXPECT_NE(out.find("6 file(s) would change\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("Plain.pas"), std::string::npos) << out;
   ExpectSameTree(ReadTree(tmp.path()), before, "after the dry run");
-  const std::string operations = ReadFile(trace);
+  const std::string operations = UnixPaths(ReadFile(trace));
   EXPECT_FALSE(operations.empty());
   for (const std::string& line : SplitLines(operations))
     EXPECT_NE(line.find("\tread\t"), std::string::npos) << "a dry run did more than read: " << line;

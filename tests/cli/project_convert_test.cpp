@@ -33,7 +33,7 @@ TEST_F(ProjectConvert, EveryUnitConvertsWithItsAliasesAndRestoreBringsEveryByteB
   std::string out;
   ASSERT_EQ(Vexmigrate("convert --from BDE --project " + dpr(), &out), 0) << out;
   test::ExpectProjectConverted(app());
-  const std::string log = ReadFile(app() / "Wiz_Log.txt");  // in the project's folder
+  const std::string log = test::UnixPaths(ReadFile(app() / "Wiz_Log.txt"));  // in the project's folder
   EXPECT_NE(log.find("Processing file: " + (app() / "data/Helpers.pas").string() + "\r\n\r\nNo changes"),
             std::string::npos);
   const fs::path undo = app() / "RBackup" / "RExpert.reu";  // RBackup beside the project

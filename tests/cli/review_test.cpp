@@ -32,7 +32,7 @@ TEST_F(Review, TheReportListsExactlyWhatBecameOfEachPropertyInMarkdownAndInJson)
             0)
       << output;
   EXPECT_NE(output.find("Report: " + (out / "report.md").string()), std::string::npos) << output;
-  const std::string report = ReplaceAll(ReadFile(out / "report.md"), app.string(), "{app}");
+  const std::string report = WithPlaceholder(ReadFile(out / "report.md"), app, "{app}");
   if (UpdatingExpected()) WriteFile(fixture / "expected_report.md", report);
   EXPECT_EQ(report, ReadFile(fixture / "expected_report.md"));
   EXPECT_TRUE(ReadTree(app) == input) << "a dry run writes nothing in the tree, not even the report";
@@ -41,7 +41,7 @@ TEST_F(Review, TheReportListsExactlyWhatBecameOfEachPropertyInMarkdownAndInJson)
   ASSERT_EQ(RunCommand("(" + Vexmigrate("convert --from Quessa --dry-run --dir " + Quote(app) + " --report -") + " > " +
                        Quote(out / "stdout") + " 2>/dev/null)"),
             0);
-  EXPECT_EQ(ReplaceAll(ReadFile(out / "stdout"), app.string(), "{app}"), report);
+  EXPECT_EQ(WithPlaceholder(ReadFile(out / "stdout"), app, "{app}"), report);
   ASSERT_EQ(RunCommand(Vexmigrate("convert --from Quessa --dry-run --dir " + Quote(app) + " --report " +
                                   Quote(out / "report.json")),
                        &output),
@@ -107,6 +107,43 @@ TEST_F(Review, GitAppliesTheDryRunsDiffAndGetsTheConvertedTree) {
   }
   for (const auto& [rel, bytes] : converted) EXPECT_TRUE(patched[rel] == bytes) << rel;
   EXPECT_EQ(converted.size(), patched.size());
+}
+
+// Passwords stay in the converted forms (and so in the diff that makes them) but no report or
+// log shows one: not a parameter list's, not a connection string's split across form lines.
+TEST_F(Review, NoReportOrLogShowsAPassword) {
+  struct TCase {
+    const char* Fixture;
+    const char* Kind;
+    const char* Password;
+  };
+  for (const TCase& c : {TCase{"ado_app", "ADO", "s3cret"}, TCase{"ibx_app", "IBX", "masterkey"}}) {
+    SCOPED_TRACE(c.Fixture);
+    fs::remove_all(app);
+    WriteTree(app, ReadTree(FixturesDir() / "e2e" / c.Fixture / "input"));
+    std::string output;
+    ASSERT_EQ(RunCommand(Vexmigrate(std::string("convert --from ") + c.Kind + " --dry-run --dir " + Quote(app) +
+                                    " --report " + Quote(out / "report.json") + " --diff " + Quote(out / "dry.patch")),
+                         &output),
+              0)
+        << output;
+    ASSERT_EQ(RunCommand(Vexmigrate(std::string("convert --from ") + c.Kind + " --dir " + Quote(app)), &output), 0) << output;
+    const TTree converted = ReadTree(app);
+    EXPECT_NE(ReadFile(out / "dry.patch").find(c.Password), std::string::npos) << "the diff applies: it holds the password";
+    bool inForms = false;
+    for (const auto& [rel, bytes] : converted) {
+      if (rel == "Wiz_Log.txt" || rel == "Wiz_Report.md") {
+        EXPECT_EQ(bytes.find(c.Password), std::string::npos) << rel << ":\n" << bytes;
+        if (rel == "Wiz_Report.md") EXPECT_NE(bytes.find("***"), std::string::npos) << bytes;
+      } else if (rel.ends_with(".dfm")) {
+        inForms = inForms || bytes.find(c.Password) != std::string::npos;
+      }
+    }
+    EXPECT_TRUE(inForms) << "the converted form keeps its password";
+    const std::string json = ReadFile(out / "report.json");
+    EXPECT_EQ(json.find(c.Password), std::string::npos) << json;
+    EXPECT_NE(json.find("***"), std::string::npos) << json;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// Points XDG_CONFIG_HOME (where the settings store lives) at a folder for the lifetime of the
+// Points XDG_CONFIG_HOME (APPDATA on Windows: where the settings store lives) at a folder for the lifetime of the
 // object and puts the old value back, so a test never reads or writes the user's settings.
 #pragma once
+
+#include "common/test_env.h"
 
 #include <cstdlib>
 #include <optional>
@@ -11,12 +13,12 @@ namespace vex::test {
 class ScopedConfigHome {
  public:
   explicit ScopedConfigHome(const std::string& dir) {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) FOld = old;
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    if (const char* old = std::getenv(kConfigHomeVariable)) FOld = old;
+    SetEnv(kConfigHomeVariable, dir);
   }
   ~ScopedConfigHome() {
-    if (FOld) setenv("XDG_CONFIG_HOME", FOld->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (FOld) SetEnv(kConfigHomeVariable, *FOld);
+    else UnsetEnv(kConfigHomeVariable);
   }
   ScopedConfigHome(const ScopedConfigHome&) = delete;
   ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;

@@ -9,7 +9,11 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
+#endif
 
 namespace vex::test {
 
@@ -57,6 +61,59 @@ void WriteFile(const std::filesystem::path& p, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+#ifdef _WIN32
+
+const char* const kTempDirVariable = "TMP";
+const char* const kConfigHomeVariable = "APPDATA";
+
+int RunCommand(const std::string& commandLine, std::string* out) {
+  // cmd.exe /c takes the line after its own quotes off: one more pair keeps the line's own.
+  std::string line(1, '"');
+  (line += commandLine) += " 2>&1\"";
+  const std::wstring cmd = std::filesystem::path(line).wstring();
+  FILE* pipe = _wpopen(cmd.c_str(), L"rb");
+  if (!pipe) return -1;
+  std::array<char, 4096> buf{};
+  std::string collected;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) collected.append(buf.data(), n);
+  const int status = _pclose(pipe);
+  if (out) *out = std::move(collected);
+  return status;
+}
+
+std::string ShellQuote(const std::filesystem::path& path) {
+  std::string quoted(1, '"');
+  (quoted += path.string()) += '"';
+  return quoted;
+}
+
+void SetEnv(const char* name, const std::string& value) {
+  _wputenv_s(std::filesystem::path(name).wstring().c_str(), std::filesystem::path(value).wstring().c_str());
+}
+
+void UnsetEnv(const char* name) { _wputenv_s(std::filesystem::path(name).wstring().c_str(), L""); }
+
+#else
+
+const char* const kTempDirVariable = "TMPDIR";
+const char* const kConfigHomeVariable = "XDG_CONFIG_HOME";
+
+bool UnderWine() {
+  const char* wine = std::getenv("VEX_WINE_PROGRAM");
+  return wine && *wine;
+}
+
+std::string UnixPaths(std::string text) {
+  if (!UnderWine()) return text;
+  for (std::size_t at = 0; (at = text.find("Z:\\", at)) != std::string::npos;) {
+    text.erase(at, 2);
+    for (; at < text.size() && std::string_view(" \t\r\n'\"`=()").find(text[at]) == std::string_view::npos; ++at)
+      if (text[at] == '\\') text[at] = '/';
+  }
+  return text;
+}
+
 int RunCommand(const std::string& commandLine, std::string* out) {
   std::string cmd = commandLine + " 2>&1";
   FILE* pipe = popen(cmd.c_str(), "r");
@@ -66,8 +123,17 @@ int RunCommand(const std::string& commandLine, std::string* out) {
   size_t n;
   while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) collected.append(buf.data(), n);
   int status = pclose(pipe);
+  collected = UnixPaths(std::move(collected));
   if (out) *out = std::move(collected);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+std::string ShellQuote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+void SetEnv(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+
+void UnsetEnv(const char* name) { unsetenv(name); }
+
+#endif
 
 }  // namespace vex::test

@@ -96,6 +96,7 @@ class TFpcReadings {
 TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
   const fs::path corpus = test::SharedDir() / "corpus";
   if (!fs::exists(corpus / "pair-units")) GTEST_SKIP() << "no shared corpus at " << corpus;
+  if (!test::kPosixShell) GTEST_SKIP() << "pair-units is a shell script";
   test::TempDir tmp;
   const fs::path master = tmp.path() / "master";
   fs::copy(corpus, master, fs::copy_options::recursive);

@@ -2,6 +2,10 @@
 // folder is converted, and whatever is skipped is named with the reason.
 #include "run_fixture.h"
 
+// Symbolic links, FIFOs and devices: the tests make them with POSIX calls (the Windows build's
+// std::filesystem makes no links, and Windows has no FIFOs in folders).
+#ifndef _WIN32
+
 #include "engine/folder_scan.h"
 
 #include <fcntl.h>
@@ -113,3 +117,5 @@ TEST_F(FolderScan, FifosDevicesAndOverlongPathsAreSkippedWithAWarning) {
 
 }  // namespace
 }  // namespace vex
+
+#endif  // _WIN32

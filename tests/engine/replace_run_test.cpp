@@ -3,7 +3,6 @@
 #include "support/errors.h"
 #include "support/native_files.h"
 
-#include <sys/stat.h>
 
 #include <chrono>
 
@@ -38,17 +37,16 @@ TEST_F(ReplaceRun, FolderRunStagesBacksUpReplacesAndLogs) {
   EXPECT_EQ(ReadFile(Backup() / "Main.~dfm"), kMainDfm);
   EXPECT_EQ(ReadFile(Backup() / "sub" / "Unit2.~pas"), "uses DBTables;");
   EXPECT_FALSE(std::filesystem::exists(Backup() / "Plain.~pas"));
-  const std::string b = Backup().string();
-  EXPECT_EQ(ReadFile(Backup() / "RExpert.reu"), AppFile("Main.pas") + "=" + b + "/Main.~pas\r\n" +
-                                                    AppFile("sub/Unit2.pas") + "=" + b + "/sub/Unit2.~pas\r\n" +
-                                                    AppFile("Main.dfm") + "=" + b + "/Main.~dfm\r\n");
+  EXPECT_EQ(ReadFile(Backup() / "RExpert.reu"), AppFile("Main.pas") + "=" + BackupFile("Main.~pas") + "\r\n" +
+                                                    AppFile("sub/Unit2.pas") + "=" + BackupFile("sub/Unit2.~pas") + "\r\n" +
+                                                    AppFile("Main.dfm") + "=" + BackupFile("Main.~dfm") + "\r\n");
   EXPECT_EQ(LogLines(App() / "Wiz_Log.txt"),
             (Strings{"Initializing unit list", "Creating backup folder", "Allocating temporary folder",
                      "Processing file: " + AppFile("Main.pas"), "2 change(s)",
                      "Processing file: " + AppFile("Plain.pas"), "No changes",
                      "Processing file: " + AppFile("sub/Unit2.pas"), "1 change(s)",
                      "Processing file: " + AppFile("Main.dfm"), "1 change(s)",
-                     "Replacing original files with changed versions", "Backup file: " + b + "/RExpert.reu",
+                     "Replacing original files with changed versions", "Backup file: " + BackupFile("RExpert.reu"),
                      "Removing temporary folder", "Replace procedure was performed sucessfully."}));
   EXPECT_TRUE(ReadFile(App() / "Wiz_Log.txt").starts_with("S Migration Wizard log\r\n\r\nCreated at: "));
   EXPECT_EQ(bde->ChangedFilesCount(), 3);
@@ -131,14 +129,14 @@ TEST_F(ReplaceRun, AFailedBackupCopyStopsTheRunWithEveryOriginalIntact) {
 TEST_F(ReplaceRun, AReadOnlyOriginalStopsTheRunBeforeAnyOriginalIsReplaced) {
   Write("Main.pas", kMainPas);
   Write("Main.dfm", kMainDfm);
-  ::chmod(AppFile("Main.dfm").c_str(), 0444);
+  std::filesystem::permissions(AppFile("Main.dfm"), std::filesystem::perms(0444));
   ExpectRunStopsAt<EFileError>("Main.dfm");
-  ::chmod(AppFile("Main.dfm").c_str(), 0644);
+  std::filesystem::permissions(AppFile("Main.dfm"), std::filesystem::perms(0644));
 }
 
 TEST_F(ReplaceRun, NoTemporaryFolderStopsTheRunBeforeAnyFileIsConverted) {
   Write("Main.pas", kMainPas);
-  setenv("TMPDIR", (Root() / "missing").c_str(), 1);
+  test::SetEnv(test::kTempDirVariable, (Root() / "missing").string());
   EXPECT_THROW(bde->PerformReplace(), EFileError);
   EXPECT_EQ(Read("Main.pas"), kMainPas);
   const Strings log = LogLines(App() / "Wiz_Log.txt");
@@ -285,13 +283,15 @@ TEST_F(ReplaceRun, NamesTheUndoFileCannotHoldStopTheRunNamingTheFile) {
     const char* What;
     std::string First, Second;  // converted units; the second one's name is the culprit
     std::string Why;
+    bool PosixNames;  // a name Windows cannot give a file of its own
   } cases[] = {
-      {"a line break", "Main.pas", "Line\nBreak.pas", "a line break"},
-      {"an \"=\" in a folder name", "Main.pas", "a=b/Unit2.pas", "\"=\""},
-      {"case twins", "Main.pas", "main.pas", "differs only in letter case from " + AppFile("Main.pas")},
+      {"a line break", "Main.pas", "Line\nBreak.pas", "a line break", true},
+      {"an \"=\" in a folder name", "Main.pas", "a=b/Unit2.pas", "\"=\"", false},
+      {"case twins", "Main.pas", "main.pas", "differs only in letter case from " + AppFile("Main.pas"), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
+    if (c.PosixNames && !test::kPosixFileNames) continue;
     std::filesystem::remove_all(App());
     std::filesystem::remove_all(Backup());
     Write(c.First, kMainPas);
@@ -313,6 +313,9 @@ TEST_F(ReplaceRun, NamesTheUndoFileCannotHoldStopTheRunNamingTheFile) {
 // its lock file shows that no run owns it any more.  A live run's folder, and a folder that is
 // none of a run's, stay.
 TEST_F(ReplaceRun, StagingFoldersOfKilledRunsAreRemovedByTheNextRun) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows lets no one else set the time of the live run's locked owner file";
+#endif
   namespace fs = std::filesystem;
   const fs::path killed = Tmp() / "$DS1", live = Tmp() / "$DS2", other = Tmp() / "$DS3";
   for (const fs::path& folder : {killed, live, other}) test::WriteFile(folder / "tree" / "Main.pas", "staged");

@@ -2,10 +2,14 @@
 
 #include "engine/run_journal.h"
 #include "support/errors.h"
+#include "support/path_utils.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -82,7 +86,7 @@ TEST_F(RestoreRun, LinesOfTheSameNameInAnyCaseUseTheFirstBackup) {
   Write("A.pas", "converted A");
   const std::string first = BackupOf("first", "first backup");
   const std::string second = BackupOf("second", "second backup");
-  const std::string upper = App().string() + "/A.PAS";
+  const std::string upper = AppFile("A.PAS");
   EXPECT_TRUE(bde->PerformRestore(Undo(AppFile("A.pas") + "=" + first + "\r\n" + upper + "=" + second + "\r\n")));
   EXPECT_EQ(Read("A.pas"), "first backup");
   EXPECT_EQ(ReadFile(upper), "first backup");
@@ -102,10 +106,13 @@ TEST_F(RestoreRun, AnAnsiUndoFileIsReadInTheCodePage) {
   const std::string name = "\xC3\xA9t\xC3\xA9.pas";  // "été" in UTF-8 on disk, \xE9 t \xE9 in 1252
   Write(name, "converted");
   const std::string backup = BackupOf("b", "original");
-  EXPECT_TRUE(bde->PerformRestore(Undo(App().string() + "/\xE9t\xE9.pas=" + backup + "\r\n")));
+  EXPECT_TRUE(bde->PerformRestore(Undo(App().string() + kPathDelim + "\xE9t\xE9.pas=" + backup + "\r\n")));
   EXPECT_EQ(Read(name), "original");
 }
 
+// Hostile undo files and special files: links, FIFOs and set-id bits are made with POSIX calls
+// (the Windows build's std::filesystem makes no links; Windows has neither FIFOs nor set-id bits).
+#ifndef _WIN32
 // A folder outside the fixture's root (whose TMPDIR lies inside it), removed at the end.
 class TOutsideDir {
  public:
@@ -222,6 +229,8 @@ TEST_F(RestoreRun, RestoredFilesGetNoSetIdBitsAndHardLinksOutsideStayUntouched) 
   EXPECT_EQ(ReadFile(outside.path() / "shared.txt"), "outside");
 }
 
+#endif  // _WIN32
+
 // A project moved (or copied) with its backup folder restores where its undo file now is, not
 // where the undo file's paths say it once was.
 TEST_F(RestoreRun, AMovedProjectRestoresWhereItsUndoFileIs) {
@@ -231,8 +240,11 @@ TEST_F(RestoreRun, AMovedProjectRestoresWhereItsUndoFileIs) {
   const std::string oldRoot = "/nowhere/old/place";
   BackupOf("app/sub/A.~pas", "original A");
   BackupOf("app/B.~pas", "original B");
-  ASSERT_TRUE(bde->PerformRestore(Undo(oldRoot + "/app/sub/A.pas=" + oldRoot + "/backup/app/sub/A.~pas\r\n" + oldRoot +
-                                       "/app/B.pas=" + oldRoot + "/backup/app/B.~pas\r\n")))
+  // The undo file of the same system's paths, with its separator.
+  std::string undo = oldRoot + "/app/sub/A.pas=" + oldRoot + "/backup/app/sub/A.~pas\r\n" + oldRoot + "/app/B.pas=" +
+                     oldRoot + "/backup/app/B.~pas\r\n";
+  std::replace(undo.begin(), undo.end(), '/', kPathDelim);
+  ASSERT_TRUE(bde->PerformRestore(Undo(undo)))
       << ::testing::PrintToString(bde->RestoreProblems());
   EXPECT_EQ(Read("sub/A.pas"), "original A");
   EXPECT_EQ(Read("B.pas"), "original B");
@@ -268,6 +280,28 @@ TEST_F(RestoreRun, FilesEditedSinceTheConversionAreKeptUnlessForced) {
   EXPECT_EQ(Read("Main.pas"), test::kMainPas);
   EXPECT_EQ(Read("Main.dfm"), test::kMainDfm);
   EXPECT_EQ(Read("Main.pas.~edited"), "edited after the conversion");
+}
+
+// A backup folder of the user's choice outside the project: the root is the folder whose log
+// says that its run wrote this undo file, and only a log of the user running the restore counts
+// (a log another user planted names no root).
+TEST_F(RestoreRun, ABackupFolderElsewhereRestoresIntoTheFolderItsLogNames) {
+  namespace fs = std::filesystem;
+  TOutsideDir elsewhere;
+  const fs::path backups = elsewhere.path() / "RBackup";
+  Write("A.pas", "converted A");
+  test::WriteFile(backups / "A.~pas", "original A");
+  const std::string undo = (backups / "RExpert.reu").string();
+  test::WriteFile(undo, AppFile("A.pas") + "=" + (backups / "A.~pas").string() + "\r\n");
+  Write("Wiz_Log.txt", "S log\r\n\r\nBackup file: " + undo + "\r\n\r\n");
+  if (::chown(AppFile("Wiz_Log.txt").c_str(), 4242, 4242) != 0) GTEST_SKIP() << "giving a file away needs privilege";
+  EXPECT_FALSE(bde->PerformRestore(undo));
+  ASSERT_EQ(bde->RestoreProblems().size(), 1u);
+  EXPECT_NE(bde->RestoreProblems()[0].find("lies outside"), std::string::npos) << bde->RestoreProblems()[0];
+  EXPECT_EQ(Read("A.pas"), "converted A");
+  ASSERT_EQ(::chown(AppFile("Wiz_Log.txt").c_str(), ::geteuid(), ::getegid()), 0);
+  EXPECT_TRUE(bde->PerformRestore(undo)) << ::testing::PrintToString(bde->RestoreProblems());
+  EXPECT_EQ(Read("A.pas"), "original A");
 }
 
 }  // namespace

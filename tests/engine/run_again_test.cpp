@@ -31,7 +31,7 @@ class RunAgain : public test::RunFixture {
     options.IncludeSubDirs = true;
   }
   void TearDown() override {
-    unsetenv("VEX_BEFORE_REPLACE");
+    test::UnsetEnv("VEX_BEFORE_REPLACE");
     RunFixture::TearDown();
   }
   void WriteApp() {
@@ -60,8 +60,8 @@ TEST_F(RunAgain, TheJournalRecordsEachChangedFile) {
   EXPECT_EQ(main.Size, kMainPas.size());
   EXPECT_EQ(main.OriginalHash, ContentHash(kMainPas));
   EXPECT_EQ(main.ConvertedHash, ContentHash(kMainPasConverted));
-  EXPECT_EQ(journal.Files[1].Path, "sub/Unit2.pas");
-  EXPECT_EQ(journal.Files[1].Backup, "sub/Unit2.~pas");
+  EXPECT_EQ(journal.Files[1].Path, std::string("sub") + kPathDelim + "Unit2.pas");
+  EXPECT_EQ(journal.Files[1].Backup, std::string("sub") + kPathDelim + "Unit2.~pas");
   EXPECT_EQ(journal.Files[2].ConvertedHash, ContentHash(Read("Main.dfm")));
 }
 
@@ -164,6 +164,7 @@ TEST_F(RunAgain, AFormThatSeveralUnitsNameIsConvertedOnce) {
 // the old one, by an append, or in place with the same size and a time that cannot tell.  The
 // run keeps the edit, names the file, and puts back every original it replaced before.
 TEST_F(RunAgain, AFileSavedWhileTheRunWorksIsKeptAndNothingElseChanges) {
+  if (!test::kPosixShell) GTEST_SKIP() << "the editor is played by sh commands";
   const std::string form = AppFile("Main.dfm");
   const std::string future = "@" + std::to_string(std::time(nullptr) + 3600);
   const struct {
@@ -184,9 +185,9 @@ TEST_F(RunAgain, AFileSavedWhileTheRunWorksIsKeptAndNothingElseChanges) {
     fs::last_write_time(form, fs::file_time_type::clock::now() + std::chrono::hours(1));
     std::system(("touch -m -d " + future + " '" + form + "'").c_str());
     auto before = Tree(App());
-    setenv("VEX_BEFORE_REPLACE", c.Command.c_str(), 1);
+    test::SetEnv("VEX_BEFORE_REPLACE", c.Command);
     EXPECT_FALSE(bde->PerformReplace());
-    unsetenv("VEX_BEFORE_REPLACE");
+    test::UnsetEnv("VEX_BEFORE_REPLACE");
     ASSERT_EQ(bde->FailedFiles().size(), 1u);
     EXPECT_NE(bde->FailedFiles()[0].find(form + " (changed since the run read it"), std::string::npos)
         << bde->FailedFiles()[0];

@@ -5,6 +5,7 @@
 #include "engine_fixture.h"
 
 #include "common/test_env.h"
+#include "support/path_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -19,27 +20,29 @@ namespace vex::test {
 class RunFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* old = std::getenv("TMPDIR")) FOldTmp = old;
+    if (const char* old = std::getenv(kTempDirVariable)) FOldTmp = old;
     std::filesystem::create_directories(Tmp());
-    setenv("TMPDIR", Tmp().c_str(), 1);
+    SetEnv(kTempDirVariable, Tmp().string());
     options.Dest = sdDirectory;
     options.Directory = App().string();
     options.BackupDir = Backup().string();
   }
   void TearDown() override {
     if (FOldTmp)
-      setenv("TMPDIR", FOldTmp->c_str(), 1);
+      SetEnv(kTempDirVariable, *FOldTmp);
     else
-      unsetenv("TMPDIR");
+      UnsetEnv(kTempDirVariable);
   }
 
   std::filesystem::path App() const { return FRoot.path() / "app"; }
   std::filesystem::path Backup() const { return FRoot.path() / "backup"; }
   std::filesystem::path Tmp() const { return FRoot.path() / "tmp"; }
   std::filesystem::path Root() const { return FRoot.path(); }
-  std::string AppFile(const std::string& rel) const { return (App() / rel).string(); }
-  void Write(const std::string& rel, std::string_view text) { WriteFile(App() / rel, text); }
-  std::string Read(const std::string& rel) const { return ReadFile(App() / rel); }
+  // A file below the folder, `rel` written with '/' (the native separator in the result).
+  std::string AppFile(const std::string& rel) const { return (App() / Utf8Path(rel).make_preferred()).string(); }
+  std::string BackupFile(const std::string& rel) const { return (Backup() / Utf8Path(rel).make_preferred()).string(); }
+  void Write(const std::string& rel, std::string_view text) { WriteFile(App() / Utf8Path(rel), text); }
+  std::string Read(const std::string& rel) const { return ReadFile(App() / Utf8Path(rel)); }
   bool StagingFoldersLeft() const { return !std::filesystem::is_empty(Tmp()); }
 
   // Every file below the folder but the log and the report: path -> bytes.

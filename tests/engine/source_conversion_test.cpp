@@ -1,6 +1,7 @@
 #include "engine_fixture.h"
 
 #include "common/test_env.h"
+#include "support/path_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,14 @@ TEST_F(SourceConversion, UsesClausesNameTheNewUnitsOnce) {
       {skAnyDAC, "uses uADCompClient; var Q: TADQuery;", "uses uADCompClient, Vex, StrellBase, StrellMem; var Q: TVexQuery;"},
       {skAnyDAC, "uses uADCompClient, uADStanIntf;", "uses uADCompClient, uADStanIntf, Vex, StrellBase, StrellMem;"},
       {skAnyDAC, "uses uAddress; var Q: TADQuery;", "uses uAddress; var Q: TVexQuery;"},  // no AnyDAC unit
+      // A driver link's provider class comes with its own unit, once, whichever library names it.
+      {skAnyDAC,
+       "uses uADCompClient, uADPhysMySQL; var L: TADPhysMySQLDriverLink; M: TADPhysMySQLDriverLink; "
+       "S: TFDPhysSQLiteDriverLink;",
+       "uses uADCompClient, MySQLVexProvider, SQLiteVexProvider, Vex, StrellBase, StrellMem, uADPhysMySQL; "
+       "var L: TMySQLVexProvider; M: TMySQLVexProvider; S: TSQLiteVexProvider;"},
+      {skAnyDAC, "uses uADCompClient, MySQLVexProvider; var L: TADPhysMySQLDriverLink;",
+       "uses uADCompClient, Vex, StrellBase, StrellMem, MySQLVexProvider; var L: TMySQLVexProvider;"},
       {skAnyDAC, "uses FireDAC.Stan.Intf, FireDAC.Comp.Client; var C: TFDConnection; F: TFDAutoIncField;",
        "uses FireDAC.Stan.Intf, Vex, StrellBase, StrellMem, DB, FireDAC.Comp.Client; var C: TVexConnection; F: TAutoIncField;"},
       {skADO, "uses Data.Win.ADODB;", "uses Data.Win.ADODB, Vex, StrellBase, StrellMem;"},
@@ -90,6 +99,23 @@ TEST_F(SourceConversion, UsesClausesNameTheNewUnitsOnce) {
        "interface uses DBTables, StrellBase, StrellMem; implementation uses Vex;"},
       {skBDE, "uses DBTables, Vex, StrellBase, StrellMem; var Q: TVexQuery;",
        "uses DBTables, Vex, StrellBase, StrellMem; var Q: TVexQuery;"},
+      // Units named in one branch of a conditional block: the new units go where every branch
+      // sees them, behind the first library unit outside the block, else behind the clause's
+      // last unit outside it.
+      {skIBX,
+       "uses SysUtils, {$IF CompilerVersion >= 23} IBX.IBDatabase, IBX.IBQuery, {$ELSE} IBDatabase, IBQuery, "
+       "{$IFEND} Classes; var D: TIBDatabase;",
+       "uses SysUtils, {$IF CompilerVersion >= 23} IBX.IBDatabase, IBX.IBQuery, {$ELSE} IBDatabase, IBQuery, "
+       "{$IFEND} Classes, Vex, StrellBase, StrellMem; var D: TVexConnection;"},
+      {skIBX, "uses {$IFDEF OLD} IBQuery, {$ENDIF} IBDatabase, Forms; var D: TIBDatabase;",
+       "uses {$IFDEF OLD} IBQuery, {$ENDIF} IBDatabase, Vex, StrellBase, StrellMem, Forms; var D: TVexConnection;"},
+      {skIBX, "uses Forms, {$IFDEF X} IBQuery {$ELSE} IBX.IBQuery {$ENDIF}; var Q: TIBQuery;",
+       "uses Forms, Vex, StrellBase, StrellMem, {$IFDEF X} IBQuery {$ELSE} IBX.IBQuery {$ENDIF}; var Q: TVexQuery;"},
+      {skBDE, "uses (*$IFNDEF A*) (*$IFDEF B*) DBTables, (*$ENDIF*) (*$ENDIF*) DB;",
+       "uses (*$IFNDEF A*) (*$IFDEF B*) DBTables, (*$ENDIF*) (*$ENDIF*) DB, Vex, StrellBase, StrellMem;"},
+      // With no unit outside the block, the block's own library unit is the only place.
+      {skIBX, "uses {$IFDEF X} IBQuery {$ENDIF}; var Q: TIBQuery;",
+       "uses {$IFDEF X} IBQuery, Vex, StrellBase, StrellMem {$ENDIF}; var Q: TVexQuery;"},
   };
   for (const Case& c : cases) {
     auto replacer = test::MakeKindReplacer(c.kind, options);
@@ -117,7 +143,7 @@ TEST_F(SourceConversion, SeveralKindsNameTheNewUnitsOnce) {
 
 TEST_F(SourceConversion, ResourceDirectivesNameTheFormFilesThatExist) {
   test::TempDir dir;
-  const std::string folder = dir.path().string();
+  const std::string folder = dir.path().string() + kPathDelim;
   test::WriteFile(dir.path() / "Main.DFM", "object");
   test::WriteFile(dir.path() / "Other.nfm", "object");
   test::WriteFile(dir.path() / "Main1.dfm", "object");
@@ -126,11 +152,11 @@ TEST_F(SourceConversion, ResourceDirectivesNameTheFormFilesThatExist) {
     std::string found;  // empty: no form
   };
   const Case cases[] = {
-      {"{$R *.dfm}", folder + "/Main.DFM"},
-      {"{$r *.DFM}", folder + "/Main.DFM"},
-      {"{$RESOURCE *.dfm}", folder + "/Main.DFM"},
-      {"{$R Other.nfm}", folder + "/Other.nfm"},
-      {"{$R 'sub\\Other.nfm'}", folder + "/Other.nfm"},  // a folder in the directive is not used
+      {"{$R *.dfm}", folder + "Main.DFM"},
+      {"{$r *.DFM}", folder + "Main.DFM"},
+      {"{$RESOURCE *.dfm}", folder + "Main.DFM"},
+      {"{$R Other.nfm}", folder + "Other.nfm"},
+      {"{$R 'sub\\Other.nfm'}", folder + "Other.nfm"},  // a folder in the directive is not used
       {"{$R Main1.dfm}", ""},         // the base name must be letters only
       {"{$R *.res}", ""},
       {"{$R *.dfmx}", ""},
@@ -139,7 +165,7 @@ TEST_F(SourceConversion, ResourceDirectivesNameTheFormFilesThatExist) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> forms;
-    const TConvertedText out = bde->ConvertSourceText(std::string("unit Main;\r\n") + c.directive, folder + "/Main.pas", &forms);
+    const TConvertedText out = bde->ConvertSourceText(std::string("unit Main;\r\n") + c.directive, folder + "Main.pas", &forms);
     EXPECT_EQ(out.Changes, 0) << c.directive;
     EXPECT_TRUE(out.Unchanged) << c.directive;
     if (c.found.empty())

@@ -4,6 +4,7 @@
 
 #include "common/test_env.h"
 #include "support/errors.h"
+#include "support/path_utils.h"
 
 namespace vex {
 namespace {
@@ -20,7 +21,7 @@ void ExpectModules(const TProjectInfo& info, const std::filesystem::path& dir,
   ASSERT_EQ(info.Modules.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(info.Modules[i].UnitName, expected[i].UnitName) << i;
-    EXPECT_EQ(info.Modules[i].FileName, (dir / expected[i].RelPath).lexically_normal().string()) << i;
+    EXPECT_EQ(info.Modules[i].FileName, (dir / Utf8Path(expected[i].RelPath)).lexically_normal().string()) << i;
     EXPECT_EQ(info.Modules[i].FormName, expected[i].FormName) << i;
   }
 }

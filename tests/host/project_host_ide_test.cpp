@@ -23,7 +23,7 @@ class HostIde : public ::testing::Test {
   }
   std::filesystem::path dir() const { return tmp.path(); }
   std::filesystem::path projectFile() const { return tmp.path() / "App.dpr"; }
-  std::string path(const char* rel) const { return (tmp.path() / rel).string(); }
+  std::string path(const char* rel) const { return (tmp.path() / std::filesystem::path(rel).make_preferred()).string(); }
 
   TempDir tmp;
   THostIDEServices ide;

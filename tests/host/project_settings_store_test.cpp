@@ -22,11 +22,17 @@ TEST(SettingsStore, LivesUnderTheConfigHomeOrHomeConfig) {
   TempDir tmp;
   {
     ScopedConfigHome home(tmp.path().string());
-    EXPECT_EQ(DefaultSettingsFileName(), tmp.path().string() + "/Kelvane/settings.ini");
+    EXPECT_EQ(DefaultSettingsFileName(), (tmp.path() / "Kelvane" / "settings.ini").string());
   }
   ScopedConfigHome empty("");
+#ifdef _WIN32
+  // Without APPDATA, the roaming application data folder that it names.
+  EXPECT_TRUE(std::filesystem::path(DefaultSettingsFileName()).is_absolute()) << DefaultSettingsFileName();
+  EXPECT_TRUE(DefaultSettingsFileName().ends_with("\\Kelvane\\settings.ini")) << DefaultSettingsFileName();
+#else
   const char* userHome = std::getenv("HOME");
   EXPECT_EQ(DefaultSettingsFileName(), std::string(userHome ? userHome : "") + "/.config/Kelvane/settings.ini");
+#endif
 }
 
 TEST(SettingsStore, ValuesSurviveReopeningExactly) {

@@ -26,7 +26,8 @@ std::vector<TOperation> ReadTrace(const fs::path& trace) {
   std::vector<TOperation> ops;
   std::ifstream in(trace);
   std::string n, kind, path;
-  while (std::getline(in, n, '\t') && std::getline(in, kind, '\t') && std::getline(in, path)) ops.push_back({kind, path});
+  while (std::getline(in, n, '\t') && std::getline(in, kind, '\t') && std::getline(in, path))
+    ops.push_back({kind, UnixPaths(path)});
   return ops;
 }
 

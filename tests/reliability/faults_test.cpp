@@ -120,7 +120,7 @@ TEST(Faults, StagingOnAnotherFileSystemStillReplacesAtomically) {
   EXPECT_FALSE(fs::exists(leftover.parent_path().parent_path()));
   EXPECT_FALSE(HasStagingFolder(work.path() / "app"));
   // Each original was replaced by a rename of its staged copy, none by a copy of it.
-  const std::string operations = ReadFile(trace);
+  const std::string operations = UnixPaths(ReadFile(trace));
   EXPECT_NE(operations.find("\tmkdir\t" + (work.path() / "app" / ".$DS1").string()), std::string::npos) << operations;
   for (const std::string& line : SplitLines(operations))
     EXPECT_FALSE(line.find("\tcreate\t") != std::string::npos && line.find(".vextmp") != std::string::npos &&

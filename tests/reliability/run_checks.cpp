@@ -95,10 +95,12 @@ int TChild::Wait(std::chrono::seconds timeout) {
     pid_ = -1;
   }
   if (hung) return kHung;
+  // A Windows program (under Wine) killed by the fault hook ends with the status of a kill -9.
+  if (UnderWine() && WIFEXITED(status_) && WEXITSTATUS(status_) == 137) return -1;
   return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
-std::string TChild::Output() const { return fs::exists(output_) ? ReadFile(output_) : std::string(); }
+std::string TChild::Output() const { return fs::exists(output_) ? UnixPaths(ReadFile(output_)) : std::string(); }
 
 TRunResult RunVexmigrate(const std::vector<std::string>& args, const std::vector<std::string>& env,
                          const TRunLimits& limits) {
@@ -135,7 +137,7 @@ namespace {
 
 std::map<std::string, std::string> ReadUndoFile(const fs::path& undo) {
   std::map<std::string, std::string> entries;
-  std::string text = ReadFile(undo);
+  std::string text = UnixPaths(ReadFile(undo));
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find("\r\n", start);
     std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -16,12 +17,32 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
+// The path with each '/' as the native separator.
+std::string Native(std::string path) {
+  std::replace(path.begin(), path.end(), '/', kPathDelim);
+  return path;
+}
+
 TEST(PathUtils, CombinePath) {
   struct Case { const char* folder; const char* name; const char* expected; };
   const Case cases[] = {
       {"/a", "/b", "/a/b"}, {"/a/", "b", "/a/b"}, {"", "b", "b"}, {"/a", "", "/a/"}, {"/a", "/", "/a//"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CombinePath(c.folder, c.name), c.expected) << c.folder << " + " << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(CombinePath(Native(c.folder), Native(c.name)), Native(c.expected)) << c.folder << " + " << c.name;
+}
+
+TEST(PathUtils, WindowsPathsTakeEitherSeparatorAndDriveLetters) {
+  if (kPathDelim != '\\') GTEST_SKIP() << "Windows paths";
+  EXPECT_EQ(CombinePath("C:\\app", "Main.pas"), "C:\\app\\Main.pas");
+  EXPECT_EQ(CombinePath("C:\\app/", "/Main.pas"), "C:\\app/Main.pas");
+  EXPECT_EQ(CombinePath("C:\\", "RBackup"), "C:\\RBackup");
+  EXPECT_EQ(ExtractFileName("C:\\app/sub\\Main.pas"), "Main.pas");
+  EXPECT_EQ(ExtractFilePath("C:\\app/sub\\Main.pas"), "C:\\app/sub\\");
+  EXPECT_EQ(MakeBackupFileName("D:\\x.y\\Makefile"), "D:\\x.y\\Makefile.~");
+  EXPECT_EQ(ExtractFileExt("C:\\d.x\\Main"), "");
+  EXPECT_EQ(ToNativePath("sub/lib\\Unit2.pas"), "sub\\lib\\Unit2.pas");
+  EXPECT_EQ(RelativePath("C:\\app\\sub\\Unit2.pas", "C:\\app\\"), "sub/Unit2.pas");
 }
 
 TEST(PathUtils, FileNameParts) {
@@ -33,7 +54,7 @@ TEST(PathUtils, FileNameParts) {
   EXPECT_EQ(ChangeFileExt("/d/Main.pas", ".DFM"), "/d/Main.DFM");
   EXPECT_EQ(ExtractFileName("/d/Main.pas"), "Main.pas");
   EXPECT_EQ(ExtractFilePath("/d/Main.pas"), "/d/");
-  EXPECT_EQ(ToNativePath("sub\\Unit2.pas"), "sub/Unit2.pas");
+  EXPECT_EQ(ToNativePath("sub\\Unit2.pas"), Native("sub/Unit2.pas"));
   EXPECT_EQ(RelativePath("/app/sub/Unit2.pas", "/app/"), "sub/Unit2.pas");
   EXPECT_EQ(RelativePath("/other/F.dfm", "/app/"), "../other/F.dfm");
 }
@@ -81,10 +102,10 @@ TEST(FileUtils, FoldersAreCreatedCopiedAndDeleted) {
 
 TEST(FileUtils, TempFoldersCountUpAndWritesAreAtomic) {
   TempDir dir;
-  setenv("TMPDIR", dir.path().c_str(), 1);
+  test::SetEnv(test::kTempDirVariable, dir.path().string());
   EXPECT_EQ(AllocateTempFolder("$DSX", 1), (dir.path() / "$DS1").string());
   EXPECT_EQ(AllocateTempFolder("$DS", 1), (dir.path() / "$DS2").string());
-  unsetenv("TMPDIR");
+  test::UnsetEnv(test::kTempDirVariable);
 
   fs::path f = dir.path() / "f.pas";
   EXPECT_TRUE(WriteFileAtomic(f.string(), "one"));
@@ -103,18 +124,18 @@ TEST(FileUtils, TheStagingFolderIsOnTheFileSystemOfTheFiles) {
   TempDir dir;
   const fs::path project = dir.path() / "project";
   fs::create_directories(project);
-  setenv("TMPDIR", dir.path().c_str(), 1);
+  test::SetEnv(test::kTempDirVariable, dir.path().string());
   EXPECT_EQ(AllocateStagingFolder("$DS", project.string()), (dir.path() / "$DS1").string());
-  const fs::path memory = "/dev/shm";
+  const fs::path memory = "/dev/shm";  // none on Windows
   struct stat a {}, b {};
-  if (::stat(memory.c_str(), &a) == 0 && ::stat(dir.path().c_str(), &b) == 0 && a.st_dev != b.st_dev) {
-    setenv("TMPDIR", memory.c_str(), 1);
+  if (::stat(memory.string().c_str(), &a) == 0 && ::stat(dir.path().string().c_str(), &b) == 0 && a.st_dev != b.st_dev) {
+    test::SetEnv(test::kTempDirVariable, memory.string());
     const TempDir elsewhere;
-    setenv("TMPDIR", elsewhere.path().c_str(), 1);
+    test::SetEnv(test::kTempDirVariable, elsewhere.path().string());
     EXPECT_EQ(AllocateStagingFolder("$DS", project.string()), (project / ".$DS1").string());
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
   }
-  unsetenv("TMPDIR");
+  test::UnsetEnv(test::kTempDirVariable);
   EXPECT_TRUE(IsHiddenStagingFolderName("$DS", ".$DS1F"));
   for (const char* name : {"$DS1", ".$DS", ".$DS1x", ".git"}) EXPECT_FALSE(IsHiddenStagingFolderName("$DS", name)) << name;
 }

@@ -8,8 +8,10 @@
 
 #include <csignal>
 #include <filesystem>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace vex {
 namespace {
@@ -34,8 +36,9 @@ TEST(SafeReplace, KeepsPermissionsFollowsLinksAndLeavesNoTemporaryFile) {
   fs::permissions(dir.path() / "tool.pas", fs::perms(0750));
   ASSERT_TRUE(CopyFileOver((dir.path() / "new.pas").string(), (dir.path() / "tool.pas").string()));
   EXPECT_EQ(ReadFile(dir.path() / "tool.pas"), "new");
-  EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
+  if (test::kPermissionBits) EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
 
+  if (!test::kSymbolicLinks) GTEST_SKIP() << "the rest needs symbolic links";
   WriteFile(dir.path() / "real" / "Unit1.pas", "old");
   fs::create_symlink(dir.path() / "real" / "Unit1.pas", dir.path() / "link.pas");
   ASSERT_TRUE(WriteFileAtomic((dir.path() / "link.pas").string(), "converted"));
@@ -83,9 +86,18 @@ TEST(SafeReplace, AReplacementKeepsTheOriginalsPermissionsAndLinks) {
   fs::permissions(dir.path() / "tool.pas", fs::perms(0750));
   ASSERT_TRUE(ReplaceAsARunDoes(dir.path() / "tool.pas", dir.path() / "staged" / "tool.pas", "new"));
   EXPECT_EQ(ReadFile(dir.path() / "tool.pas"), "new");
-  EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
+  if (test::kPermissionBits) EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
   EXPECT_TRUE(Names(dir.path() / "staged").empty());
 
+  WriteFile(dir.path() / "ro.pas", "keep me");
+  fs::permissions(dir.path() / "ro.pas", fs::perms(0444));
+  const std::optional<TOriginalFile> readOnly = ReadOriginalFile((dir.path() / "ro.pas").string());
+  ASSERT_TRUE(readOnly);
+  EXPECT_EQ(readOnly->Refusal, EACCES);
+  EXPECT_FALSE(ReplaceAsARunDoes(dir.path() / "ro.pas", dir.path() / "staged" / "ro.pas", "lost?"));
+  EXPECT_EQ(ReadFile(dir.path() / "ro.pas"), "keep me");
+
+  if (!test::kSymbolicLinks) GTEST_SKIP() << "the rest needs symbolic links";
   WriteFile(dir.path() / "real" / "Unit1.pas", "old");
   fs::create_symlink(dir.path() / "real" / "Unit1.pas", dir.path() / "link.pas");
   const std::optional<TOriginalFile> linked = ReadOriginalFile((dir.path() / "link.pas").string());
@@ -96,13 +108,6 @@ TEST(SafeReplace, AReplacementKeepsTheOriginalsPermissionsAndLinks) {
   EXPECT_TRUE(fs::is_symlink(dir.path() / "link.pas"));
   EXPECT_EQ(ReadFile(dir.path() / "real" / "Unit1.pas"), "converted");
 
-  WriteFile(dir.path() / "ro.pas", "keep me");
-  fs::permissions(dir.path() / "ro.pas", fs::perms(0444));
-  const std::optional<TOriginalFile> readOnly = ReadOriginalFile((dir.path() / "ro.pas").string());
-  ASSERT_TRUE(readOnly);
-  EXPECT_EQ(readOnly->Refusal, EACCES);
-  EXPECT_FALSE(ReplaceAsARunDoes(dir.path() / "ro.pas", dir.path() / "staged" / "ro.pas", "lost?"));
-  EXPECT_EQ(ReadFile(dir.path() / "ro.pas"), "keep me");
 }
 
 // A backup is a second name of the original's file; replacing the original (always by a rename)
@@ -117,6 +122,8 @@ TEST(SafeReplace, BackupKeepsTheOldBytesWhenTheOriginalIsReplaced) {
   EXPECT_EQ(ReadFile(dir.path() / "backup" / "Unit1.~pas"), "old");
   EXPECT_EQ(Names(dir.path() / "backup"), (std::vector<std::string>{"Unit1.~pas"}));
 
+
+  if (!test::kSymbolicLinks) GTEST_SKIP() << "the rest needs symbolic links";
   WriteFile(dir.path() / "real" / "Main.pas", "linked old");
   fs::create_symlink(dir.path() / "real" / "Main.pas", dir.path() / "Main.pas");
   ASSERT_TRUE(BackUpFile((dir.path() / "Main.pas").string(), (dir.path() / "backup" / "Main.~pas").string(),
@@ -144,6 +151,8 @@ TEST(FolderLock, SecondRunIsRefusedAndTheFileGoesWithTheLock) {
   TFolderLock again(dir.path().string());
 }
 
+#ifndef _WIN32
+// (On Windows the crash-safety sweep kills runs that hold the lock.)
 TEST(FolderLock, ARunKilledWhileHoldingItLeavesTheFolderFree) {
   TempDir dir;
   pid_t child = fork();
@@ -158,6 +167,7 @@ TEST(FolderLock, ARunKilledWhileHoldingItLeavesTheFolderFree) {
   EXPECT_TRUE(fs::exists(dir.path() / kLockFileName));  // left behind, but no longer held
   TFolderLock next(dir.path().string());
 }
+#endif
 
 TEST(FolderLock, UncreatableLockFileNamesTheFile) {
   TempDir dir;

@@ -86,6 +86,7 @@ TEST(TextEncoding, UnknownCodePageIsAnError) {
   EXPECT_THROW(Decode("\xE9", TTextEncoding{TEncodingKind::Default, 12345}), EEncodingError);
 }
 
+#ifndef _WIN32  // (iconv's converters take file handles; Windows' code page calls take none)
 // Out of file handles, the system cannot open a code page's converter: that is said, and the
 // code page works once handles are free again (it is not remembered as unknown).
 TEST(TextEncoding, NoFileHandlesLeftIsNotAnUnknownCodePage) {
@@ -113,6 +114,7 @@ TEST(TextEncoding, NoFileHandlesLeftIsNotAnUnknownCodePage) {
   EXPECT_NE(message.find(std::strerror(EMFILE)), std::string::npos) << "the converter opened without a file handle: " << message;
   EXPECT_EQ(Decode("\xFD", cp1254), "\xC4\xB1");  // dotless i
 }
+#endif
 
 // The one UTF-8 codec: every code point comes back through it, and a surrogate encoded on its
 // own is a sequence (UTF-16 files and undecodable bytes need it) but no valid UTF-8.

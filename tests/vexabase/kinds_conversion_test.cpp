@@ -30,12 +30,12 @@ std::map<std::string, std::string> FilesOf(const fs::path& dir) {
 }
 
 std::string ConvertArgs(std::string_view kind, const fs::path& dir) {
-  std::string args = "convert --from " + std::string(kind) + " --dir '" + dir.string() +
-                     "' --no-backup --no-log --quiet";
+  std::string args = "convert --from " + std::string(kind) + " --dir " + test::ShellQuote(dir) +
+                     " --no-backup --no-log --quiet";
   if (kind == "AnyDAC") {
     const fs::path ini = test::FixturesDir() / "anydac";
-    args += " --connection-defs '" + (ini / "connection_defs.ini").string() + "' --driver-config '" +
-            (ini / "driver_config.ini").string() + "'";
+    args += " --connection-defs " + test::ShellQuote(ini / "connection_defs.ini") + " --driver-config " +
+            test::ShellQuote(ini / "driver_config.ini");
   }
   return args;
 }
@@ -49,7 +49,7 @@ class KindsConversion : public ::testing::Test {
       const fs::path dir = Work->path() / kind;
       fs::copy(test::FixturesDir() / "kinds" / kind, dir, fs::copy_options::recursive);
       std::string out;
-      if (test::RunCommand("'" + test::VexmigrateExe().string() + "' " + ConvertArgs(kind, dir), &out) != 0)
+      if (test::RunCommand(test::ShellQuote(test::VexmigrateExe()) + " " + ConvertArgs(kind, dir), &out) != 0)
         Failures += std::string(kind) + ": " + out + "\n";
     }
   }
@@ -123,7 +123,7 @@ TEST(KindsConversionErrors, AnUnreadableBooleanStopsTheRunAndNamesTheForm) {
   test::WriteFile(dir / "OraData.dfm", form);
   const auto before = FilesOf(dir);
   std::string out;
-  EXPECT_EQ(test::RunCommand("'" + test::VexmigrateExe().string() + "' " + ConvertArgs("Pelmora", dir), &out), 1);
+  EXPECT_EQ(test::RunCommand(test::ShellQuote(test::VexmigrateExe()) + " " + ConvertArgs("Pelmora", dir), &out), 1);
   EXPECT_NE(out.find("OraData.dfm"), std::string::npos) << out;
   EXPECT_NE(out.find("'Maybe' is not a valid boolean value"), std::string::npos) << out;
   EXPECT_EQ(FilesOf(dir), before);

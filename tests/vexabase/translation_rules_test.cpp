@@ -115,8 +115,18 @@ TEST_F(TranslationRules, DatasetsKeepTheirConnectionTransactionAndMasterSource) 
         << cls;
   for (std::string_view cls : {"TIBQuery", "TIBDataSet", "TADOQuery", "TADODataSet", "TADOStoredProc", "TwwQuery"})
     EXPECT_EQ(Convert(cls, "DataSource = dsMaster", "TVexQuery"), "MasterSource = dsMaster") << cls;
+  for (std::string_view cls : {"TADQuery", "TADTable", "TADStoredProc", "TFDQuery"})
+    EXPECT_EQ(Convert(cls, "Connection = DB\nTransaction = TR\nUpdateTransaction = UTR", "TVexQuery"),
+              "Connection = DB\nTransaction = TR\nUpdateTransaction = UTR")
+        << cls;
   EXPECT_CASES(
       {"TIBTransaction", "DefaultDatabase = DB\nActive = True", "DefaultConnection = DB", "TVexTransaction"},
+      // AnyDAC and FireDAC link a connection and its transaction both ways.
+      {"TADTransaction", "Connection = DB", "DefaultConnection = DB", "TVexTransaction"},
+      {"TFDTransaction", "Connection = DB", "DefaultConnection = DB", "TVexTransaction"},
+      {"TADConnection", "Transaction = TR\nLoginPrompt = False", "DefaultTransaction = TR\nLoginPrompt = False",
+       "TVexConnection"},
+      {"TFDConnection", "Transaction = TR", "DefaultTransaction = TR", "TVexConnection"},
       // The isolation of an IBX transaction, by its parameters; unknown sets give none.
       {"TIBTransaction", "Params.Strings = (\n  'read_committed'\n  'rec_version'\n  'nowait')",
        "IsolationLevel = ilReadCommitted"},

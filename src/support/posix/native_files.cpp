@@ -1,14 +1,19 @@
 #include "support/native_files.h"
 
+#include "support/string_utils.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
 
 namespace vex::native {
+
+namespace fs = std::filesystem;
 
 static_assert(kCurrentFolder == AT_FDCWD, "kCurrentFolder is the process's folder of the *at calls");
 
@@ -30,6 +35,7 @@ void FromStat(const struct stat& st, TFileStatus& status) {
   status.Regular = S_ISREG(st.st_mode);
   status.Size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   status.Attributes = {.Mode = static_cast<unsigned>(st.st_mode & 07777), .Uid = st.st_uid, .Gid = st.st_gid};
+  status.ReadOnly = (st.st_mode & 0222) == 0;
   status.Device = static_cast<std::uint64_t>(st.st_dev);
   status.FileId = static_cast<std::uint64_t>(st.st_ino);
   status.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
@@ -88,7 +94,10 @@ bool TNativeFile::WriteAll(std::string_view bytes) {
 
 bool TNativeFile::Flush() { return ::fsync(Fd(FHandle)) == 0; }
 
-void TNativeFile::StartWriteBack() { ::sync_file_range(Fd(FHandle), 0, 0, SYNC_FILE_RANGE_WRITE); }
+bool TNativeFile::FlushLater() {
+  ::sync_file_range(Fd(FHandle), 0, 0, SYNC_FILE_RANGE_WRITE);
+  return true;
+}
 
 bool TNativeFile::TakeOverAttributes(const TFileAttributes& attributes) {
   if (::fchown(Fd(FHandle), attributes.Uid, attributes.Gid) != 0) {
@@ -114,7 +123,7 @@ int ReplaceRefusal(std::string_view path, const TFileStatus* status) {
   const std::string dest(path);
   if (status) {
     // No write permission for anyone reads as "read-only", for a privileged user too.
-    if ((status->Attributes.Mode & 0222) == 0) return EACCES;
+    if (status->ReadOnly) return EACCES;
     if (::access(dest.c_str(), W_OK) != 0) return errno;
   }
   const std::filesystem::path folder = std::filesystem::path(dest).parent_path();
@@ -140,6 +149,34 @@ bool HardLink(std::string_view existing, std::string_view link) {
 bool LinkRefused(int error) {
   return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP;
 }
+
+std::string SpellingOnDisk(std::string_view path) {
+  std::error_code ec;
+  fs::path p(path);
+  if (fs::exists(p, ec)) return std::string(path);
+  fs::path resolved = p.is_absolute() ? p.root_path() : fs::path();
+  for (const fs::path& part : p.relative_path()) {
+    fs::path exact = resolved / part;
+    if (part == "." || part == ".." || fs::exists(exact, ec)) {
+      resolved = exact;
+      continue;
+    }
+    fs::path folder = resolved.empty() ? fs::path(".") : resolved;
+    bool found = false;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (SameText(name, part.string())) {
+        resolved /= name;
+        found = true;
+        break;
+      }
+    }
+    if (!found) return std::string(path);
+  }
+  return resolved.string();
+}
+
+bool LastNameSpelledAsOnDisk(std::string_view) { return true; }
 
 std::intptr_t OpenFolderAt(std::intptr_t folder, std::string_view name, bool followLink) {
   return ::openat(Fd(folder), std::string(name).c_str(),
