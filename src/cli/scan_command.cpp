@@ -13,6 +13,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace vex {
 
@@ -21,6 +23,7 @@ namespace {
 struct TScanArgs {
   std::string Directory;
   bool IncludeSubDirs = false;
+  bool FollowLinks = false;
   std::string Project;
   int CodePage = kDefaultCodePage;
 };
@@ -32,8 +35,10 @@ void RunScan(const TScanArgs& args) {
     project.emplace(std::filesystem::absolute(args.Project).lexically_normal().string());
     use = ScanProjectKinds(args.CodePage);
   } else {
-    use = ScanFolderKinds(std::filesystem::absolute(args.Directory).lexically_normal().string(), args.IncludeSubDirs,
-                          args.CodePage);
+    std::vector<std::string> skipped;
+    use = ScanFolderKinds(std::filesystem::absolute(args.Directory).lexically_normal().string(),
+                          {args.IncludeSubDirs, args.FollowLinks}, args.CodePage, skipped);
+    for (const std::string& warning : skipped) std::cerr << "warning: " << warning << '\n';
   }
   std::cout << use.UnitCount << " unit(s) and " << use.FormCount << " form(s) scanned\n";
   const std::string suggested = SuggestedKinds(use);
@@ -62,6 +67,9 @@ void RegisterScanCommand(CLI::App& app) {
   CLI::Option* dir = cmd->add_option("--dir", args->Directory, "Folder whose units and forms are scanned")
                          ->check(CLI::ExistingDirectory);
   CLI::Option* subdirs = cmd->add_flag("--subdirs", args->IncludeSubDirs, "Include the subfolders")->needs(dir);
+  cmd->add_flag("--follow-links", args->FollowLinks,
+                "With --subdirs: follow links to folders that stay inside the folder (each folder once)")
+      ->needs(subdirs);
   CLI::Option* project = cmd->add_option("--project", args->Project, "Delphi project (.dpr or .dproj) whose units are scanned")
                              ->check(CLI::ExistingFile & ProjectFileCheck())
                              ->excludes(dir)

@@ -1,24 +1,15 @@
 #include "cli/tree_scan.h"
 
-#include "engine/expert_res.h"
+#include "engine/folder_scan.h"
 #include "expert/ide_utils.h"
 #include "support/file_utils.h"
-#include "support/folder_walk.h"
 #include "support/path_utils.h"
-#include "support/string_utils.h"
 #include "vexabase/kinds_table.h"
 #include "vexabase/vex_replacer.h"
 
 namespace vex {
 
 namespace {
-
-bool HasExtension(std::string_view Name, std::string_view A, std::string_view B) {
-  const std::string ext = ExtractFileExt(Name);
-  return SameText(ext, A) || SameText(ext, B);
-}
-bool IsUnitFile(std::string_view Name) { return HasExtension(Name, ".pas", ".dpr"); }
-bool IsFormFile(std::string_view Name) { return HasExtension(Name, ".dfm", ".nfm"); }
 
 TTreeUse Scan(const std::vector<std::string>& Units, const std::vector<std::string>& Forms, int CodePage) {
   std::vector<const TComponentReplacer*> kinds;
@@ -28,11 +19,11 @@ TTreeUse Scan(const std::vector<std::string>& Units, const std::vector<std::stri
 
 }  // namespace
 
-TTreeUse ScanFolderKinds(const std::string& Folder, bool IncludeSubDirs, int CodePage) {
-  const auto skip = [](std::string_view name) { return IsHiddenStagingFolderName(res::sTempFolderPrefix, name); };
+TTreeUse ScanFolderKinds(const std::string& Folder, const TWalkOptions& Options, int CodePage,
+                         std::vector<std::string>& Warnings) {
   std::vector<std::string> units, forms;
-  ListFolderFiles(Folder, IncludeSubDirs, IsUnitFile, skip, units);
-  ListFolderFiles(Folder, IncludeSubDirs, IsFormFile, skip, forms);
+  ScanFolder(Folder, Options, units, Warnings);
+  ScanFolderForms(Folder, Options, forms, Warnings);
   return Scan(units, forms, CodePage);
 }
 

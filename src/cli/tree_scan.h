@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/kind_scan.h"
+#include "support/folder_walk.h"
 
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@ struct TTreeUse {
   std::size_t UnitCount = 0, FormCount = 0;
 };
 
-// Folder mode: the .pas and .dpr files and the forms of the folder (and its subfolders).
-TTreeUse ScanFolderKinds(const std::string& Folder, bool IncludeSubDirs, int CodePage);
+// Folder mode: the .pas and .dpr files and the forms of the folder, walked as a run walks it
+// (ScanFolder), with one line "path: why" per entry skipped appended to Warnings.
+TTreeUse ScanFolderKinds(const std::string& Folder, const TWalkOptions& Options, int CodePage,
+                         std::vector<std::string>& Warnings);
 // Project mode: the project's units and the forms beside them.  The project must be open
 // (TCliProject).
 TTreeUse ScanProjectKinds(int CodePage);

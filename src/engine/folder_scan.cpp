@@ -12,11 +12,26 @@ bool IsUnitFile(std::string_view FileName) {
   return ext == ".PAS" || ext == ".DPR";
 }
 
+bool IsFormFile(std::string_view FileName) {
+  const std::string ext = UpperCase(ExtractFileExt(FileName));
+  return ext == ".DFM" || ext == ".NFM";
+}
+
+namespace {
+
+// What a killed run left in its staging folder is no part of the project.
+bool IsStagingFolder(std::string_view Name) { return IsHiddenStagingFolderName(res::sTempFolderPrefix, Name); }
+
+}  // namespace
+
 void ScanFolder(const std::string& Folder, const TWalkOptions& Options, std::vector<std::string>& Files,
                 std::vector<std::string>& Warnings) {
-  // What a killed run left in its staging folder is no part of the project.
-  const auto staging = [](std::string_view name) { return IsHiddenStagingFolderName(res::sTempFolderPrefix, name); };
-  ListFolderFiles(Folder, Options, IsUnitFile, staging, Files, Warnings);
+  ListFolderFiles(Folder, Options, IsUnitFile, IsStagingFolder, Files, Warnings);
+}
+
+void ScanFolderForms(const std::string& Folder, const TWalkOptions& Options, std::vector<std::string>& Files,
+                     std::vector<std::string>& Warnings) {
+  ListFolderFiles(Folder, Options, IsFormFile, IsStagingFolder, Files, Warnings);
 }
 
 }  // namespace vex

@@ -6,9 +6,9 @@
 
 #include "engine/conversion_pool.h"
 #include "engine/expert_res.h"
+#include "engine/folder_scan.h"
 #include "support/errors.h"
 #include "support/file_utils.h"
-#include "support/folder_walk.h"
 #include "support/path_utils.h"
 #include "support/string_utils.h"
 #include "support/unified_diff.h"
@@ -19,14 +19,6 @@
 namespace vex {
 
 namespace {
-
-bool IsFormFile(std::string_view FileName) {
-  const std::string ext = UpperCase(ExtractFileExt(FileName));
-  return ext == ".DFM" || ext == ".NFM";
-}
-
-// What a killed run left in its staging folder is no part of the project.
-bool IsStagingFolder(std::string_view Name) { return IsHiddenStagingFolderName(res::sTempFolderPrefix, Name); }
 
 // A patch path: relative to the target folder, with '/' as git writes it.
 std::string PatchPath(const std::string& FileName, const std::string& Folder) {
@@ -83,8 +75,9 @@ void TComponentReplacer::FinishReport() {
   const TReplaceOptions& options = FReplaceOptions;
   if (options.Dest == sdDirectory) {
     const std::unordered_set<std::string> reached(FUnitList.begin(), FUnitList.end());
-    std::vector<std::string> forms;
-    ListFolderFiles(options.Directory, options.IncludeSubDirs, IsFormFile, IsStagingFolder, forms);
+    // The walk the run made for its units; what it skipped it has named already.
+    std::vector<std::string> forms, named;
+    ScanFolderForms(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, forms, named);
     for (const std::string& form : forms)
       if (!reached.contains(form)) FReport.AddFormNotReached(form);
   }

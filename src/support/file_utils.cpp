@@ -431,9 +431,11 @@ TSinceRead CheckSinceRead(std::string_view path, const TOriginalFile& original, 
   const std::int64_t modified = original.Stamp.ModifiedNs;
   const std::int64_t tick = modified % 1'000'000'000 == 0 ? 2'000'000'000 : 50'000'000;
   if (modified + tick < original.ReadAtNs) return TSinceRead::Unchanged;
-  const std::optional<std::string> now = ReadWholeFile(path);
+  // This read is part of the check above, not an operation of its own: whether it happens
+  // depends on the clock, and the run's count of operations must not (fault injection).
+  const std::optional<TOriginalFile> now = ReadOriginalFile(path);
   if (!now) return TSinceRead::CheckFailed;
-  return ContentHash(*now) == hash ? TSinceRead::Unchanged : TSinceRead::Changed;
+  return ContentHash(now->Bytes) == hash ? TSinceRead::Unchanged : TSinceRead::Changed;
 }
 
 bool WriteReplacement(std::string_view path, std::string_view bytes, const TOriginalFile& original) {

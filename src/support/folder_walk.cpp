@@ -124,10 +124,4 @@ void ListFolderFiles(const std::string& Folder, const TWalkOptions& Options, con
   TFolderScanner(Folder, Options, Wanted, SkipFolder, Files, Warnings);
 }
 
-void ListFolderFiles(const std::string& Folder, bool IncludeSubDirs, const TNameTest& Wanted,
-                     const TNameTest& SkipFolder, std::vector<std::string>& Files) {
-  std::vector<std::string> ignored;
-  ListFolderFiles(Folder, {IncludeSubDirs, false}, Wanted, SkipFolder, Files, ignored);
-}
-
 }  // namespace vex

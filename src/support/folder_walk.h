@@ -29,9 +29,5 @@ void ListFolderFiles(const std::string& Folder, const TWalkOptions& Options,
                      const std::function<bool(std::string_view Name)>& Wanted,
                      const std::function<bool(std::string_view Name)>& SkipFolder, std::vector<std::string>& Files,
                      std::vector<std::string>& Warnings);
-// The same without links followed, the warnings dropped.
-void ListFolderFiles(const std::string& Folder, bool IncludeSubDirs,
-                     const std::function<bool(std::string_view Name)>& Wanted,
-                     const std::function<bool(std::string_view Name)>& SkipFolder, std::vector<std::string>& Files);
 
 }  // namespace vex

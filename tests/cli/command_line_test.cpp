@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace vex::test {
 namespace {
 
@@ -43,8 +45,22 @@ TEST_F(CommandLine, MessagesForTheVersionAndForMistypedOrWrongArguments) {
            TCase{"convert --from BDE --project " + pas, 2, pas.substr(1, pas.size() - 2) + " is not a Delphi project"},
            TCase{"scan --project " + pas, 2, "is not a Delphi project (.dpr or .dproj)"},
            TCase{"wizard --project " + pas, 2, "is not a Delphi project"},
+           // A report or diff never replaces a unit, form or project, the log or the way back.
+           TCase{"convert --from BDE --dir " + dir + " --report " + pas, 2,
+                 "--report: " + tmp.path().string() + "/Unit1.pas is a unit, form or project file"},
+           TCase{"convert --from BDE --dir " + dir + " --diff " + Quote(tmp.path() / "Other.DFM"), 2,
+                 "Other.DFM is a unit, form or project file"},
+           TCase{"convert --from BDE --dir " + dir + " --report " + Quote(tmp.path() / "RBackup" / "RExpert.reu"), 2,
+                 "RExpert.reu lies in the backup folder " + tmp.path().string() + "/RBackup"},
+           TCase{"convert --from BDE --dir " + dir + " --backup " + Quote(tmp.path() / "b") + " --diff " +
+                     Quote(tmp.path() / "b" / "RExpert.journal"),
+                 2, "RExpert.journal lies in the backup folder"},
+           TCase{"convert --from BDE --dir " + dir + " --report " + Quote(tmp.path() / "Wiz_Log.txt"), 2,
+                 "Wiz_Log.txt is a file the run reads or writes"},
        })
     Expect(c);
+  EXPECT_EQ(ReadFile(tmp.path() / "Unit1.pas"), "unit Unit1;\r\nend.\r\n");
+  EXPECT_FALSE(fs::exists(tmp.path() / "RBackup"));
 }
 
 // A tree that mixes kinds: scan counts units, forms and objects per kind and suggests the list;
@@ -71,6 +87,37 @@ TEST_F(CommandLine, ScanNamesTheKindsATreeUsesAndAConvertOfAnotherKindSaysSo) {
   Expect({"scan --dir " + Quote(tmp.path()), 0, "No unit or form uses the components of any source kind."});
   Expect({"convert --from Quessa --dry-run --dir " + Quote(tmp.path()), 0,
           "Nothing here uses the components of Quessa, nor of any other source kind."});
+}
+
+// A tree with two link loops, a link out of it and a FIFO named like a unit: scan, the hint of a
+// convert that matches nothing and the report's forms no unit names all walk it as the run does:
+// they end, leave the outside alone, skip the FIFO with a warning and exit 0.
+TEST_F(CommandLine, ScanHintAndReportWalkTheTreeAsTheRunDoes) {
+  const fs::path app = tmp.path() / "app", outside = tmp.path() / "outside";
+  WriteTree(app, ReadTree(Fixture("ibx_app")));
+  WriteTree(outside, ReadTree(Fixture("ibx_app")));
+  WriteFile(app / "Lone.dfm", "object Lone: TForm\r\nend\r\n");
+  fs::create_directory(app / "sub");
+  fs::create_directory_symlink("..", app / "sub" / "up");
+  fs::create_directory_symlink(".", app / "self");
+  fs::create_directory_symlink(outside, app / "ext");
+  ASSERT_EQ(::mkfifo((app / "Fifo.pas").c_str(), 0644), 0);
+  const std::string dir = Quote(app);
+  std::string out;
+  for (const char* follow : {"", " --follow-links"}) {
+    ASSERT_EQ(RunCommand(Vexmigrate("scan --subdirs --dir " + dir + follow), &out), 0) << out;
+    EXPECT_NE(out.find("2 unit(s) and 2 form(s) scanned\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("warning: " + (app / "Fifo.pas").string() + ": skipped: not a regular file"), std::string::npos)
+        << out;
+  }
+  EXPECT_NE(out.find("warning: " + (app / "ext").string() + ": skipped"), std::string::npos) << out;
+  Expect({"convert --from ADO --subdirs --dir " + dir, 0,
+          "Nothing here uses the components of ADO; it uses IBX: convert with --from IBX (see vexmigrate scan)."});
+  ASSERT_EQ(RunCommand(Vexmigrate("convert --from IBX --subdirs --follow-links --dir " + dir), &out), 0) << out;
+  const std::string report = ReadFile(app / "Wiz_Report.md");
+  EXPECT_NE(report.find("- `Lone.dfm`: no converted unit names this form"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Lone.dfm", report.find("Lone.dfm") + 1), std::string::npos) << report;
+  EXPECT_EQ(ReadTree(outside), ReadTree(Fixture("ibx_app")));
 }
 
 // Originals that would change but may not be replaced are all named before any backup is made.

@@ -282,5 +282,27 @@ TEST_F(RestoreRun, FilesEditedSinceTheConversionAreKeptUnlessForced) {
   EXPECT_EQ(Read("Main.pas.~edited"), "edited after the conversion");
 }
 
+// A backup folder of the user's choice outside the project: the root is the folder whose log
+// says that its run wrote this undo file, and only a log of the user running the restore counts
+// (a log another user planted names no root).
+TEST_F(RestoreRun, ABackupFolderElsewhereRestoresIntoTheFolderItsLogNames) {
+  namespace fs = std::filesystem;
+  TOutsideDir elsewhere;
+  const fs::path backups = elsewhere.path() / "RBackup";
+  Write("A.pas", "converted A");
+  test::WriteFile(backups / "A.~pas", "original A");
+  const std::string undo = (backups / "RExpert.reu").string();
+  test::WriteFile(undo, AppFile("A.pas") + "=" + (backups / "A.~pas").string() + "\r\n");
+  Write("Wiz_Log.txt", "S log\r\n\r\nBackup file: " + undo + "\r\n\r\n");
+  if (::chown(AppFile("Wiz_Log.txt").c_str(), 4242, 4242) != 0) GTEST_SKIP() << "giving a file away needs privilege";
+  EXPECT_FALSE(bde->PerformRestore(undo));
+  ASSERT_EQ(bde->RestoreProblems().size(), 1u);
+  EXPECT_NE(bde->RestoreProblems()[0].find("lies outside"), std::string::npos) << bde->RestoreProblems()[0];
+  EXPECT_EQ(Read("A.pas"), "converted A");
+  ASSERT_EQ(::chown(AppFile("Wiz_Log.txt").c_str(), ::geteuid(), ::getegid()), 0);
+  EXPECT_TRUE(bde->PerformRestore(undo)) << ::testing::PrintToString(bde->RestoreProblems());
+  EXPECT_EQ(Read("A.pas"), "original A");
+}
+
 }  // namespace
 }  // namespace vex
