@@ -6,6 +6,7 @@
 #include "cli/tree_scan.h"
 #include "expert/save_warning.h"
 #include "engine/expert_res.h"
+#include "engine/folder_scan.h"
 #include "support/errors.h"
 #include "support/file_utils.h"
 #include "support/native_files.h"
@@ -89,6 +90,37 @@ const CLI::Validator kRegularFile(
     },
     "FILE");
 
+namespace fs = std::filesystem;
+
+// Whether `path` lies inside `folder` (or is it), both made absolute with their links resolved.
+bool InsideFolder(const fs::path& path, const fs::path& folder) {
+  std::error_code ec;
+  const fs::path rel = fs::weakly_canonical(path, ec).lexically_relative(fs::weakly_canonical(folder, ec));
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+// A report or diff replaces whatever its path names, with no backup: a unit, form or project
+// file (of the run or not), a file the run reads, the log, or anything in the backup folder
+// (the undo file, the journal, the only copies of the originals) would be lost for good, or
+// the run could no longer be restored.  Refused before anything is done.
+void RefuseOutputOverRunFile(const char* option, const std::string& fileName, const std::vector<std::string>& runFiles,
+                             const std::string& backupDir) {
+  if (fileName.empty() || fileName == "-") return;
+  std::error_code ec;
+  const fs::path real = fs::weakly_canonical(Utf8Path(fileName), ec);
+  for (const fs::path& name : {Utf8Path(fileName), real}) {
+    const std::string ext = ExtractFileExt(name.string());
+    if (IsUnitFile(name.string()) || SameText(ext, ".dproj") || SameText(ext, ".dfm") || SameText(ext, ".nfm"))
+      throw CLI::ValidationError(option, fileName + " is a unit, form or project file: it would be overwritten");
+  }
+  for (const std::string& file : runFiles)
+    if (!file.empty() && (real == fs::weakly_canonical(Utf8Path(file), ec) || fs::equivalent(real, Utf8Path(file), ec)))
+      throw CLI::ValidationError(option, fileName + " is a file the run reads or writes: it would be overwritten");
+  if (!backupDir.empty() && InsideFolder(Utf8Path(fileName), Utf8Path(backupDir)))
+    throw CLI::ValidationError(option, fileName + " lies in the backup folder " + backupDir +
+                                           ": the undo file, the journal and the backups are kept there");
+}
+
 void RunConvert(const TConvertArgs& args) {
   const TKindList kinds = FindKinds(args.Kind);
   if (!kinds.Unknown.empty()) {
@@ -132,6 +164,15 @@ void RunConvert(const TConvertArgs& args) {
   options.ReportFileName = args.ReportFileName == "-" ? args.ReportFileName : AbsolutePath(args.ReportFileName);
   options.CollectDiff = args.Diff;
   options.SkipMissing = args.SkipMissing;
+  // Units, forms and projects are told by their names; the other files the run reads or writes:
+  std::vector<std::string> runFiles = {CombinePath(targetFolder, res::sLogFileName), options.ConnectionDefFileName,
+                                       options.DriverConfFileName};
+  RefuseOutputOverRunFile("--report", options.ReportFileName, runFiles, options.BackupDir);
+  if (args.Diff) {
+    runFiles.push_back(options.ReportFileName);
+    RefuseOutputOverRunFile("--diff", args.DiffFileName == "-" ? args.DiffFileName : AbsolutePath(args.DiffFileName),
+                            runFiles, options.BackupDir);
+  }
   const bool diffToStdout = args.Diff && (args.DiffFileName.empty() || args.DiffFileName == "-");
   const bool reportToStdout = args.ReportFileName == "-";
   // Standard output carries the diff or the report when they go there; the rest goes to stderr.
@@ -188,7 +229,7 @@ void RunConvert(const TConvertArgs& args) {
     }
   }
   if (replaced || args.DryRun) {
-    if (reportToStdout) std::cout << replacer.Report().Markdown();
+    if (reportToStdout) std::cout << replacer.Report().Text();
     if (diffToStdout) std::cout << replacer.Diff();
     // A review copy, written again by the next run: not flushed on its own.
     if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff(), TFlush::Later))

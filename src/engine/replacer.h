@@ -7,6 +7,7 @@
 #include "engine/migration_report.h"
 #include "engine/replace_options.h"
 #include "forms/binary_form.h"
+#include "forms/form_parser.h"
 #include "support/string_utils.h"
 #include "support/text_encoding.h"
 
@@ -25,15 +26,14 @@
 
 namespace vex {
 
-class TFormParser;
 class TTextSplicer;
 struct TFileConversion;
 
-// Creates a replacer's form parser; the kinds table passes the Vexabase one.
-using TFormParserClass = std::unique_ptr<TFormParser> (*)();
+// Creates a replacer's form parser with its setup; the kinds table passes the Vexabase one.
+using TFormParserClass = std::unique_ptr<TFormParser> (*)(TFormParserSetup);
 template <class TParser>
-std::unique_ptr<TFormParser> MakeFormParser() {
-  return std::make_unique<TParser>();
+std::unique_ptr<TFormParser> MakeFormParser(TFormParserSetup Setup) {
+  return std::make_unique<TParser>(std::move(Setup));
 }
 
 // The modules of the project open in the IDE, as the replace run sees them in project mode.
@@ -78,9 +78,15 @@ struct TUsesRule {
   std::string MainUnit;                   // a clause that names it always gets the new units behind it
   std::vector<std::string> NewUnits;      // in the order they are written
   std::vector<std::string> LibraryUnits;  // the kind's own units; "X*" stands for every unit beginning with X
+  // New classes declared outside the new units, each with its unit: a unit whose code comes to
+  // name the class gets that unit too, before the new units.
+  std::vector<std::pair<std::string, std::string>> ClassUnits;
 
   bool IsMainUnit(std::string_view Unit) const;
   bool IsLibraryUnit(std::string_view Unit) const;
+  void AddClassUnit(std::string_view NewClass, std::string_view Unit);
+  // The unit of ClassUnits that declares the class, or null.
+  const std::string* ClassUnitOf(std::string_view NewClass) const;
 };
 
 // A unit or form file as read: its encoding and its text (UTF-8).
@@ -149,8 +155,10 @@ class TComponentReplacer {
   TConvertedText ConvertFormText(std::string_view Text, TFormParser& Parser) const;
   // The same, recording each converted object and what became of its properties in Report.
   TConvertedText ConvertFormText(std::string_view Text, TFormParser& Parser, TFileReport* Report) const;
-  // A new form parser of the replacer's class, set up as its own: alias lookup, AnyDAC files.
-  std::unique_ptr<TFormParser> MakeFormParser() const;
+  // A new form parser of the replacer's class with its setup: the run's alias lookup and the
+  // options' AnyDAC files as they stand.
+  std::unique_ptr<TFormParser> MakeFormParser();
+  TFormParserSetup FormParserSetup();
   // Converts a unit; form files that its resource directives name are appended to FormFiles.
   TConvertedText ConvertSourceText(std::string_view Text, std::string_view SourceFileName,
                                    std::vector<std::string>* FormFiles = nullptr, TFileReport* Report = nullptr);

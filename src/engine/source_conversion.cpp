@@ -9,6 +9,7 @@
 #include "support/path_utils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <unordered_set>
 
@@ -57,18 +58,36 @@ std::string FindFormFile(const std::string& form, std::string_view directive) {
 // converted before, or names a new unit by hand) is not named again.
 class TUsesClauses {
  public:
-  explicit TUsesClauses(const std::vector<TUsesRule>& Rules) : FRules(Rules), FAnchors(Rules.size()) {}
+  explicit TUsesClauses(const std::vector<TUsesRule>& Rules)
+      : FRules(Rules), FAnchors(Rules.size()), FClassUnits(Rules.size()) {}
 
   bool InClause() const { return FInClause; }
   void BeginClause() {
     FInClause = true;
     FExpectName = true;
+    FDepth = 0;
+    FLastOutside.reset();
     ++FClause;
+  }
+  // A compiler directive inside the clause: it stands between unit names, and those inside a
+  // conditional block are named by one branch only.
+  void Directive(std::string_view Comment) {
+    EndName();
+    FExpectName = true;
+    const std::size_t start = Comment.find('$') + 1;
+    std::size_t end = start;
+    while (end < Comment.size() && std::isalpha(static_cast<unsigned char>(Comment[end]))) ++end;
+    const std::string name = UpperCase(Comment.substr(start, end - start));
+    if (name == "IF" || name == "IFDEF" || name == "IFNDEF" || name == "IFOPT")
+      ++FDepth;
+    else if ((name == "ENDIF" || name == "IFEND") && FDepth > 0)
+      --FDepth;
   }
   // A unit name is an identifier, or identifiers joined by dots (a unit scope name); what
   // follows it up to the next comma ("in 'File.pas'") is no part of it.
   void Identifier(std::string_view Lexeme, std::size_t OutputEnd) {
     if (FExpectName || FAfterDot) {
+      if (FName.empty()) FNameConditional = FDepth > 0;
       if (FAfterDot) FName += '.';
       FName += Lexeme;
       FNameEnd = OutputEnd;
@@ -87,6 +106,15 @@ class TUsesClauses {
   void EndClause() {
     EndName();
     FInClause = false;
+    for (TAnchor& anchor : FAnchors)
+      if (anchor.Clause == FClause) anchor.Outside = FLastOutside;
+  }
+  // The unit's code came to name a new class: the unit declaring it, if no new unit does.
+  void NewClass(std::string_view Class) {
+    for (std::size_t r = 0; r < FRules.size(); ++r)
+      if (const std::string* unit = FRules[r].ClassUnitOf(Class);
+          unit && std::find(FClassUnits[r].begin(), FClassUnits[r].end(), unit) == FClassUnits[r].end())
+        FClassUnits[r].push_back(unit);
   }
 
   // The text to insert after each anchor (output offset, text), in output order, once the
@@ -102,12 +130,13 @@ class TUsesClauses {
       auto add = [&](const std::string& unit) {
         if (FNamed.insert(UpperCase(unit)).second) (text += ", ") += unit;
       };
+      for (const std::string* unit : FClassUnits[r]) add(*unit);
       for (const std::string& unit : FRules[r].NewUnits) add(unit);
       if (NeedsDB && !dbNamed) {
         add("DB");
         dbNamed = true;
       }
-      if (!text.empty()) insertions.emplace_back(anchor.Main ? *anchor.Main : *anchor.Library, std::move(text));
+      if (!text.empty()) insertions.emplace_back(anchor.Place(), std::move(text));
     }
     std::stable_sort(insertions.begin(), insertions.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -116,11 +145,18 @@ class TUsesClauses {
 
  private:
   // Where a rule's new units go: in the first clause that names a unit of its library, behind
-  // the main unit when that clause names it, else behind the first unit of the library.
+  // the main unit when that clause names it, else behind the first unit of the library.  Units
+  // named inside a conditional block count only when the clause has no other place: the new
+  // units then go behind the clause's last unit outside any block, so that every branch sees
+  // them.
   struct TAnchor {
     int Clause = 0;  // 0: no clause names a unit of the library
-    std::optional<std::size_t> Main, Library;
-    bool MainNamed = false;  // in any clause
+    std::optional<std::size_t> Main, Library;  // outside conditional blocks
+    std::optional<std::size_t> Conditional;    // behind the first unit of the library in a block
+    std::optional<std::size_t> Outside;        // behind the clause's last unit outside blocks
+    bool MainNamed = false;                    // in any clause
+
+    std::size_t Place() const { return *(Main ? Main : Library ? Library : Outside ? Outside : Conditional); }
   };
 
   void EndName() {
@@ -132,9 +168,14 @@ class TUsesClauses {
         anchor.MainNamed = anchor.MainNamed || main;
         if (anchor.Clause == 0) anchor.Clause = FClause;
         if (anchor.Clause != FClause) continue;
+        if (FNameConditional) {
+          if (!anchor.Conditional) anchor.Conditional = FNameEnd;
+          continue;
+        }
         if (main && !anchor.Main) anchor.Main = FNameEnd;
         if (!anchor.Library) anchor.Library = FNameEnd;
       }
+      if (!FNameConditional) FLastOutside = FNameEnd;
       FNamed.insert(UpperCase(FName));
     }
     FName.clear();
@@ -143,9 +184,13 @@ class TUsesClauses {
 
   const std::vector<TUsesRule>& FRules;
   std::vector<TAnchor> FAnchors;
+  std::vector<std::vector<const std::string*>> FClassUnits;  // per rule, in the order the code names them
   std::unordered_set<std::string> FNamed;  // every unit any clause names, upper-cased
   int FClause = 0;
+  int FDepth = 0;                          // conditional blocks open in the clause
+  std::optional<std::size_t> FLastOutside;  // behind the clause's last unit outside blocks
   bool FInClause = false, FExpectName = false, FAfterDot = false, FNameDone = false;
+  bool FNameConditional = false;  // the unit name being read stands in a conditional block
   std::string FName;        // the unit name being read
   std::size_t FNameEnd = 0;  // output offset behind it
 };
@@ -168,7 +213,9 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
     bool changed = false;
     switch (code) {
       case LexComment:
-        if (StartsWithText(lexeme, "{$R ") || StartsWithText(lexeme, "{$RESOURCE ")) {
+        if (uses.InClause() && (lexeme.starts_with("{$") || lexeme.starts_with("(*$"))) {
+          uses.Directive(lexeme);
+        } else if (StartsWithText(lexeme, "{$R ") || StartsWithText(lexeme, "{$RESOURCE ")) {
           // A resource directive is never changed; the form it names is converted too.
           if (const std::string form = FormFileOfDirective(lexeme, SourceFileName); !form.empty() && FormFiles) {
             const std::string found = FindFormFile(form, lexeme);
@@ -200,6 +247,7 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
           if (Report) Report->AddReplacement(lexeme, replaced, lines.LineOf(lexer.PrevPos()));
           changed = true;
           codeChanged = true;
+          if (!pair->IsField) uses.NewClass(pair->NewName);
           fieldsChanged = fieldsChanged || pair->IsField;
           ++result.Changes;
         }

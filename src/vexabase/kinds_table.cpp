@@ -183,6 +183,11 @@ std::span<const TClassPair> KindFieldPairs(int kind) {
   }
 }
 
+std::string_view ProviderUnitOf(std::string_view NewClass) {
+  if (!NewClass.starts_with('T') || !NewClass.ends_with("VexProvider")) return {};
+  return NewClass.substr(1);
+}
+
 std::optional<std::string_view> AnyDACClassOf(std::string_view FireDACClass) {
   if (!FireDACClass.starts_with("TFD")) return std::nullopt;
   const std::vector<std::string>& fireDAC = FireDACNames().Names;

@@ -44,6 +44,10 @@ std::vector<TClassPair> KindPairs(int kind);
 // unit that stands for it in a converted application.
 std::span<const TClassPair> KindFieldPairs(int kind);
 
+// The unit that declares a Vexabase provider class (TMySQLVexProvider in MySQLVexProvider, the
+// unit the Rovandi kind adds), or empty for any other class.
+std::string_view ProviderUnitOf(std::string_view NewClass);
+
 // The AnyDAC class whose translations a FireDAC class shares (TFDQuery gives TADQuery).
 std::optional<std::string_view> AnyDACClassOf(std::string_view FireDACClass);
 

@@ -53,7 +53,10 @@ void AddKind(TComponentReplacer& Replacer, int Kind) {
   for (std::string_view unit : def.LibraryUnits)
     if (std::find(rule.LibraryUnits.begin(), rule.LibraryUnits.end(), unit) == rule.LibraryUnits.end())
       rule.LibraryUnits.emplace_back(unit);
-  for (const TClassPair& pair : KindPairs(Kind)) Replacer.AddReplacePair(pair.OldClass, pair.NewClass);
+  for (const TClassPair& pair : KindPairs(Kind)) {
+    Replacer.AddReplacePair(pair.OldClass, pair.NewClass);
+    if (const std::string_view unit = ProviderUnitOf(pair.NewClass); !unit.empty()) rule.AddClassUnit(pair.NewClass, unit);
+  }
   for (const TClassPair& pair : KindFieldPairs(Kind)) {
     const TTargetClass* standard = FindStandardFieldClass(pair.NewClass);
     assert(standard && "every field pair names a standard field class");

@@ -331,6 +331,15 @@ constexpr TRuleRow kGroup46[] = {
                 .NeedsValue = true},
 };
 
+// ---- The connection-transaction links of AnyDAC objects ----
+
+constexpr TRuleRow kGroup53[] = {
+    {"", "Transaction", Exact, Replace, AsIs, "DefaultTransaction"},
+};
+constexpr TRuleRow kGroup54[] = {
+    {"", "Connection", Exact, Replace, AsIs, "DefaultConnection"},
+};
+
 constexpr TRuleGroup kRuleGroups[] = {
     {1, "", Exact, "DatabaseName", "", false, kGroup1},
     {2, "TIBDatabase", Exact, "", "InterBase", true, kGroup2},
@@ -388,6 +397,8 @@ constexpr TRuleGroup kRuleGroups[] = {
     {44, "TADMetaInfoQuery", Exact, "MetaInfoKind", "", false, kGroup44},
     {45, "TADDataMove", Exact, "", "", false, kGroup45},
     {46, "TADEventAlerter", Exact, "", "", false, kGroup46},
+    {53, "TADConnection", Exact, "Transaction", "", false, kGroup53},
+    {54, "TADTransaction", Exact, "Connection", "", false, kGroup54},
 };
 
 constexpr TNumericType kNumericTypes[] = {

@@ -45,8 +45,22 @@ TEST_F(CommandLine, MessagesForTheVersionAndForMistypedOrWrongArguments) {
            TCase{"convert --from BDE --project " + pas, 2, pas.substr(1, pas.size() - 2) + " is not a Delphi project"},
            TCase{"scan --project " + pas, 2, "is not a Delphi project (.dpr or .dproj)"},
            TCase{"wizard --project " + pas, 2, "is not a Delphi project"},
+           // A report or diff never replaces a unit, form or project, the log or the way back.
+           TCase{"convert --from BDE --dir " + dir + " --report " + pas, 2,
+                 "--report: " + tmp.path().string() + "/Unit1.pas is a unit, form or project file"},
+           TCase{"convert --from BDE --dir " + dir + " --diff " + Quote(tmp.path() / "Other.DFM"), 2,
+                 "Other.DFM is a unit, form or project file"},
+           TCase{"convert --from BDE --dir " + dir + " --report " + Quote(tmp.path() / "RBackup" / "RExpert.reu"), 2,
+                 "RExpert.reu lies in the backup folder " + tmp.path().string() + "/RBackup"},
+           TCase{"convert --from BDE --dir " + dir + " --backup " + Quote(tmp.path() / "b") + " --diff " +
+                     Quote(tmp.path() / "b" / "RExpert.journal"),
+                 2, "RExpert.journal lies in the backup folder"},
+           TCase{"convert --from BDE --dir " + dir + " --report " + Quote(tmp.path() / "Wiz_Log.txt"), 2,
+                 "Wiz_Log.txt is a file the run reads or writes"},
        })
     Expect(c);
+  EXPECT_EQ(ReadFile(tmp.path() / "Unit1.pas"), "unit Unit1;\r\nend.\r\n");
+  EXPECT_FALSE(fs::exists(tmp.path() / "RBackup"));
 }
 
 // A tree that mixes kinds: scan counts units, forms and objects per kind and suggests the list;

@@ -52,7 +52,9 @@ void Count(TLinkCount& count, bool named, bool kept, std::string& lost, const st
 
 void TConnectionLinks::Add(const TConnectionLinks& other) {
   for (auto [mine, theirs] : {std::pair{&Connection, &other.Connection}, {&Transaction, &other.Transaction},
-                              {&MasterSource, &other.MasterSource}, {&DefaultConnection, &other.DefaultConnection}}) {
+                              {&UpdateTransaction, &other.UpdateTransaction}, {&MasterSource, &other.MasterSource},
+                              {&DefaultConnection, &other.DefaultConnection},
+                              {&DefaultTransaction, &other.DefaultTransaction}}) {
     mine->Named += theirs->Named;
     mine->Kept += theirs->Kept;
   }
@@ -81,13 +83,18 @@ TConnectionLinks CountConnectionLinks(const std::string& fileName, const std::st
             links.Lost, where, "connection");
       Count(links.Transaction, Names(before, "Transaction"), Names(*after, "Transaction"), links.Lost, where,
             "transaction");
+      Count(links.UpdateTransaction, Names(before, "UpdateTransaction"), Names(*after, "UpdateTransaction"),
+            links.Lost, where, "update transaction");
       Count(links.MasterSource, NamesAny(before, {"DataSource", "MasterSource"}), Names(*after, "MasterSource"),
             links.Lost, where, "master source");
     } else if (cls == "TVexTransaction") {
-      Count(links.DefaultConnection, NamesAny(before, {"DefaultDatabase", "DefaultConnection"}),
+      // An AnyDAC transaction names its connection as Connection.
+      Count(links.DefaultConnection, NamesAny(before, {"DefaultDatabase", "DefaultConnection", "Connection"}),
             Names(*after, "DefaultConnection"), links.Lost, where, "connection");
     } else if (cls == "TVexConnection") {
       ++links.Connections;
+      Count(links.DefaultTransaction, NamesAny(before, {"Transaction", "DefaultTransaction"}),
+            Names(*after, "DefaultTransaction"), links.Lost, where, "transaction");
       if (NamesAny(*after, {"Server", "Database", "ConnectString"})) continue;
       ++links.WithoutServerOrDatabase;
       // Set at run time: the source names nothing to connect to either.
@@ -101,8 +108,10 @@ TConnectionLinks CountConnectionLinks(const std::string& fileName, const std::st
 std::string Describe(const TConnectionLinks& links) {
   const auto pair = [](const TLinkCount& c) { return std::to_string(c.Kept) + " of " + std::to_string(c.Named); };
   return "datasets keeping their connection " + pair(links.Connection) + ", transaction " + pair(links.Transaction) +
-         ", master source " + pair(links.MasterSource) + "; transactions keeping their connection " +
-         pair(links.DefaultConnection) + "; connections without server or database " +
+         ", update transaction " + pair(links.UpdateTransaction) + ", master source " + pair(links.MasterSource) +
+         "; transactions keeping their connection " + pair(links.DefaultConnection) +
+         "; connections keeping their transaction " + pair(links.DefaultTransaction) +
+         "; connections without server or database " +
          std::to_string(links.WithoutServerOrDatabase) + " of " + std::to_string(links.Connections) + " (" +
          std::to_string(links.NoneInTheSource) + " named none in the source either)";
 }

@@ -80,6 +80,14 @@ TEST_F(SourceConversion, UsesClausesNameTheNewUnitsOnce) {
       {skAnyDAC, "uses uADCompClient; var Q: TADQuery;", "uses uADCompClient, Vex, StrellBase, StrellMem; var Q: TVexQuery;"},
       {skAnyDAC, "uses uADCompClient, uADStanIntf;", "uses uADCompClient, uADStanIntf, Vex, StrellBase, StrellMem;"},
       {skAnyDAC, "uses uAddress; var Q: TADQuery;", "uses uAddress; var Q: TVexQuery;"},  // no AnyDAC unit
+      // A driver link's provider class comes with its own unit, once, whichever library names it.
+      {skAnyDAC,
+       "uses uADCompClient, uADPhysMySQL; var L: TADPhysMySQLDriverLink; M: TADPhysMySQLDriverLink; "
+       "S: TFDPhysSQLiteDriverLink;",
+       "uses uADCompClient, MySQLVexProvider, SQLiteVexProvider, Vex, StrellBase, StrellMem, uADPhysMySQL; "
+       "var L: TMySQLVexProvider; M: TMySQLVexProvider; S: TSQLiteVexProvider;"},
+      {skAnyDAC, "uses uADCompClient, MySQLVexProvider; var L: TADPhysMySQLDriverLink;",
+       "uses uADCompClient, Vex, StrellBase, StrellMem, MySQLVexProvider; var L: TMySQLVexProvider;"},
       {skAnyDAC, "uses FireDAC.Stan.Intf, FireDAC.Comp.Client; var C: TFDConnection; F: TFDAutoIncField;",
        "uses FireDAC.Stan.Intf, Vex, StrellBase, StrellMem, DB, FireDAC.Comp.Client; var C: TVexConnection; F: TAutoIncField;"},
       {skADO, "uses Data.Win.ADODB;", "uses Data.Win.ADODB, Vex, StrellBase, StrellMem;"},
@@ -91,6 +99,23 @@ TEST_F(SourceConversion, UsesClausesNameTheNewUnitsOnce) {
        "interface uses DBTables, StrellBase, StrellMem; implementation uses Vex;"},
       {skBDE, "uses DBTables, Vex, StrellBase, StrellMem; var Q: TVexQuery;",
        "uses DBTables, Vex, StrellBase, StrellMem; var Q: TVexQuery;"},
+      // Units named in one branch of a conditional block: the new units go where every branch
+      // sees them, behind the first library unit outside the block, else behind the clause's
+      // last unit outside it.
+      {skIBX,
+       "uses SysUtils, {$IF CompilerVersion >= 23} IBX.IBDatabase, IBX.IBQuery, {$ELSE} IBDatabase, IBQuery, "
+       "{$IFEND} Classes; var D: TIBDatabase;",
+       "uses SysUtils, {$IF CompilerVersion >= 23} IBX.IBDatabase, IBX.IBQuery, {$ELSE} IBDatabase, IBQuery, "
+       "{$IFEND} Classes, Vex, StrellBase, StrellMem; var D: TVexConnection;"},
+      {skIBX, "uses {$IFDEF OLD} IBQuery, {$ENDIF} IBDatabase, Forms; var D: TIBDatabase;",
+       "uses {$IFDEF OLD} IBQuery, {$ENDIF} IBDatabase, Vex, StrellBase, StrellMem, Forms; var D: TVexConnection;"},
+      {skIBX, "uses Forms, {$IFDEF X} IBQuery {$ELSE} IBX.IBQuery {$ENDIF}; var Q: TIBQuery;",
+       "uses Forms, Vex, StrellBase, StrellMem, {$IFDEF X} IBQuery {$ELSE} IBX.IBQuery {$ENDIF}; var Q: TVexQuery;"},
+      {skBDE, "uses (*$IFNDEF A*) (*$IFDEF B*) DBTables, (*$ENDIF*) (*$ENDIF*) DB;",
+       "uses (*$IFNDEF A*) (*$IFDEF B*) DBTables, (*$ENDIF*) (*$ENDIF*) DB, Vex, StrellBase, StrellMem;"},
+      // With no unit outside the block, the block's own library unit is the only place.
+      {skIBX, "uses {$IFDEF X} IBQuery {$ENDIF}; var Q: TIBQuery;",
+       "uses {$IFDEF X} IBQuery, Vex, StrellBase, StrellMem {$ENDIF}; var Q: TVexQuery;"},
   };
   for (const Case& c : cases) {
     auto replacer = test::MakeKindReplacer(c.kind, options);

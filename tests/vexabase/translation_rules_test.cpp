@@ -29,7 +29,7 @@ class TranslationRules : public ::testing::Test {
 
  public:
   TranslationRules() {
-    Parser.OnGetPropertyValue = [](std::string_view, std::string_view alias) {
+    Parser.Setup.OnGetPropertyValue = [](std::string_view, std::string_view alias) {
       return alias == "SALES" ? std::string("SalesDb") : std::string();
     };
   }
@@ -115,8 +115,18 @@ TEST_F(TranslationRules, DatasetsKeepTheirConnectionTransactionAndMasterSource) 
         << cls;
   for (std::string_view cls : {"TIBQuery", "TIBDataSet", "TADOQuery", "TADODataSet", "TADOStoredProc", "TwwQuery"})
     EXPECT_EQ(Convert(cls, "DataSource = dsMaster", "TVexQuery"), "MasterSource = dsMaster") << cls;
+  for (std::string_view cls : {"TADQuery", "TADTable", "TADStoredProc", "TFDQuery"})
+    EXPECT_EQ(Convert(cls, "Connection = DB\nTransaction = TR\nUpdateTransaction = UTR", "TVexQuery"),
+              "Connection = DB\nTransaction = TR\nUpdateTransaction = UTR")
+        << cls;
   EXPECT_CASES(
       {"TIBTransaction", "DefaultDatabase = DB\nActive = True", "DefaultConnection = DB", "TVexTransaction"},
+      // AnyDAC and FireDAC link a connection and its transaction both ways.
+      {"TADTransaction", "Connection = DB", "DefaultConnection = DB", "TVexTransaction"},
+      {"TFDTransaction", "Connection = DB", "DefaultConnection = DB", "TVexTransaction"},
+      {"TADConnection", "Transaction = TR\nLoginPrompt = False", "DefaultTransaction = TR\nLoginPrompt = False",
+       "TVexConnection"},
+      {"TFDConnection", "Transaction = TR", "DefaultTransaction = TR", "TVexConnection"},
       // The isolation of an IBX transaction, by its parameters; unknown sets give none.
       {"TIBTransaction", "Params.Strings = (\n  'read_committed'\n  'rec_version'\n  'nowait')",
        "IsolationLevel = ilReadCommitted"},
@@ -443,12 +453,12 @@ TEST_F(TranslationRules, AnyDacConnectionDefinitionFiles) {
   const std::string list = "Params.Strings = (\n  'ConnectionDef=Main'\n  'Database=ignored')";
   // Without files the definition yields nothing, and the form's own lines are gone too.
   EXPECT_EQ(Convert("TADConnection", list), "");
-  Parser.ConnectionDefFileName = (test::FixturesDir() / "anydac" / "connection_defs.ini").string();
+  Parser.Setup.ConnectionDefFileName = (test::FixturesDir() / "anydac" / "connection_defs.ini").string();
   EXPECT_EQ(Convert("TADConnection", list),
             "ProviderName = 'PostgreSQL'\nDatabase = 'sales'\nServer = 'db.example.com'\n"
             "Username = 'o''brien'\nPassword = 's3cret'");
   // The driver configuration's section adds its entries after the definition's.
-  Parser.DriverConfFileName = (test::FixturesDir() / "anydac" / "driver_config.ini").string();
+  Parser.Setup.DriverConfFileName = (test::FixturesDir() / "anydac" / "driver_config.ini").string();
   EXPECT_EQ(Convert("TADConnection", list),
             "ProviderName = 'PostgreSQL'\nDatabase = 'sales'\nServer = 'db.example.com'\n"
             "Port = 5433\nUsername = 'o''brien'\nPassword = 's3cret'\n"
