@@ -208,13 +208,20 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   auto refuse = [this](std::string_view file, const std::string& cause) {
     FRestoreProblems.push_back(std::string(file) + ": " + cause);
   };
+  // Every line of an undo file names a file and its backup: a file with a line that does not
+  // is another file, named once, whatever its size.
+  if (const auto bad = std::find_if(FUnitList.begin(), FUnitList.end(),
+                                    [](const std::string& line) { return line.find('=') == std::string::npos; });
+      bad != FUnitList.end()) {
+    refuse(undoPath, "not an undo file: line " + std::to_string(bad - FUnitList.begin() + 1) +
+                         " has no \"=\" between the file and its backup");
+    return false;
+  }
 
-  // Each name restores the backup of its first line (names compared without regard to case);
-  // a line without "=" has no name, and no backup.
+  // Each name restores the backup of its first line (names compared without regard to case).
   std::unordered_map<std::string_view, std::string_view, TTextHash, TSameText> firstBackup;
   std::vector<std::string_view> backups;
   for (const std::string& line : FUnitList) {
-    if (line.find('=') == std::string::npos) continue;
     if (firstBackup.try_emplace(TNameValueList::NameOf(line), TNameValueList::ValueOf(line)).second)
       backups.push_back(TNameValueList::ValueOf(line));
   }
@@ -251,10 +258,6 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   std::optional<std::string> checkedFolder;  // the folder whose write permission folderRefusal holds
   int folderRefusal = 0;
   for (const std::string& line : FUnitList) {
-    if (line.find('=') == std::string::npos) {
-      refuse(line, "no \"=\" between the file and its backup");
-      continue;
-    }
     const std::string_view target = TNameValueList::NameOf(line);
     const std::string_view backup = firstBackup.at(target);
     const std::optional<std::string> rel = Below(target, writtenRoot);

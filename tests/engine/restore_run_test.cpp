@@ -61,6 +61,14 @@ TEST_F(RestoreRun, AMissingBackupOrAMalformedLineRestoresNothing) {
   }
 }
 
+// A file that is not an undo file (a unit given by mistake) is named once, not once per line.
+TEST_F(RestoreRun, AFileThatIsNoUndoFileIsNamedOnce) {
+  const std::string aUnit = Undo("unit A;\r\ninterface\r\nimplementation\r\nend.\r\n");
+  EXPECT_FALSE(bde->PerformRestore(aUnit));
+  EXPECT_EQ(bde->RestoreProblems(),
+            std::vector<std::string>{aUnit + ": not an undo file: line 1 has no \"=\" between the file and its backup"});
+}
+
 // The undo file of a run that changed nothing, or of a run whose journal says that it replaced
 // nothing or was restored already.
 TEST_F(RestoreRun, NothingToRestoreSucceedsAndCopiesNothing) {
