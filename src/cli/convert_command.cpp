@@ -229,7 +229,7 @@ void RunConvert(const TConvertArgs& args) {
     }
   }
   if (replaced || args.DryRun) {
-    if (reportToStdout) std::cout << replacer.Report().Markdown();
+    if (reportToStdout) std::cout << replacer.Report().Text();
     if (diffToStdout) std::cout << replacer.Diff();
     // A review copy, written again by the next run: not flushed on its own.
     if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff(), TFlush::Later))

@@ -110,8 +110,8 @@ void ToText(const TToTextArgs& args) {
 // is named after the root object's class in upper case, as the IDE names form resources.
 void ToBinary(const TToBinaryArgs& args) {
   const std::string bytes = ReadInput(args.In);
-  const auto [kind, body] = SplitByteOrderMark(bytes);
-  const std::string text = OnFile(args.In, [&] { return Decode(body, {kind, args.CodePage}); });
+  const TMarkedBytes marked = SplitByteOrderMark(bytes);
+  const std::string text = OnFile(args.In, [&] { return Decode(marked.Body, {marked.Kind, args.CodePage}); });
   const TStreamObject root = ParseFormText(text, args.In);
   TRCData rc;
   rc.Name = UpperCase(root.ClassName);

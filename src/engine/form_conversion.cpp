@@ -15,6 +15,18 @@
 
 namespace vex {
 
+namespace {
+
+// Turns each CR LF from offset From on into LF.
+void DropCarriageReturns(std::string& Text, std::size_t From) {
+  std::size_t to = From;
+  for (std::size_t i = From; i < Text.size(); ++i)
+    if (Text[i] != '\r' || i + 1 >= Text.size() || Text[i + 1] != '\n') Text[to++] = Text[i];
+  Text.resize(to);
+}
+
+}  // namespace
+
 TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text) {
   return ConvertFormText(Text, *FFormParser);
 }
@@ -35,6 +47,9 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
   int level = -1;          // the form's own object is at 0, its components at 1
   std::size_t pos = 0;     // offset of the last object header's keyword
   TTextSplicer splice(Text, out);
+  // Rebuilt objects end their lines with CR LF; a form whose lines end in LF alone keeps that.
+  const std::size_t firstBreak = Text.find('\n');
+  const bool bareLineFeeds = firstBreak != std::string_view::npos && (firstBreak == 0 || Text[firstBreak - 1] != '\r');
   std::string_view lexeme;
   for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     switch (code) {
@@ -91,6 +106,7 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
             std::string& rebuilt = splice.Replace(pos, end);
             const std::size_t begin = rebuilt.size();
             Parser.AppendObject(level, rebuilt);
+            if (bareLineFeeds) DropCarriageReturns(rebuilt, begin);
             for (const std::string& alias : Parser.UnresolvedAliases())
               if (std::find(result.UnresolvedAliases.begin(), result.UnresolvedAliases.end(), alias) ==
                   result.UnresolvedAliases.end())

@@ -42,9 +42,6 @@ struct TDrop {
 struct TAlias {
   std::string Alias, Connection;  // Connection empty: unresolved
 };
-struct THand {
-  std::string File, Object, What, Detail;
-};
 
 // One object's properties sorted by what became of them.
 struct TObjectFacts {
@@ -104,88 +101,34 @@ TObjectFacts FactsOf(const TObjectReport& Object) {
   return facts;
 }
 
-struct TTotals {
-  int Units = 0, Forms = 0, Objects = 0, RenamedOnly = 0, Translated = 0, Kept = 0, Dropped = 0, Options = 0,
-      Resolved = 0, Unresolved = 0, ClassNames = 0, UsesClauses = 0;
+
+std::string RelativeTo(const std::string& Folder, const std::string& FileName) {
+  if (Folder.empty()) return FileName;
+  const std::string rel = RelativePath(FileName, Folder);
+  return rel.empty() ? FileName : rel;
+}
+
+// The totals as both formats write them, in order: label, JSON name, count.
+struct TTotal {
+  std::string_view Label, Key;
+  int Value;
 };
-
-// Everything the writers need, worked out once.
-struct TReportModel {
-  const TMigrationReport& Report;
-  std::vector<std::vector<TObjectFacts>> Facts;  // per file, per object
-  std::vector<THand> Hands;
-  TTotals Totals;
-
-  explicit TReportModel(const TMigrationReport& R) : Report(R) {
-    for (const TFileReport& file : R.Files) {
-      const std::string rel = Relative(file.FileName);
-      std::vector<TObjectFacts>& facts = Facts.emplace_back();
-      (file.IsForm ? Totals.Forms : Totals.Units) += 1;
-      Totals.UsesClauses += static_cast<int>(file.Uses.size());
-      for (const TNameReplacement& n : file.Names) Totals.ClassNames += static_cast<int>(n.Lines.size());
-      for (const TObjectReport& object : file.Objects) {
-        const TObjectFacts& f = facts.emplace_back(FactsOf(object));
-        ++Totals.Objects;
-        if (!object.Rebuilt) {
-          ++Totals.RenamedOnly;
-          Hands.push_back({rel, object.Name, "not_rebuilt",
-                           "the form grammar does not take this object: only its class was renamed to " +
-                               object.NewClass + ", its properties were not translated"});
-        }
-        Totals.Translated += static_cast<int>(f.Translated.size());
-        Totals.Kept += f.Kept;
-        Totals.Dropped += static_cast<int>(f.Dropped.size());
-        Totals.Options += static_cast<int>(f.Options.size());
-        for (const TDrop& d : f.Dropped)
-          if (IsEventHandler(d.Name))
-            Hands.push_back({rel, object.Name, "event_handler",
-                             d.Name + " = " + d.Value + ": " + object.NewClass + " does not fire it"});
-        for (const TAlias& a : f.Aliases) {
-          if (!a.Connection.empty()) {
-            ++Totals.Resolved;
-            continue;
-          }
-          ++Totals.Unresolved;
-          Hands.push_back({rel, object.Name, "alias_unresolved",
-                           "no converted connection declares the database alias '" + a.Alias +
-                               "': set the Connection by hand"});
-        }
-      }
-    }
-    for (const std::string& form : R.FormsNotReached)
-      Hands.push_back({Relative(form), "", "form_not_reached", "no converted unit names this form: it was not converted"});
-    for (const TSkippedFile& s : R.Skipped) Hands.push_back({Relative(s.FileName), "", "unit_skipped", s.Reason});
-  }
-
-  // The totals as both formats write them, in order: label, JSON name, count.
-  struct TTotal {
-    std::string_view Label, Key;
-    int Value;
-  };
-  std::vector<TTotal> TotalsTable() const {
-    const TTotals& t = Totals;
-    return {{"Files changed", "files_changed", t.Units + t.Forms},
-            {"Units changed", "units_changed", t.Units},
-            {"Forms changed", "forms_changed", t.Forms},
-            {"Objects converted", "objects_converted", t.Objects},
-            {"Objects only renamed", "objects_renamed_only", t.RenamedOnly},
-            {"Properties translated", "properties_translated", t.Translated},
-            {"Properties kept", "properties_kept", t.Kept},
-            {"Properties dropped", "properties_dropped", t.Dropped},
-            {"Options collected", "options_collected", t.Options},
-            {"Aliases resolved", "aliases_resolved", t.Resolved},
-            {"Aliases unresolved", "aliases_unresolved", t.Unresolved},
-            {"Uses clauses extended", "uses_clauses_extended", t.UsesClauses},
-            {"Class names replaced", "class_names_replaced", t.ClassNames},
-            {"Needs a hand", "needs_a_hand", static_cast<int>(Hands.size())}};
-  }
-
-  std::string Relative(const std::string& FileName) const {
-    if (Report.TargetFolder.empty()) return FileName;
-    const std::string rel = RelativePath(FileName, Report.TargetFolder);
-    return rel.empty() ? FileName : rel;
-  }
-};
+std::vector<TTotal> TotalsTable(const TReportTotals& t, int Hands) {
+  return {{"Files changed", "files_changed", t.Units + t.Forms},
+          {"Units changed", "units_changed", t.Units},
+          {"Forms changed", "forms_changed", t.Forms},
+          {"Objects converted", "objects_converted", t.Objects},
+          {"Objects only renamed", "objects_renamed_only", t.RenamedOnly},
+          {"Properties translated", "properties_translated", t.Translated},
+          {"Properties kept", "properties_kept", t.Kept},
+          {"Properties dropped", "properties_dropped", t.Dropped},
+          {"Options collected", "options_collected", t.Options},
+          {"Aliases resolved", "aliases_resolved", t.Resolved},
+          {"Aliases unresolved", "aliases_unresolved", t.Unresolved},
+          {"Uses clauses extended", "uses_clauses_extended", t.UsesClauses},
+          {"Class names replaced", "class_names_replaced", t.ClassNames},
+          {"Needs a hand", "needs_a_hand", Hands}};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Markdown
@@ -215,76 +158,48 @@ void Row(std::string& Out, std::string_view Label, int Value) {
   Out.append("| ").append(Label).append(" | ").append(std::to_string(Value)).append(" |\n");
 }
 
-std::string MarkdownOf(const TReportModel& M) {
-  const TMigrationReport& R = M.Report;
-  std::string out = "# Migration report\n\n";
-  if (!R.TargetFolder.empty()) out.append("Target: `").append(R.TargetFolder).append("`");
-  out.append(R.DryRun ? " (dry run: nothing was changed)\n\n" : "\n\n");
-  out.append("| Totals | |\n|---|---:|\n");
-  for (const auto& total : M.TotalsTable()) Row(out, total.Label, total.Value);
 
-  out.append("\n## Needs a hand\n\n");
-  if (M.Hands.empty()) out.append("Nothing.\n");
-  for (const THand& h : M.Hands) {
-    out.append("- `").append(h.File).append("`");
-    if (!h.Object.empty()) out.append(" ").append(h.Object);
-    out.append(": ").append(h.Detail).append("\n");
-  }
-
-  bool formsHeading = false, unitsHeading = false;
-  for (std::size_t f = 0; f < R.Files.size(); ++f) {
-    const TFileReport& file = R.Files[f];
-    if (!file.IsForm) continue;
-    if (!formsHeading) out.append("\n## Forms\n");
-    formsHeading = true;
-    out.append("\n### `").append(M.Relative(file.FileName)).append("`");
-    if (file.Binary) out.append(" (binary form)");
-    out.append("\n");
-    for (std::size_t o = 0; o < file.Objects.size(); ++o) {
-      const TObjectReport& object = file.Objects[o];
-      const TObjectFacts& facts = M.Facts[f][o];
-      out.append("\n#### ").append(object.Name).append(": ").append(object.OldClass).append(" → ");
-      out.append(object.NewClass).append(" (line ").append(std::to_string(object.Line)).append(")\n\n");
-      if (!object.Rebuilt) {
-        out.append("- only renamed: its properties are as they were\n");
-        continue;
-      }
-      for (const TTranslation& tr : facts.Translated) {
-        out.append("- translated: ").append(tr.Name).append(" = ").append(Code(tr.Value)).append(" → ");
-        for (std::size_t k = 0; k < tr.To.size(); ++k)
-          out.append(k ? ", " : "").append(tr.To[k].Name).append(" = ").append(Code(tr.To[k].Value));
-        out.append("\n");
-      }
-      for (const TOption& op : facts.Options)
-        out.append("- option: ").append(Code(op.Option)).append(" (from ").append(op.From).append(")\n");
-      for (const TAlias& a : facts.Aliases) {
-        if (a.Connection.empty())
-          out.append("- alias unresolved: ").append(Code(a.Alias)).append("\n");
-        else
-          out.append("- alias resolved: ").append(Code(a.Alias)).append(" → Connection = ").append(Code(a.Connection)).append("\n");
-      }
-      for (const TDrop& d : facts.Dropped)
-        out.append("- dropped: ").append(d.Name).append(" = ").append(Code(d.Value)).append(" (").append(d.Reason).append(")\n");
-      out.append("- kept as they were: ").append(std::to_string(facts.Kept)).append(facts.Kept == 1 ? " property\n" : " properties\n");
+void MarkdownForm(std::string& out, const TFileReport& file, const std::string& rel,
+                  const std::vector<TObjectFacts>& Facts) {
+  out.append("\n### `").append(rel).append("`");
+  if (file.Binary) out.append(" (binary form)");
+  out.append("\n");
+  for (std::size_t o = 0; o < file.Objects.size(); ++o) {
+    const TObjectReport& object = file.Objects[o];
+    const TObjectFacts& facts = Facts[o];
+    out.append("\n#### ").append(object.Name).append(": ").append(object.OldClass).append(" → ");
+    out.append(object.NewClass).append(" (line ").append(std::to_string(object.Line)).append(")\n\n");
+    if (!object.Rebuilt) {
+      out.append("- only renamed: its properties are as they were\n");
+      continue;
     }
+    for (const TTranslation& tr : facts.Translated) {
+      out.append("- translated: ").append(tr.Name).append(" = ").append(Code(tr.Value)).append(" → ");
+      for (std::size_t k = 0; k < tr.To.size(); ++k)
+        out.append(k ? ", " : "").append(tr.To[k].Name).append(" = ").append(Code(tr.To[k].Value));
+      out.append("\n");
+    }
+    for (const TOption& op : facts.Options)
+      out.append("- option: ").append(Code(op.Option)).append(" (from ").append(op.From).append(")\n");
+    for (const TAlias& a : facts.Aliases) {
+      if (a.Connection.empty())
+        out.append("- alias unresolved: ").append(Code(a.Alias)).append("\n");
+      else
+        out.append("- alias resolved: ").append(Code(a.Alias)).append(" → Connection = ").append(Code(a.Connection)).append("\n");
+    }
+    for (const TDrop& d : facts.Dropped)
+      out.append("- dropped: ").append(d.Name).append(" = ").append(Code(d.Value)).append(" (").append(d.Reason).append(")\n");
+    out.append("- kept as they were: ").append(std::to_string(facts.Kept)).append(facts.Kept == 1 ? " property\n" : " properties\n");
   }
-  for (const TFileReport& file : R.Files) {
-    if (file.IsForm) continue;
-    if (!unitsHeading) out.append("\n## Units\n");
-    unitsHeading = true;
-    out.append("\n### `").append(M.Relative(file.FileName)).append("`\n\n");
-    for (const TUsesAddition& u : file.Uses)
-      out.append("- uses: added ").append(u.Units).append(" (").append(LineList({u.Line})).append(")\n");
-    for (const TNameReplacement& n : file.Names)
-      out.append("- ").append(n.OldName).append(" → ").append(n.NewName).append(": ")
-          .append(std::to_string(n.Lines.size())).append(" (").append(LineList(n.Lines)).append(")\n");
-  }
-  if (!R.Skipped.empty()) {
-    out.append("\n## Units skipped\n\n");
-    for (const TSkippedFile& s : R.Skipped)
-      out.append("- `").append(M.Relative(s.FileName)).append("`: ").append(s.Reason).append("\n");
-  }
-  return out;
+}
+
+void MarkdownUnit(std::string& out, const TFileReport& file, const std::string& rel) {
+  out.append("\n### `").append(rel).append("`\n\n");
+  for (const TUsesAddition& u : file.Uses)
+    out.append("- uses: added ").append(u.Units).append(" (").append(LineList({u.Line})).append(")\n");
+  for (const TNameReplacement& n : file.Names)
+    out.append("- ").append(n.OldName).append(" → ").append(n.NewName).append(": ")
+        .append(std::to_string(n.Lines.size())).append(" (").append(LineList(n.Lines)).append(")\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -351,78 +266,58 @@ class TJson {
   bool FFirst = true;
 };
 
-std::string JsonOf(const TReportModel& M) {
-  const TMigrationReport& R = M.Report;
+
+std::string JsonForm(const TFileReport& file, const std::string& rel, const std::vector<TObjectFacts>& Facts) {
   TJson j;
-  j.Open('{');
-  j.Key("schema").Text("vexmigrate-report");
-  j.Key("schema_version").Int(kSchemaVersion);
-  j.Key("target").Text(R.TargetFolder);
-  j.Key("dry_run").Bool(R.DryRun);
-  j.Key("totals").Open('{');
-  for (const auto& total : M.TotalsTable()) j.Key(total.Key).Int(total.Value);
-  j.Close('}');
-  j.Key("needs_a_hand").Open('[');
-  for (const THand& h : M.Hands) {
-    j.Open('{').Key("file").Text(h.File).Key("object").Text(h.Object).Key("what").Text(h.What);
-    j.Key("detail").Text(h.Detail).Close('}');
-  }
-  j.Close(']');
-  j.Key("forms").Open('[');
-  for (std::size_t f = 0; f < R.Files.size(); ++f) {
-    const TFileReport& file = R.Files[f];
-    if (!file.IsForm) continue;
-    j.Open('{').Key("file").Text(M.Relative(file.FileName)).Key("binary").Bool(file.Binary);
-    j.Key("changes").Int(file.Changes).Key("objects").Open('[');
-    for (std::size_t o = 0; o < file.Objects.size(); ++o) {
-      const TObjectReport& object = file.Objects[o];
-      const TObjectFacts& facts = M.Facts[f][o];
-      j.Open('{').Key("name").Text(object.Name).Key("old_class").Text(object.OldClass);
-      j.Key("new_class").Text(object.NewClass).Key("line").Int(object.Line).Key("rebuilt").Bool(object.Rebuilt);
-      j.Key("translated").Open('[');
-      for (const TTranslation& tr : facts.Translated) {
-        j.Open('{').Key("name").Text(tr.Name).Key("value").Text(tr.Value).Key("to").Open('[');
-        for (const TPropertyLine& to : tr.To) j.Open('{').Key("name").Text(to.Name).Key("value").Text(to.Value).Close('}');
-        j.Close(']').Close('}');
-      }
-      j.Close(']').Key("options").Open('[');
-      for (const TOption& op : facts.Options) j.Open('{').Key("from").Text(op.From).Key("option").Text(op.Option).Close('}');
-      j.Close(']').Key("aliases").Open('[');
-      for (const TAlias& a : facts.Aliases) {
-        j.Open('{').Key("alias").Text(a.Alias).Key("resolved").Bool(!a.Connection.empty());
-        j.Key("connection").Text(a.Connection).Close('}');
-      }
-      j.Close(']').Key("dropped").Open('[');
-      for (const TDrop& d : facts.Dropped)
-        j.Open('{').Key("name").Text(d.Name).Key("value").Text(d.Value).Key("reason").Text(d.Reason).Close('}');
-      j.Close(']').Key("kept").Int(facts.Kept).Close('}');
-    }
-    j.Close(']').Close('}');
-  }
-  j.Close(']');
-  j.Key("units").Open('[');
-  for (const TFileReport& file : R.Files) {
-    if (file.IsForm) continue;
-    j.Open('{').Key("file").Text(M.Relative(file.FileName)).Key("changes").Int(file.Changes);
-    j.Key("uses_added").Open('[');
-    for (const TUsesAddition& u : file.Uses) j.Open('{').Key("line").Int(u.Line).Key("units").Text(u.Units).Close('}');
-    j.Close(']').Key("classes_replaced").Open('[');
-    for (const TNameReplacement& n : file.Names) {
-      j.Open('{').Key("old").Text(n.OldName).Key("new").Text(n.NewName).Key("count").Int(static_cast<int>(n.Lines.size()));
-      j.Key("lines").Open('[');
-      for (int line : n.Lines) j.Int(line);
+  j.Open('{').Key("file").Text(rel).Key("binary").Bool(file.Binary);
+  j.Key("changes").Int(file.Changes).Key("objects").Open('[');
+  for (std::size_t o = 0; o < file.Objects.size(); ++o) {
+    const TObjectReport& object = file.Objects[o];
+    const TObjectFacts& facts = Facts[o];
+    j.Open('{').Key("name").Text(object.Name).Key("old_class").Text(object.OldClass);
+    j.Key("new_class").Text(object.NewClass).Key("line").Int(object.Line).Key("rebuilt").Bool(object.Rebuilt);
+    j.Key("translated").Open('[');
+    for (const TTranslation& tr : facts.Translated) {
+      j.Open('{').Key("name").Text(tr.Name).Key("value").Text(tr.Value).Key("to").Open('[');
+      for (const TPropertyLine& to : tr.To) j.Open('{').Key("name").Text(to.Name).Key("value").Text(to.Value).Close('}');
       j.Close(']').Close('}');
     }
+    j.Close(']').Key("options").Open('[');
+    for (const TOption& op : facts.Options) j.Open('{').Key("from").Text(op.From).Key("option").Text(op.Option).Close('}');
+    j.Close(']').Key("aliases").Open('[');
+    for (const TAlias& a : facts.Aliases) {
+      j.Open('{').Key("alias").Text(a.Alias).Key("resolved").Bool(!a.Connection.empty());
+      j.Key("connection").Text(a.Connection).Close('}');
+    }
+    j.Close(']').Key("dropped").Open('[');
+    for (const TDrop& d : facts.Dropped)
+      j.Open('{').Key("name").Text(d.Name).Key("value").Text(d.Value).Key("reason").Text(d.Reason).Close('}');
+    j.Close(']').Key("kept").Int(facts.Kept).Close('}');
+  }
+  j.Close(']').Close('}');
+  return std::move(j.Out);
+}
+
+std::string JsonUnit(const TFileReport& file, const std::string& rel) {
+  TJson j;
+  j.Open('{').Key("file").Text(rel).Key("changes").Int(file.Changes);
+  j.Key("uses_added").Open('[');
+  for (const TUsesAddition& u : file.Uses) j.Open('{').Key("line").Int(u.Line).Key("units").Text(u.Units).Close('}');
+  j.Close(']').Key("classes_replaced").Open('[');
+  for (const TNameReplacement& n : file.Names) {
+    j.Open('{').Key("old").Text(n.OldName).Key("new").Text(n.NewName).Key("count").Int(static_cast<int>(n.Lines.size()));
+    j.Key("lines").Open('[');
+    for (int line : n.Lines) j.Int(line);
     j.Close(']').Close('}');
   }
-  j.Close(']');
-  j.Key("skipped").Open('[');
-  for (const TSkippedFile& s : R.Skipped)
-    j.Open('{').Key("file").Text(M.Relative(s.FileName)).Key("reason").Text(s.Reason).Close('}');
-  j.Close(']');
-  j.Close('}');
-  j.Out += '\n';
+  j.Close(']').Close('}');
   return std::move(j.Out);
+}
+
+// An item of a JSON array kept as text: a comma before every item but the first.
+void AppendItem(std::string& Items, const std::string& Item) {
+  if (!Items.empty()) Items += ',';
+  Items += Item;
 }
 
 }  // namespace
@@ -441,13 +336,139 @@ void TFileReport::AddReplacement(std::string_view OldName, std::string_view NewN
     }
   Names.push_back({std::string(OldName), std::string(NewName), {Line}});
 }
+void TMigrationReport::Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped) {
+  *this = TMigrationReport{};
+  FTargetFolder = std::move(TargetFolder);
+  FDryRun = DryRun;
+  FJson = Json;
+  FSkipped = std::move(Skipped);
+}
 
-void TMigrationReport::Clear() { *this = TMigrationReport{}; }
+std::string TMigrationReport::Relative(const std::string& FileName) const { return RelativeTo(FTargetFolder, FileName); }
 
-std::string TMigrationReport::Markdown() const { return MarkdownOf(TReportModel(*this)); }
-std::string TMigrationReport::Json() const { return JsonOf(TReportModel(*this)); }
-std::string TMigrationReport::Render(std::string_view FileName) const {
-  return SameText(ExtractFileExt(FileName), ".json") ? Json() : Markdown();
+void TMigrationReport::AddFile(const TFileReport& File) {
+  const std::string rel = Relative(File.FileName);
+  TReportTotals& totals = FTotals;
+  (File.IsForm ? totals.Forms : totals.Units) += 1;
+  totals.UsesClauses += static_cast<int>(File.Uses.size());
+  for (const TNameReplacement& n : File.Names) totals.ClassNames += static_cast<int>(n.Lines.size());
+  std::vector<TObjectFacts> facts;
+  facts.reserve(File.Objects.size());
+  for (const TObjectReport& object : File.Objects) {
+    const TObjectFacts& f = facts.emplace_back(FactsOf(object));
+    ++totals.Objects;
+    if (!object.Rebuilt) {
+      ++totals.RenamedOnly;
+      FHands.push_back({rel, object.Name, "not_rebuilt",
+                        "the form grammar does not take this object: only its class was renamed to " + object.NewClass +
+                            ", its properties were not translated"});
+    }
+    totals.Translated += static_cast<int>(f.Translated.size());
+    totals.Kept += f.Kept;
+    totals.Dropped += static_cast<int>(f.Dropped.size());
+    totals.Options += static_cast<int>(f.Options.size());
+    for (const TDrop& d : f.Dropped)
+      if (IsEventHandler(d.Name))
+        FHands.push_back({rel, object.Name, "event_handler", d.Name + " = " + d.Value + ": " + object.NewClass + " does not fire it"});
+    for (const TAlias& a : f.Aliases) {
+      if (!a.Connection.empty()) {
+        ++totals.Resolved;
+        continue;
+      }
+      ++totals.Unresolved;
+      FHands.push_back({rel, object.Name, "alias_unresolved",
+                        "no converted connection declares the database alias '" + a.Alias + "': set the Connection by hand"});
+    }
+  }
+  if (FJson) {
+    AppendItem(File.IsForm ? FForms : FUnits, File.IsForm ? JsonForm(File, rel, facts) : JsonUnit(File, rel));
+  } else if (File.IsForm) {
+    if (FForms.empty()) FForms = "\n## Forms\n";
+    MarkdownForm(FForms, File, rel, facts);
+  } else {
+    if (FUnits.empty()) FUnits = "\n## Units\n";
+    MarkdownUnit(FUnits, File, rel);
+  }
+}
+
+void TMigrationReport::AddFormNotReached(const std::string& FileName) {
+  FHands.push_back({Relative(FileName), "", "form_not_reached", "no converted unit names this form: it was not converted"});
+}
+
+// The whole text is put together in the forms' buffer, which holds most of it: the report is
+// never held twice.
+void TMigrationReport::Finish() {
+  std::vector<TReportHand> hands = std::move(FHands);
+  FHands.clear();
+  for (const TSkippedFile& s : FSkipped) hands.push_back({Relative(s.FileName), "", "unit_skipped", s.Reason});
+  FText = std::move(FForms);
+  FForms.clear();
+  FText.insert(0, FJson ? JsonHead(hands) : MarkdownHead(hands));
+  if (FJson) FText.append("],\"units\":[");
+  FText.append(FUnits);
+  FUnits.clear();
+  FUnits.shrink_to_fit();
+  FText.append(FJson ? JsonTail() : MarkdownTail());
+}
+
+// The units left out come last among the items that need a hand, as they do in their own list.
+std::string TMigrationReport::MarkdownHead(const std::vector<TReportHand>& Hands) const {
+  std::string out = "# Migration report\n\n";
+  if (!FTargetFolder.empty()) out.append("Target: `").append(FTargetFolder).append("`");
+  out.append(FDryRun ? " (dry run: nothing was changed)\n\n" : "\n\n");
+  out.append("| Totals | |\n|---|---:|\n");
+  for (const auto& total : TotalsTable(FTotals, static_cast<int>(Hands.size()))) Row(out, total.Label, total.Value);
+
+  out.append("\n## Needs a hand\n\n");
+  if (Hands.empty()) out.append("Nothing.\n");
+  for (const TReportHand& h : Hands) {
+    out.append("- `").append(h.File).append("`");
+    if (!h.Object.empty()) out.append(" ").append(h.Object);
+    out.append(": ").append(h.Detail).append("\n");
+  }
+  return out;
+}
+
+std::string TMigrationReport::MarkdownTail() const {
+  std::string out;
+  if (!FSkipped.empty()) {
+    out.append("\n## Units skipped\n\n");
+    for (const TSkippedFile& s : FSkipped) out.append("- `").append(Relative(s.FileName)).append("`: ").append(s.Reason).append("\n");
+  }
+  return out;
+}
+
+// Up to the forms' items: the text goes on with them, then "],\"units\":[", the units' items
+// and the tail.
+std::string TMigrationReport::JsonHead(const std::vector<TReportHand>& Hands) const {
+  TJson j;
+  j.Open('{');
+  j.Key("schema").Text("vexmigrate-report");
+  j.Key("schema_version").Int(kSchemaVersion);
+  j.Key("target").Text(FTargetFolder);
+  j.Key("dry_run").Bool(FDryRun);
+  j.Key("totals").Open('{');
+  for (const auto& total : TotalsTable(FTotals, static_cast<int>(Hands.size()))) j.Key(total.Key).Int(total.Value);
+  j.Close('}');
+  j.Key("needs_a_hand").Open('[');
+  for (const TReportHand& h : Hands) {
+    j.Open('{').Key("file").Text(h.File).Key("object").Text(h.Object).Key("what").Text(h.What);
+    j.Key("detail").Text(h.Detail).Close('}');
+  }
+  j.Close(']');
+  j.Key("forms").Open('[');
+  return std::move(j.Out);
+}
+
+std::string TMigrationReport::JsonTail() const {
+  TJson j;
+  j.Close(']');
+  j.Key("skipped").Open('[');
+  for (const TSkippedFile& s : FSkipped) j.Open('{').Key("file").Text(Relative(s.FileName)).Key("reason").Text(s.Reason).Close('}');
+  j.Close(']');
+  j.Close('}');
+  j.Out += '\n';
+  return std::move(j.Out);
 }
 
 }  // namespace vex

@@ -52,19 +52,44 @@ struct TSkippedFile {
   std::string FileName, Reason;
 };
 
+// What the report counts, and an item a person has to see to.
+struct TReportTotals {
+  int Units = 0, Forms = 0, Objects = 0, RenamedOnly = 0, Translated = 0, Kept = 0, Dropped = 0, Options = 0,
+      Resolved = 0, Unresolved = 0, ClassNames = 0, UsesClauses = 0;
+};
+struct TReportHand {
+  std::string File, Object, What, Detail;
+};
+
+// The report is written file by file as the run commits them: each file's section is rendered
+// at once, in the format chosen at the start, and only the totals and the items that need a
+// hand stay structured, so the memory it holds is about the size of its text.
 class TMigrationReport {
  public:
-  std::string TargetFolder;  // paths are written relative to it
-  bool DryRun = false;
-  std::vector<TFileReport> Files;            // changed files, in run order
-  std::vector<TSkippedFile> Skipped;         // units left out of the run
-  std::vector<std::string> FormsNotReached;  // forms in the folder that no converted unit names
+  // Starts an empty report on a run of TargetFolder (paths are written relative to it).
+  void Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped);
+  // Adds a changed file, in run order.
+  void AddFile(const TFileReport& File);
+  // A form in the folder that no converted unit names.
+  void AddFormNotReached(const std::string& FileName);
+  // Puts the whole report together, once every file and form is added.
+  void Finish();
+  const std::string& Text() const { return FText; }
 
-  void Clear();
-  std::string Markdown() const;
-  std::string Json() const;
-  // The report in the format its file name asks for: JSON for ".json", else Markdown.
-  std::string Render(std::string_view FileName) const;
+ private:
+  std::string Relative(const std::string& FileName) const;
+  std::string MarkdownHead(const std::vector<TReportHand>& Hands) const;
+  std::string MarkdownTail() const;
+  std::string JsonHead(const std::vector<TReportHand>& Hands) const;
+  std::string JsonTail() const;
+
+  std::string FTargetFolder;
+  bool FDryRun = false, FJson = false;
+  std::vector<TSkippedFile> FSkipped;
+  TReportTotals FTotals;
+  std::vector<TReportHand> FHands;
+  std::string FForms, FUnits;  // the rendered sections (JSON: the array items)
+  std::string FText;
 };
 
 // How a property came through: kept as it was, translated into other properties or options,

@@ -384,8 +384,7 @@ void TComponentReplacer::BuildUnitList() {
   } else {
     ScanFolder(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, FUnitList, FWarnings);
   }
-  FFormParser->ConnectionDefFileName = options.ConnectionDefFileName;
-  FFormParser->DriverConfFileName = options.DriverConfFileName;
+  FFormParser->Setup = FormParserSetup();  // the options' AnyDAC files of this run
 }
 
 void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {

@@ -48,14 +48,11 @@ const std::string* TUsesRule::ClassUnitOf(std::string_view NewClass) const {
 TComponentReplacer::TComponentReplacer(TFormParserClass FormParserClass, std::string_view OldUsesUnit,
                                        std::string NewUsesList, TReplaceOptions& AReplaceOptions)
     : FFormParserClass(FormParserClass),
-      FFormParser(FormParserClass()),
       FOldUsesUnit(UpperCase(OldUsesUnit)),
       FNewUsesList(std::move(NewUsesList)),
       FReplaceOptions(AReplaceOptions) {
   OnViewLog = ShellOpen;
-  FFormParser->OnGetPropertyValue = [this](std::string_view PropName, std::string_view OldPropValue) {
-    return FormParserGetPropertyValue(PropName, OldPropValue);
-  };
+  FFormParser = MakeFormParser();
   FLog.Header = AReplaceOptions.Caption() + std::string(res::sLogHeaderSuffix);
   FLog.CreationTimeString = std::string(res::sLogCreatedAt);
   FLog.EmptyLineAfterString = true;
@@ -126,13 +123,15 @@ TUsesRule& TComponentReplacer::AddUsesRule(std::string_view MainUnit, std::strin
   return FUsesRules.emplace_back(std::move(rule));
 }
 
-std::unique_ptr<TFormParser> TComponentReplacer::MakeFormParser() const {
-  std::unique_ptr<TFormParser> parser = FFormParserClass();
-  parser->OnGetPropertyValue = FFormParser->OnGetPropertyValue;
-  parser->ConnectionDefFileName = FFormParser->ConnectionDefFileName;
-  parser->DriverConfFileName = FFormParser->DriverConfFileName;
-  return parser;
+TFormParserSetup TComponentReplacer::FormParserSetup() {
+  // The aliases come from the run; the AnyDAC files from the options as they stand now.
+  return {[this](std::string_view PropName, std::string_view OldPropValue) {
+            return FormParserGetPropertyValue(PropName, OldPropValue);
+          },
+          FReplaceOptions.ConnectionDefFileName, FReplaceOptions.DriverConfFileName};
 }
+
+std::unique_ptr<TFormParser> TComponentReplacer::MakeFormParser() { return FFormParserClass(FormParserSetup()); }
 
 std::string TComponentReplacer::GetNewName(std::string_view, std::string_view NewName) { return std::string(NewName); }
 

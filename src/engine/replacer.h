@@ -7,6 +7,7 @@
 #include "engine/migration_report.h"
 #include "engine/replace_options.h"
 #include "forms/binary_form.h"
+#include "forms/form_parser.h"
 #include "support/string_utils.h"
 #include "support/text_encoding.h"
 
@@ -25,15 +26,14 @@
 
 namespace vex {
 
-class TFormParser;
 class TTextSplicer;
 struct TFileConversion;
 
-// Creates a replacer's form parser; the kinds table passes the Vexabase one.
-using TFormParserClass = std::unique_ptr<TFormParser> (*)();
+// Creates a replacer's form parser with its setup; the kinds table passes the Vexabase one.
+using TFormParserClass = std::unique_ptr<TFormParser> (*)(TFormParserSetup);
 template <class TParser>
-std::unique_ptr<TFormParser> MakeFormParser() {
-  return std::make_unique<TParser>();
+std::unique_ptr<TFormParser> MakeFormParser(TFormParserSetup Setup) {
+  return std::make_unique<TParser>(std::move(Setup));
 }
 
 // The modules of the project open in the IDE, as the replace run sees them in project mode.
@@ -155,8 +155,10 @@ class TComponentReplacer {
   TConvertedText ConvertFormText(std::string_view Text, TFormParser& Parser) const;
   // The same, recording each converted object and what became of its properties in Report.
   TConvertedText ConvertFormText(std::string_view Text, TFormParser& Parser, TFileReport* Report) const;
-  // A new form parser of the replacer's class, set up as its own: alias lookup, AnyDAC files.
-  std::unique_ptr<TFormParser> MakeFormParser() const;
+  // A new form parser of the replacer's class with its setup: the run's alias lookup and the
+  // options' AnyDAC files as they stand.
+  std::unique_ptr<TFormParser> MakeFormParser();
+  TFormParserSetup FormParserSetup();
   // Converts a unit; form files that its resource directives name are appended to FormFiles.
   TConvertedText ConvertSourceText(std::string_view Text, std::string_view SourceFileName,
                                    std::vector<std::string>* FormFiles = nullptr, TFileReport* Report = nullptr);

@@ -53,23 +53,21 @@ void TComponentReplacer::DiffFile(TFileConversion& Job, std::string_view OldText
 
 void TComponentReplacer::StartReport(const std::string& RunFolder) {
   FRunFolder = RunFolder;
-  FReport.Clear();
   FDiff.clear();
   FReportFileName.clear();
   FReportFailure.clear();
   const TReplaceOptions& options = FReplaceOptions;
   FCollectReport = options.WriteReport && (!options.ReportFileName.empty() || (options.WriteLog && !options.DryRun));
-  FReport.TargetFolder = RunFolder;
-  FReport.DryRun = options.DryRun;
-  FReport.Skipped = FSkippedUnits;
+  FReport.Start(RunFolder, options.DryRun, SameText(ExtractFileExt(options.ReportFileName), ".json"), FSkippedUnits);
 }
 
 void TComponentReplacer::CommitReport(TFileConversion& Job) {
   FDiff += Job.Diff;
   if (!FCollectReport) return;
-  TFileReport& file = FReport.Files.emplace_back(std::move(Job.Report));
-  file.FileName = Job.FileName;
-  file.Changes = Job.Changes;
+  Job.Report.FileName = Job.FileName;
+  Job.Report.Changes = Job.Changes;
+  FReport.AddFile(Job.Report);
+  Job.Report = {};
 }
 
 void TComponentReplacer::FinishReport() {
@@ -80,9 +78,10 @@ void TComponentReplacer::FinishReport() {
     // The walk the run made for its units; what it skipped it has named already.
     std::vector<std::string> forms, named;
     ScanFolderForms(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, forms, named);
-    for (std::string& form : forms)
-      if (!reached.contains(form)) FReport.FormsNotReached.push_back(std::move(form));
+    for (const std::string& form : forms)
+      if (!reached.contains(form)) FReport.AddFormNotReached(form);
   }
+  FReport.Finish();
 }
 
 void TComponentReplacer::WriteReportFile() {
@@ -91,7 +90,7 @@ void TComponentReplacer::WriteReportFile() {
   const std::string fileName =
       options.ReportFileName.empty() ? CombinePath(FRunFolder, res::sReportFileName) : options.ReportFileName;
   // Not flushed on its own: a report that a crash loses is written again by the next run.
-  if (WriteFileAtomic(fileName, FReport.Render(fileName), TFlush::Later))
+  if (WriteFileAtomic(fileName, FReport.Text(), TFlush::Later))
     FReportFileName = fileName;
   else
     FReportFailure = EFileError::FromErrno(res::sCannotWriteReport, fileName).what();

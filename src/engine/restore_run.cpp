@@ -11,7 +11,9 @@
 //   relative to the folders they were written in and resolved below the undo file's;
 // - the folders on the way are opened without following links (TContainedFolder), a target or
 //   backup that is a link or no regular file is refused, a backup with other names (hard links)
-//   too, unless it is the target's own file (nothing to restore then);
+//   too, unless it is the target's own file (nothing to restore then) or holds the original's
+//   bytes as the run journal recorded them (the run's own backup given a name elsewhere, as by a
+//   copy of the tree made with "cp -al"): the bytes copied are those the journal vouches for;
 // - what is written gets the permission bits of the file it replaces, or of the backup without
 //   the set-user-ID, set-group-ID and sticky bits.
 // - a file whose bytes are neither the converted ones the run journal recorded nor the original
@@ -53,6 +55,9 @@ struct TRestoreEntry {
   std::string TargetRel;  // below the root
   std::string BackupRel;  // below the backup folder
   bool Edited = false;    // edited since the run: saved as "<name>.~edited" first (Force)
+  // A backup with other names: the hash of the original's bytes the journal recorded, which
+  // the bytes copied must have.
+  std::optional<std::uint64_t> VouchedHash;
 };
 
 // What an edited file is saved as, after its own name, before a forced restore replaces it.
@@ -205,13 +210,20 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   auto refuse = [this](std::string_view file, const std::string& cause) {
     FRestoreProblems.push_back(std::string(file) + ": " + cause);
   };
+  // Every line of an undo file names a file and its backup: a file with a line that does not
+  // is another file, named once, whatever its size.
+  if (const auto bad = std::find_if(FUnitList.begin(), FUnitList.end(),
+                                    [](const std::string& line) { return line.find('=') == std::string::npos; });
+      bad != FUnitList.end()) {
+    refuse(undoPath, "not an undo file: line " + std::to_string(bad - FUnitList.begin() + 1) +
+                         " has no \"=\" between the file and its backup");
+    return false;
+  }
 
-  // Each name restores the backup of its first line (names compared without regard to case);
-  // a line without "=" has no name, and no backup.
+  // Each name restores the backup of its first line (names compared without regard to case).
   std::unordered_map<std::string_view, std::string_view, TTextHash, TSameText> firstBackup;
   std::vector<std::string_view> backups;
   for (const std::string& line : FUnitList) {
-    if (line.find('=') == std::string::npos) continue;
     if (firstBackup.try_emplace(TNameValueList::NameOf(line), TNameValueList::ValueOf(line)).second)
       backups.push_back(TNameValueList::ValueOf(line));
   }
@@ -253,10 +265,6 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   std::optional<std::string> checkedFolder;  // the folder whose write permission folderRefusal holds
   int folderRefusal = 0;
   for (const std::string& line : FUnitList) {
-    if (line.find('=') == std::string::npos) {
-      refuse(line, "no \"=\" between the file and its backup");
-      continue;
-    }
     const std::string_view target = TNameValueList::NameOf(line);
     const std::string_view backup = firstBackup.at(target);
     const std::optional<std::string> rel = Below(target, writtenRoot);
@@ -320,19 +328,27 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       problem = "missing";
       missingBackup = true;
     }
-    if (problem.empty() && backupEntry.Links > 1 && !(targetExists && SameFile(targetEntry.Status, backupEntry.Status)))
-      problem = "it has other names (hard links)";
+    const auto known = journalOf.find(*backupRel);
+    std::optional<std::uint64_t> vouched;
+    std::string bytes;
+    native::TFileStatus status;
+    if (problem.empty() && backupEntry.Links > 1 && !(targetExists && SameFile(targetEntry.Status, backupEntry.Status))) {
+      if (known != journalOf.end() &&
+          ReadRegularFileAt(backupDir, ExtractFileName(*backupRel), CombinePath(backupFolder, *backupRel), bytes,
+                            status) &&
+          ContentHash(bytes) == known->second->OriginalHash)
+        vouched = known->second->OriginalHash;
+      else
+        problem = "a file with other names (hard links) whose bytes are not the original's the run journal recorded";
+    }
     if (!problem.empty()) {
       refuse(target, "its backup " + CombinePath(backupFolder, *backupRel) + " is " + problem);
       continue;
     }
     // A backup whose bytes are not the original's the journal recorded was damaged or replaced
     // since: copied back, it would take the place of the original for good.
-    const auto known = journalOf.find(*backupRel);
-    if (known != journalOf.end()) {
+    if (known != journalOf.end() && !vouched) {
       const std::string backupPath = CombinePath(backupFolder, *backupRel);
-      std::string bytes;
-      native::TFileStatus status;
       if (!ReadRegularFileAt(backupDir, ExtractFileName(*backupRel), backupPath, bytes, status)) {
         refuse(target, WithCause("reading its backup " + backupPath + " failed", errno));
         continue;
@@ -342,11 +358,9 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
         continue;
       }
     }
-    TRestoreEntry& entry = entries.emplace_back(TRestoreEntry{std::string(target), *rel, *backupRel});
+    TRestoreEntry& entry = entries.emplace_back(TRestoreEntry{std::string(target), *rel, *backupRel, false, vouched});
     // A file that is neither what the run made of it nor its original was edited since.
     if (!targetExists || known == journalOf.end() || SameFile(targetEntry.Status, backupEntry.Status)) continue;
-    std::string bytes;
-    native::TFileStatus status;
     if (!ReadRegularFileAt(targetDir, name, CombinePath(root, *rel), bytes, status)) {
       refuse(target, WithCause("reading it failed", errno));
       continue;
@@ -406,6 +420,12 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     const std::string backupPath = CombinePath(backupFolder, entry.BackupRel);
     if (!ReadRegularFileAt(backupDir, ExtractFileName(entry.BackupRel), backupPath, bytes, backup)) {
       refuse(entry.Target, WithCause("reading its backup " + backupPath + " failed", errno));
+      discardStaged();
+      return false;
+    }
+    // Changed through one of its other names since the check pass.
+    if (entry.VouchedHash && ContentHash(bytes) != *entry.VouchedHash) {
+      refuse(entry.Target, "its backup " + backupPath + " changed since it was checked");
       discardStaged();
       return false;
     }

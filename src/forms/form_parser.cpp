@@ -99,7 +99,7 @@ std::string_view Inner(std::string_view S) { return S.size() < 2 ? std::string_v
 
 }  // namespace
 
-TFormParser::TFormParser() {
+TFormParser::TFormParser(TFormParserSetup Setup) : Setup(std::move(Setup)) {
   for (std::string_view Rule : kFormGrammar) AddRule(Rule);
 }
 
@@ -328,7 +328,7 @@ void TFormParser::ProcessProperty(std::string_view PropName, std::string_view Pr
   if (PropName == "DatabaseName") {
     if (Type == "TDatabase") return;
     const std::string Value =
-        OnGetPropertyValue ? OnGetPropertyValue("DatabaseName", Inner(PropValue)) : std::string();
+        Setup.OnGetPropertyValue ? Setup.OnGetPropertyValue("DatabaseName", Inner(PropValue)) : std::string();
     if (!Value.empty())
       AppendProp("Connection", SplitValueLines(Value));
     else

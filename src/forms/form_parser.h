@@ -77,9 +77,17 @@ struct TFormParseState {
   void Reset() { *this = TFormParseState{}; }
 };
 
+// What a form parser takes from its run, handed to it when it is made.
+struct TFormParserSetup {
+  // Looks up the new value of a property (the DatabaseName rule of the base hook).
+  std::function<std::string(std::string_view PropName, std::string_view OldPropValue)> OnGetPropertyValue;
+  // The AnyDAC configuration files the Vexabase translations read.
+  std::string ConnectionDefFileName, DriverConfFileName;
+};
+
 class TFormParser : public TLL1Parser {
  public:
-  TFormParser();
+  explicit TFormParser(TFormParserSetup Setup = {});
   ~TFormParser() override;
 
   // Parses the object whose keyword starts at the one-based byte position Pos of Text (UTF-8);
@@ -96,13 +104,11 @@ class TFormParser : public TLL1Parser {
 
   // Class name MakeObject writes; empty keeps the parsed class name.  Set before each parse.
   std::string NewClassName;
-  // Looks up the new value of a property (the DatabaseName rule of the base hook).
-  std::function<std::string(std::string_view PropName, std::string_view OldPropValue)>
-      OnGetPropertyValue;
   // Record what the hook made of each property (PropertyOutcomes); off, the hook costs nothing.
   bool RecordOutcomes = false;
-  // Configuration files for the AnyDAC translations of the subclass; unused here.
-  std::string ConnectionDefFileName, DriverConfFileName;
+  // As made; the replacer renews its own parser's at the start of a run, when the options are
+  // final.  Read by the hooks at each parse.
+  TFormParserSetup Setup;
   // When set, every property is collected as it stands (name, no value lines, its Source)
   // without the property hook: for callers that edit the object's own text.
   bool CollectPropertiesOnly = false;

@@ -76,7 +76,8 @@ bool CopyFileOver(std::string_view source, std::string_view target, TFlush flush
 // Makes `target` a backup of `source`: a second name (hard link) of the source's file when both
 // are on one file system, so no byte is copied; the backup keeps the bytes when the source is
 // later replaced by a rename (CopyFileOver, MoveReplacementOver, WriteFileAtomic never write a
-// file in place).  Otherwise, or when the file system refuses links, CopyFileOver.  An existing
+// file in place).  Otherwise, when the file system refuses links or the source's file has other
+// names already, CopyFileOver: a backup has no name but its own.  An existing
 // target is replaced atomically; a symbolic link source is followed.
 bool BackUpFile(std::string_view source, std::string_view target, TFlush flush);
 // Flushes every written byte and name of the file system that holds `path` to the disk.

@@ -419,8 +419,8 @@ void TVexFormParser::AddNumericType(std::string_view PropValue) {
 }
 
 std::vector<std::string> TVexFormParser::LoadConnectionDefinition(std::string_view Name) const {
-  std::vector<std::string> lines = ReadIniSection(ConnectionDefFileName, Name);
-  for (std::string& line : ReadIniSection(DriverConfFileName, Name)) lines.push_back(std::move(line));
+  std::vector<std::string> lines = ReadIniSection(Setup.ConnectionDefFileName, Name);
+  for (std::string& line : ReadIniSection(Setup.DriverConfFileName, Name)) lines.push_back(std::move(line));
   return lines;
 }
 

@@ -57,6 +57,16 @@ TEST_F(FormConversion, ConvertedObjectsAreRebuiltInPlaceAtTheirLevel) {
                            "end\n"));
 }
 
+// A form whose lines end in LF alone (as many checkouts have them) keeps one kind of line end.
+TEST_F(FormConversion, AFormWithBareLineFeedsKeepsThem) {
+  const std::string form =
+      "object Form1: TForm1\n  object Q1: TQuery\n    SQL.Strings = (\n      'select 1')\n  end\nend\n";
+  const TConvertedText out = bde->ConvertFormText(form);
+  EXPECT_EQ(out.Changes, 1);
+  EXPECT_EQ(out.Text.find('\r'), std::string::npos) << out.Text;
+  EXPECT_EQ(Crlf(out.Text), bde->ConvertFormText(Crlf(form)).Text);
+}
+
 TEST_F(FormConversion, PersistentFieldsStayInsideTheConvertedDataset) {
   const std::string form = Crlf(
       "object DM: TDataModule\n"

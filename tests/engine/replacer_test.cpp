@@ -32,8 +32,8 @@ TEST(Replacer, AliasLookupAnswersFromTheAliasListWithoutRegardToCase) {
   EXPECT_EQ(r.FormParserGetPropertyValue("DatabaseName", "maindb"), "DM.Database1");
   EXPECT_EQ(r.FormParserGetPropertyValue("DatabaseName", "Other"), "");
   // The parser reaches the lookup through its event.
-  ASSERT_TRUE(r.FormParser().OnGetPropertyValue);
-  EXPECT_EQ(r.FormParser().OnGetPropertyValue("DatabaseName", "MAINDB"), "DM.Database1");
+  ASSERT_TRUE(r.FormParser().Setup.OnGetPropertyValue);
+  EXPECT_EQ(r.FormParser().Setup.OnGetPropertyValue("DatabaseName", "MAINDB"), "DM.Database1");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "run_fixture.h"
 
 #include "engine/run_journal.h"
+#include "support/content_hash.h"
 #include "support/errors.h"
 #include "support/path_utils.h"
 
@@ -58,6 +59,14 @@ TEST_F(RestoreRun, AMissingBackupOrAMalformedLineRestoresNothing) {
     EXPECT_EQ(Read("A.pas"), "converted A") << text;
     EXPECT_EQ(Read("B.pas"), "converted B") << text;
   }
+}
+
+// A file that is not an undo file (a unit given by mistake) is named once, not once per line.
+TEST_F(RestoreRun, AFileThatIsNoUndoFileIsNamedOnce) {
+  const std::string aUnit = Undo("unit A;\r\ninterface\r\nimplementation\r\nend.\r\n");
+  EXPECT_FALSE(bde->PerformRestore(aUnit));
+  EXPECT_EQ(bde->RestoreProblems(),
+            std::vector<std::string>{aUnit + ": not an undo file: line 1 has no \"=\" between the file and its backup"});
 }
 
 // The undo file of a run that changed nothing, or of a run whose journal says that it replaced
@@ -185,6 +194,14 @@ TEST_F(RestoreRun, HostileUndoFilesAreRefusedNamingTheEntryAndChangeNothing) {
       {"a backup that is a hard link to a file outside",
        [&] { fs::create_hard_link(outside / "secret", Backup() / "Unit8.~pas"); }, app + "/Unit8.pas",
        backup + "/Unit8.~pas", "hard link"},
+      {"a backup hard-linked to a file outside whose bytes the journal does not record",
+       [&] {
+         fs::create_hard_link(outside / "secret", Backup() / "Unit8.~pas");
+         const TJournalFile file{"Unit8.pas", 6, 0, ContentHash("original Unit8"), ContentHash("converted"), "Unit8.~pas"};
+         ASSERT_TRUE(WriteJournal(JournalPath(backup), {TRunState::Committed, app, "RExpert.reu", {}, {file}},
+                                  TFlush::Now));
+       },
+       app + "/Unit8.pas", backup + "/Unit8.~pas", "hard link"},
       {"a backup that is a FIFO", [&] { ASSERT_EQ(::mkfifo((Backup() / "Fifo.~pas").c_str(), 0644), 0); },
        app + "/Fifo.pas", backup + "/Fifo.~pas", "not a regular file"},
       {"a target that is another entry's backup", [] {}, backup + "/A.~pas", evil, "is a backup or the record"},
@@ -232,6 +249,28 @@ TEST_F(RestoreRun, RestoredFilesGetNoSetIdBitsAndHardLinksOutsideStayUntouched) 
   EXPECT_EQ(Read("Tool.pas"), "#!/bin/sh\n");
   EXPECT_EQ(Read("Linked.pas"), "original linked");
   EXPECT_EQ(ReadFile(outside.path() / "shared.txt"), "outside");
+}
+
+// An original with a second name (a working copy made with "cp -al pristine app") is backed up
+// as a file of its own, and a backup that gains a name later (a copy of the converted tree) still
+// restores, as the journal vouches for its bytes: every byte comes back, the pristine file is
+// never touched.
+TEST_F(RestoreRun, HardLinkedOriginalsAndBackupsRestoreEveryByte) {
+  namespace fs = std::filesystem;
+  Write("Main.pas", test::kMainPas);
+  Write("Main.dfm", test::kMainDfm);
+  fs::create_directories(Root() / "pristine");
+  fs::create_hard_link(App() / "Main.dfm", Root() / "pristine" / "Main.dfm");
+  ASSERT_TRUE(bde->PerformReplace());
+  ASSERT_NE(Read("Main.dfm"), test::kMainDfm);
+  EXPECT_EQ(fs::hard_link_count(Backup() / "Main.~dfm"), 1u);
+  fs::create_hard_link(Backup() / "Main.~dfm", Root() / "pristine" / "Main.~dfm");
+
+  EXPECT_TRUE(bde->PerformRestore((Backup() / "RExpert.reu").string()))
+      << ::testing::PrintToString(bde->RestoreProblems());
+  EXPECT_EQ(Read("Main.pas"), test::kMainPas);
+  EXPECT_EQ(Read("Main.dfm"), test::kMainDfm);
+  EXPECT_EQ(ReadFile(Root() / "pristine" / "Main.dfm"), test::kMainDfm);
 }
 
 #endif  // _WIN32

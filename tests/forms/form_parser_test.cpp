@@ -262,7 +262,7 @@ TEST(FormParser, BaseHookRules) {
   for (const TCase& C : Cases) {
     TFormParser P;
     P.NewClassName = std::string(C.NewClass);
-    P.OnGetPropertyValue = [](std::string_view Name, std::string_view Old) {
+    P.Setup.OnGetPropertyValue = [](std::string_view Name, std::string_view Old) {
       EXPECT_EQ(Name, "DatabaseName");
       return Old.empty() ? std::string() : "Conn_" + std::string(Old);
     };

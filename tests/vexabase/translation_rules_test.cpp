@@ -29,7 +29,7 @@ class TranslationRules : public ::testing::Test {
 
  public:
   TranslationRules() {
-    Parser.OnGetPropertyValue = [](std::string_view, std::string_view alias) {
+    Parser.Setup.OnGetPropertyValue = [](std::string_view, std::string_view alias) {
       return alias == "SALES" ? std::string("SalesDb") : std::string();
     };
   }
@@ -453,12 +453,12 @@ TEST_F(TranslationRules, AnyDacConnectionDefinitionFiles) {
   const std::string list = "Params.Strings = (\n  'ConnectionDef=Main'\n  'Database=ignored')";
   // Without files the definition yields nothing, and the form's own lines are gone too.
   EXPECT_EQ(Convert("TADConnection", list), "");
-  Parser.ConnectionDefFileName = (test::FixturesDir() / "anydac" / "connection_defs.ini").string();
+  Parser.Setup.ConnectionDefFileName = (test::FixturesDir() / "anydac" / "connection_defs.ini").string();
   EXPECT_EQ(Convert("TADConnection", list),
             "ProviderName = 'PostgreSQL'\nDatabase = 'sales'\nServer = 'db.example.com'\n"
             "Username = 'o''brien'\nPassword = 's3cret'");
   // The driver configuration's section adds its entries after the definition's.
-  Parser.DriverConfFileName = (test::FixturesDir() / "anydac" / "driver_config.ini").string();
+  Parser.Setup.DriverConfFileName = (test::FixturesDir() / "anydac" / "driver_config.ini").string();
   EXPECT_EQ(Convert("TADConnection", list),
             "ProviderName = 'PostgreSQL'\nDatabase = 'sales'\nServer = 'db.example.com'\n"
             "Port = 5433\nUsername = 'o''brien'\nPassword = 's3cret'\n"

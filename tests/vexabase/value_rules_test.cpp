@@ -196,7 +196,7 @@ TEST(ValueRules, EveryFamilyCarriesTheSourcesCharactersIntoReadableForms) {
       const TValueCase& value = Values()[v];
       SCOPED_TRACE(std::string(family.Name) + ", " + std::string(value.What));
       if (family.Name == "AnyDAC definition file")
-        parser.ConnectionDefFileName = (work.path() / ("Def" + std::to_string(v) + ".ini")).string();
+        parser.Setup.ConnectionDefFileName = (work.path() / ("Def" + std::to_string(v) + ".ini")).string();
       const std::string source = "object X: " + std::string(family.Class) + "\r\n" + family.Properties(value.Chars) + "end\r\n";
       int pos = 1;
       ASSERT_TRUE(parser.ParseString(source, "<object>", pos)) << source;
