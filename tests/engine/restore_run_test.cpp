@@ -349,6 +349,7 @@ TEST_F(RestoreRun, FilesEditedSinceTheConversionAreKeptUnlessForced) {
 // A backup folder of the user's choice outside the project: the root is the folder whose log
 // says that its run wrote this undo file, and only a log of the user running the restore counts
 // (a log another user planted names no root).
+#ifndef _WIN32  // file owners
 TEST_F(RestoreRun, ABackupFolderElsewhereRestoresIntoTheFolderItsLogNames) {
   namespace fs = std::filesystem;
   TOutsideDir elsewhere;
@@ -367,6 +368,7 @@ TEST_F(RestoreRun, ABackupFolderElsewhereRestoresIntoTheFolderItsLogNames) {
   EXPECT_TRUE(bde->PerformRestore(undo)) << ::testing::PrintToString(bde->RestoreProblems());
   EXPECT_EQ(Read("A.pas"), "original A");
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace vex
