@@ -303,16 +303,28 @@ void FuzzRestore(std::string_view data) {
     const fs::path name = backup / ((b / 7) % 2 ? "sub" : "") / ("U" + std::to_string((b / 14) % 4) + ".~pas");
     fs::create_directories(name.parent_path(), ec);
     switch (b % 7) {
-      case 0: std::ofstream(name) << "original"; break;
+      case 0:
+        std::ofstream(name) << "original";
+        break;
       case 1:
         std::ofstream(name) << "#!";
         ::chmod(name.c_str(), 06755);
         break;
-      case 2: fs::create_symlink(outside / "victim.pas", name, ec); break;
-      case 3: fs::create_directory_symlink(outside / "dir", name, ec); break;
-      case 4: ::mkfifo(name.c_str(), 0644); break;
-      case 5: fs::create_hard_link(outside / "victim.pas", name, ec); break;
-      case 6: fs::create_directories(name, ec); break;
+      case 2:
+        fs::create_symlink(outside / "victim.pas", name, ec);
+        break;
+      case 3:
+        fs::create_directory_symlink(outside / "dir", name, ec);
+        break;
+      case 4:
+        ::mkfifo(name.c_str(), 0644);
+        break;
+      case 5:
+        fs::create_hard_link(outside / "victim.pas", name, ec);
+        break;
+      case 6:
+        fs::create_directories(name, ec);
+        break;
     }
   }
   std::string undo(data.substr(data.empty() ? 0 : setup + 1));

@@ -4,16 +4,16 @@
 #include "cli/project_mode.h"
 #include "cli/terminal_dialogs.h"
 #include "cli/tree_scan.h"
-#include "expert/save_warning.h"
 #include "engine/expert_res.h"
 #include "engine/folder_scan.h"
+#include "expert/save_warning.h"
 #include "support/errors.h"
 #include "support/file_utils.h"
 #include "support/native_files.h"
 #include "support/path_utils.h"
-#include "support/string_utils.h"
 #include "support/platform.h"
 #include "support/scope_guard.h"
+#include "support/string_utils.h"
 #include "vexabase/kinds_table.h"
 #include "vexabase/vex_replacer.h"
 
@@ -46,7 +46,7 @@ struct TConvertArgs {
   std::string ReportFileName;  // "-": standard output
   bool NoReport = false;
   bool Diff = false;
-  std::string DiffFileName;    // empty or "-": standard output
+  std::string DiffFileName;  // empty or "-": standard output
   std::string ConnectionDefFileName;
   std::string DriverConfFileName;
   int CodePage = kDefaultCodePage;
@@ -215,9 +215,9 @@ void RunConvert(const TConvertArgs& args) {
   if ((replaced || args.DryRun) && replacer.ChangedFiles().empty()) {
     try {
       std::vector<std::string> named;  // what the walk skips, the run has warned of
-      const TTreeUse use =
-          project ? ScanProjectKinds(options.CodePage)
-                  : ScanFolderKinds(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, options.CodePage, named);
+      const TTreeUse use = project ? ScanProjectKinds(options.CodePage)
+                                   : ScanFolderKinds(options.Directory, {options.IncludeSubDirs, options.FollowLinks},
+                                                     options.CodePage, named);
       const std::string suggested = SuggestedKinds(use);
       if (suggested.empty())
         std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
@@ -264,7 +264,8 @@ void RegisterConvertCommand(CLI::App& app) {
   auto args = std::make_shared<TConvertArgs>();
   CLI::App* cmd = app.add_subcommand("convert", "Convert the units and forms of a folder or a project to the Vexabase components");
   cmd->footer(kExitStatusHelp);
-  cmd->add_option("--from", args->Kind, "Source kind: a name from `vexmigrate kinds` (any case; FireDAC names AnyDAC) or its index 0-9; "
+  cmd->add_option("--from", args->Kind,
+                  "Source kind: a name from `vexmigrate kinds` (any case; FireDAC names AnyDAC) or its index 0-9; "
                   "several, comma-separated, convert an application that mixes them in one run")
       ->required();
   CLI::Option* dir =
@@ -286,7 +287,9 @@ void RegisterConvertCommand(CLI::App& app) {
   cmd->add_flag("--skip-missing", args->SkipMissing,
                 "With --project: convert the units that exist and list the missing ones in the report")
       ->needs(project);
-  cmd->add_flag("--ask", args->Ask, "With --project: say what will be converted and ask first (an [a]lways answer is remembered)")->needs(project);
+  cmd->add_flag("--ask", args->Ask,
+                "With --project: say what will be converted and ask first (an [a]lways answer is remembered)")
+      ->needs(project);
   CLI::Option* backup =
       cmd->add_option("--backup", args->BackupDir, "Backup folder (default: RBackup in the target folder or beside the project)");
   cmd->add_flag("--no-backup", args->NoBackup, "Make no backups and no undo file")->excludes(backup);
@@ -302,8 +305,7 @@ void RegisterConvertCommand(CLI::App& app) {
           ->expected(0, 1);
   cmd->add_option("--connection-defs", args->ConnectionDefFileName, "AnyDAC connection definition file")
       ->check(kRegularFile);
-  cmd->add_option("--driver-config", args->DriverConfFileName, "AnyDAC driver configuration file")
-      ->check(kRegularFile);
+  cmd->add_option("--driver-config", args->DriverConfFileName, "AnyDAC driver configuration file")->check(kRegularFile);
   AddCodePageOption(*cmd, args->CodePage);
   cmd->add_flag("--dry-run", args->DryRun, "Convert in memory only and report what would change; nothing is written");
   cmd->add_flag("--quiet", args->Quiet, "No progress and no success message");

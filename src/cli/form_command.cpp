@@ -42,8 +42,7 @@ std::string ReadInput(const std::string& path) {
 // Replaced atomically, so a failed conversion leaves an existing OUT whole; not flushed to the
 // disk at once (the input is never touched, and a converter's output is like any tool's).
 void WriteOutput(const std::string& path, std::string_view bytes) {
-  if (!WriteFileAtomic(path, bytes, TFlush::Later))
-    throw EFileError::FromErrno("cannot write the file", path);
+  if (!WriteFileAtomic(path, bytes, TFlush::Later)) throw EFileError::FromErrno("cannot write the file", path);
 }
 
 // A resource-wrapped form, or a bare component stream.
@@ -74,7 +73,8 @@ std::vector<std::string> BatchOutputs(const std::vector<std::string>& inputs, co
     if (name.empty()) throw CLI::ValidationError("not a file name: " + in);
     const fs::path out = Utf8Path(outDir) / name;
     if (!seen.insert(name).second) throw CLI::ValidationError("two inputs would both be written to " + out.string());
-    if (fs::equivalent(Utf8Path(in), out, ec)) throw CLI::ValidationError("the text of " + in + " would replace the form itself");
+    if (fs::equivalent(Utf8Path(in), out, ec))
+      throw CLI::ValidationError("the text of " + in + " would replace the form itself");
     outputs.push_back(out.string());
   }
   return outputs;

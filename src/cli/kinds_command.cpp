@@ -9,7 +9,8 @@
 namespace vex {
 
 void RegisterKindsCommand(CLI::App& app) {
-  CLI::App* cmd = app.add_subcommand("kinds", "List the source kinds with their uses units, class pairs and field classes");
+  CLI::App* cmd =
+      app.add_subcommand("kinds", "List the source kinds with their uses units, class pairs and field classes");
   cmd->callback([] {
     for (int i = 0; i < kKindCount; ++i) {
       const TKindDef& kind = kKinds[static_cast<std::size_t>(i)];

@@ -25,6 +25,7 @@ struct TSubcommand {
 };
 
 // In the order the help lists them.
+// clang-format off
 constexpr TSubcommand kSubcommands[] = {
     {"convert", vex::RegisterConvertCommand},
     {"restore", vex::RegisterRestoreCommand},
@@ -32,6 +33,7 @@ constexpr TSubcommand kSubcommands[] = {
     {"kinds", vex::RegisterKindsCommand},
     {"form", vex::RegisterFormCommand},
     {"wizard", vex::RegisterWizardCommand},
+    // clang-format on
 };
 
 bool IsSubcommand(std::string_view word) {

@@ -52,8 +52,8 @@ void RunScan(const TScanArgs& args) {
   for (std::size_t k = 0; k < use.Kinds.size(); ++k) {
     const TKindUse& kind = use.Kinds[k];
     if (!kind.Any()) continue;
-    std::snprintf(line, sizeof line, "%-10s %6d %6d %8d\n", std::string(kKinds[k].Name).c_str(), kind.Units,
-                  kind.Forms, kind.Objects);
+    std::snprintf(line, sizeof line, "%-10s %6d %6d %8d\n", std::string(kKinds[k].Name).c_str(), kind.Units, kind.Forms,
+                  kind.Objects);
     std::cout << line;
   }
   std::cout << "Suggested: --from " << suggested << '\n';
@@ -63,17 +63,19 @@ void RunScan(const TScanArgs& args) {
 
 void RegisterScanCommand(CLI::App& app) {
   auto args = std::make_shared<TScanArgs>();
-  CLI::App* cmd = app.add_subcommand("scan", "Tell which source kinds a folder or a project uses, and the --from list for them");
+  CLI::App* cmd =
+      app.add_subcommand("scan", "Tell which source kinds a folder or a project uses, and the --from list for them");
   CLI::Option* dir = cmd->add_option("--dir", args->Directory, "Folder whose units and forms are scanned")
                          ->check(CLI::ExistingDirectory);
   CLI::Option* subdirs = cmd->add_flag("--subdirs", args->IncludeSubDirs, "Include the subfolders")->needs(dir);
   cmd->add_flag("--follow-links", args->FollowLinks,
                 "With --subdirs: follow links to folders that stay inside the folder (each folder once)")
       ->needs(subdirs);
-  CLI::Option* project = cmd->add_option("--project", args->Project, "Delphi project (.dpr or .dproj) whose units are scanned")
-                             ->check(CLI::ExistingFile & ProjectFileCheck())
-                             ->excludes(dir)
-                             ->excludes(subdirs);
+  CLI::Option* project =
+      cmd->add_option("--project", args->Project, "Delphi project (.dpr or .dproj) whose units are scanned")
+          ->check(CLI::ExistingFile & ProjectFileCheck())
+          ->excludes(dir)
+          ->excludes(subdirs);
   AddCodePageOption(*cmd, args->CodePage);
   cmd->callback([args, dir, project] {
     if (dir->count() == 0 && project->count() == 0) throw CLI::RequiredError("--dir or --project");

@@ -11,8 +11,8 @@
 #include "support/file_utils.h"
 
 #include <condition_variable>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>

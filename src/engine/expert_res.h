@@ -66,7 +66,8 @@ inline constexpr std::string_view sCannotWriteReport = "Cannot write the migrati
 // Problems found before a run changes anything, all in one message: its first line, then one
 // line per file ("file: why").
 inline constexpr std::string_view sRunCannotStart = "The run cannot start; nothing was changed:";
-inline constexpr std::string_view sOutsideRestoreRoot = "lies outside the folder %s, where a restore could not put it back";
+inline constexpr std::string_view sOutsideRestoreRoot =
+    "lies outside the folder %s, where a restore could not put it back";
 inline constexpr std::string_view sOutsideRestoreRootAdvice =
     "Convert the folder that holds it in a run of its own, or a folder that holds every file of the run "
     "(--dir DIR --subdirs), or keep the backups in a folder directly inside that one (--backup DIR).";

@@ -111,7 +111,8 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
               if (std::find(result.UnresolvedAliases.begin(), result.UnresolvedAliases.end(), alias) ==
                   result.UnresolvedAliases.end())
                 result.UnresolvedAliases.push_back(alias);
-            if (FHasFieldPairs && Parser.FormState().ObjectCount > 0) ConvertNestedFields(rebuilt, begin, Parser, result);
+            if (FHasFieldPairs && Parser.FormState().ObjectCount > 0)
+              ConvertNestedFields(rebuilt, begin, Parser, result);
             lexer.Restart(end);
             --level;
           } else {
@@ -175,9 +176,9 @@ bool PublishesEveryProperty(std::string_view Text, std::size_t ClassEnd, const T
 }  // namespace
 
 std::optional<std::size_t> TComponentReplacer::ConvertFieldObject(std::string_view Text, std::size_t Pos,
-                                                                 std::size_t ClassPos, std::string_view ObjectName,
-                                                                 std::string_view NewClass, TFormParser& Parser,
-                                                                 TTextSplicer& Splice, TConvertedText& Result) const {
+                                                                  std::size_t ClassPos, std::string_view ObjectName,
+                                                                  std::string_view NewClass, TFormParser& Parser,
+                                                                  TTextSplicer& Splice, TConvertedText& Result) const {
   const auto at = FFieldClassProps.find(NewClass);
   const TNameSet* published = at == FFieldClassProps.end() ? nullptr : &at->second;
   TPasParser header(Text);
@@ -185,8 +186,8 @@ std::optional<std::size_t> TComponentReplacer::ConvertFieldObject(std::string_vi
   std::string_view type;
   header.GetNext(type);
   const std::size_t classEnd = ClassPos + type.size();
-  TReplacedField& field =
-      Result.ReplacedFields.emplace_back(TReplacedField{std::string(ObjectName), std::string(type), std::string(NewClass), {}});
+  TReplacedField& field = Result.ReplacedFields.emplace_back(
+      TReplacedField{std::string(ObjectName), std::string(type), std::string(NewClass), {}});
   Splice.Replace(ClassPos, classEnd) += NewClass;
   // Most fields keep every property: the class name is all that changes, and the scan goes on.
   if (PublishesEveryProperty(Text, classEnd, published)) return std::nullopt;
@@ -243,7 +244,8 @@ void TComponentReplacer::ConvertNestedFields(std::string& Out, std::size_t Begin
       if (!newName) continue;
       changed = true;
       ++Result.Changes;
-      if (const auto end = ConvertFieldObject(text, pos, lexer.PrevPos(), object.Name, *newName, Parser, splice, Result))
+      if (const auto end =
+              ConvertFieldObject(text, pos, lexer.PrevPos(), object.Name, *newName, Parser, splice, Result))
         lexer.Restart(*end);
     }
   }

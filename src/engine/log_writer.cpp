@@ -38,8 +38,7 @@ std::string CurrentDateTimeText() {
 void TLogWriter::OpenLogFile(const std::string& FileName) {
   CloseLogFile();
   std::FILE* f = FileOperationAllowed("create", FileName) ? std::fopen(FileName.c_str(), "wb") : nullptr;
-  if (!f)
-    throw EFileError::FromErrno(res::sCannotCreateLog, FileName);
+  if (!f) throw EFileError::FromErrno(res::sCannotCreateLog, FileName);
   FLogFile.reset(f);
   std::setvbuf(f, nullptr, _IOFBF, kLogBufferSize);
   FFileName = FileName;

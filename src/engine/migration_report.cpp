@@ -87,7 +87,8 @@ TObjectFacts FactsOf(const TObjectReport& Object) {
         TTranslation t{p.Name, MaskSecrets(p.Name, p.Value), {}};
         for (const TPropEntry& e : p.Emitted) {
           if (SameText(e.Name, kOptionList)) {
-            for (std::size_t k = 1; k + 1 < e.Lines.size(); ++k) facts.Options.push_back({p.Name, MaskSecrets(p.Name, Quoted(e.Lines[k]))});
+            for (std::size_t k = 1; k + 1 < e.Lines.size(); ++k)
+              facts.Options.push_back({p.Name, MaskSecrets(p.Name, Quoted(e.Lines[k]))});
           } else {
             t.To.push_back({e.Name, MaskSecrets(e.Name, ValueText(e.Lines))});
           }
@@ -100,7 +101,6 @@ TObjectFacts FactsOf(const TObjectReport& Object) {
   }
   return facts;
 }
-
 
 std::string RelativeTo(const std::string& Folder, const std::string& FileName) {
   if (Folder.empty()) return FileName;
@@ -158,7 +158,6 @@ void Row(std::string& Out, std::string_view Label, int Value) {
   Out.append("| ").append(Label).append(" | ").append(std::to_string(Value)).append(" |\n");
 }
 
-
 void MarkdownForm(std::string& out, const TFileReport& file, const std::string& rel,
                   const std::vector<TObjectFacts>& Facts) {
   out.append("\n### `").append(rel).append("`");
@@ -185,11 +184,23 @@ void MarkdownForm(std::string& out, const TFileReport& file, const std::string& 
       if (a.Connection.empty())
         out.append("- alias unresolved: ").append(Code(a.Alias)).append("\n");
       else
-        out.append("- alias resolved: ").append(Code(a.Alias)).append(" → Connection = ").append(Code(a.Connection)).append("\n");
+        out.append("- alias resolved: ")
+            .append(Code(a.Alias))
+            .append(" → Connection = ")
+            .append(Code(a.Connection))
+            .append("\n");
     }
     for (const TDrop& d : facts.Dropped)
-      out.append("- dropped: ").append(d.Name).append(" = ").append(Code(d.Value)).append(" (").append(d.Reason).append(")\n");
-    out.append("- kept as they were: ").append(std::to_string(facts.Kept)).append(facts.Kept == 1 ? " property\n" : " properties\n");
+      out.append("- dropped: ")
+          .append(d.Name)
+          .append(" = ")
+          .append(Code(d.Value))
+          .append(" (")
+          .append(d.Reason)
+          .append(")\n");
+    out.append("- kept as they were: ")
+        .append(std::to_string(facts.Kept))
+        .append(facts.Kept == 1 ? " property\n" : " properties\n");
   }
 }
 
@@ -198,8 +209,15 @@ void MarkdownUnit(std::string& out, const TFileReport& file, const std::string& 
   for (const TUsesAddition& u : file.Uses)
     out.append("- uses: added ").append(u.Units).append(" (").append(LineList({u.Line})).append(")\n");
   for (const TNameReplacement& n : file.Names)
-    out.append("- ").append(n.OldName).append(" → ").append(n.NewName).append(": ")
-        .append(std::to_string(n.Lines.size())).append(" (").append(LineList(n.Lines)).append(")\n");
+    out.append("- ")
+        .append(n.OldName)
+        .append(" → ")
+        .append(n.NewName)
+        .append(": ")
+        .append(std::to_string(n.Lines.size()))
+        .append(" (")
+        .append(LineList(n.Lines))
+        .append(")\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -266,7 +284,6 @@ class TJson {
   bool FFirst = true;
 };
 
-
 std::string JsonForm(const TFileReport& file, const std::string& rel, const std::vector<TObjectFacts>& Facts) {
   TJson j;
   j.Open('{').Key("file").Text(rel).Key("binary").Bool(file.Binary);
@@ -279,11 +296,13 @@ std::string JsonForm(const TFileReport& file, const std::string& rel, const std:
     j.Key("translated").Open('[');
     for (const TTranslation& tr : facts.Translated) {
       j.Open('{').Key("name").Text(tr.Name).Key("value").Text(tr.Value).Key("to").Open('[');
-      for (const TPropertyLine& to : tr.To) j.Open('{').Key("name").Text(to.Name).Key("value").Text(to.Value).Close('}');
+      for (const TPropertyLine& to : tr.To)
+        j.Open('{').Key("name").Text(to.Name).Key("value").Text(to.Value).Close('}');
       j.Close(']').Close('}');
     }
     j.Close(']').Key("options").Open('[');
-    for (const TOption& op : facts.Options) j.Open('{').Key("from").Text(op.From).Key("option").Text(op.Option).Close('}');
+    for (const TOption& op : facts.Options)
+      j.Open('{').Key("from").Text(op.From).Key("option").Text(op.Option).Close('}');
     j.Close(']').Key("aliases").Open('[');
     for (const TAlias& a : facts.Aliases) {
       j.Open('{').Key("alias").Text(a.Alias).Key("resolved").Bool(!a.Connection.empty());
@@ -305,7 +324,8 @@ std::string JsonUnit(const TFileReport& file, const std::string& rel) {
   for (const TUsesAddition& u : file.Uses) j.Open('{').Key("line").Int(u.Line).Key("units").Text(u.Units).Close('}');
   j.Close(']').Key("classes_replaced").Open('[');
   for (const TNameReplacement& n : file.Names) {
-    j.Open('{').Key("old").Text(n.OldName).Key("new").Text(n.NewName).Key("count").Int(static_cast<int>(n.Lines.size()));
+    j.Open('{').Key("old").Text(n.OldName).Key("new").Text(n.NewName).Key("count").Int(
+        static_cast<int>(n.Lines.size()));
     j.Key("lines").Open('[');
     for (int line : n.Lines) j.Int(line);
     j.Close(']').Close('}');
@@ -344,7 +364,9 @@ void TMigrationReport::Start(std::string TargetFolder, bool DryRun, bool Json, s
   FSkipped = std::move(Skipped);
 }
 
-std::string TMigrationReport::Relative(const std::string& FileName) const { return RelativeTo(FTargetFolder, FileName); }
+std::string TMigrationReport::Relative(const std::string& FileName) const {
+  return RelativeTo(FTargetFolder, FileName);
+}
 
 void TMigrationReport::AddFile(const TFileReport& File) {
   const std::string rel = Relative(File.FileName);
@@ -369,15 +391,17 @@ void TMigrationReport::AddFile(const TFileReport& File) {
     totals.Options += static_cast<int>(f.Options.size());
     for (const TDrop& d : f.Dropped)
       if (IsEventHandler(d.Name))
-        FHands.push_back({rel, object.Name, "event_handler", d.Name + " = " + d.Value + ": " + object.NewClass + " does not fire it"});
+        FHands.push_back({rel, object.Name, "event_handler",
+                          d.Name + " = " + d.Value + ": " + object.NewClass + " does not fire it"});
     for (const TAlias& a : f.Aliases) {
       if (!a.Connection.empty()) {
         ++totals.Resolved;
         continue;
       }
       ++totals.Unresolved;
-      FHands.push_back({rel, object.Name, "alias_unresolved",
-                        "no converted connection declares the database alias '" + a.Alias + "': set the Connection by hand"});
+      FHands.push_back(
+          {rel, object.Name, "alias_unresolved",
+           "no converted connection declares the database alias '" + a.Alias + "': set the Connection by hand"});
     }
   }
   if (FJson) {
@@ -392,7 +416,8 @@ void TMigrationReport::AddFile(const TFileReport& File) {
 }
 
 void TMigrationReport::AddFormNotReached(const std::string& FileName) {
-  FHands.push_back({Relative(FileName), "", "form_not_reached", "no converted unit names this form: it was not converted"});
+  FHands.push_back(
+      {Relative(FileName), "", "form_not_reached", "no converted unit names this form: it was not converted"});
 }
 
 // The whole text is put together in the forms' buffer, which holds most of it: the report is
@@ -433,7 +458,8 @@ std::string TMigrationReport::MarkdownTail() const {
   std::string out;
   if (!FSkipped.empty()) {
     out.append("\n## Units skipped\n\n");
-    for (const TSkippedFile& s : FSkipped) out.append("- `").append(Relative(s.FileName)).append("`: ").append(s.Reason).append("\n");
+    for (const TSkippedFile& s : FSkipped)
+      out.append("- `").append(Relative(s.FileName)).append("`: ").append(s.Reason).append("\n");
   }
   return out;
 }
@@ -464,7 +490,8 @@ std::string TMigrationReport::JsonTail() const {
   TJson j;
   j.Close(']');
   j.Key("skipped").Open('[');
-  for (const TSkippedFile& s : FSkipped) j.Open('{').Key("file").Text(Relative(s.FileName)).Key("reason").Text(s.Reason).Close('}');
+  for (const TSkippedFile& s : FSkipped)
+    j.Open('{').Key("file").Text(Relative(s.FileName)).Key("reason").Text(s.Reason).Close('}');
   j.Close(']');
   j.Close('}');
   j.Out += '\n';

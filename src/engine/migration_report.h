@@ -16,8 +16,8 @@ namespace vex {
 // One converted object of a form.
 struct TObjectReport {
   std::string Name, OldClass, NewClass;
-  int Line = 0;          // of its header in the form text
-  bool Rebuilt = true;   // false: the grammar did not take it, only its class was renamed
+  int Line = 0;         // of its header in the form text
+  bool Rebuilt = true;  // false: the grammar did not take it, only its class was renamed
   std::vector<TPropertyOutcome> Properties;
 };
 
@@ -35,9 +35,9 @@ struct TUsesAddition {
 
 // What the conversion of one file did.
 struct TFileReport {
-  std::string FileName;     // full path
+  std::string FileName;  // full path
   bool IsForm = false;
-  bool Binary = false;      // a resource-wrapped binary form
+  bool Binary = false;  // a resource-wrapped binary form
   int Changes = 0;
   std::vector<TObjectReport> Objects;   // forms
   std::vector<TUsesAddition> Uses;      // units: what the uses clauses gained

@@ -33,8 +33,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
-#include <unordered_map>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace vex {
@@ -107,7 +107,8 @@ void RefuseUnrestoredRun(const std::string& BackupDir) {
   if (!FileExists(undo)) return;
   const std::optional<std::string> bytes = ReadWholeFile(undo);
   if (!bytes) throw EFileError::FromErrno(res::sCannotReadFile, undo);
-  if (bytes->find('=') != std::string::npos) throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
+  if (bytes->find('=') != std::string::npos)
+    throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
 }
 
 }  // namespace
@@ -185,7 +186,8 @@ class TComponentReplacer::TReplaceRun {
   void Record(const TChangedFile& Changed, const TReplacement& Replacement, std::uint64_t ConvertedHash) {
     const TFileStamp& stamp = Replacement.Original.Stamp;
     Journal.Files.push_back({PathBelow(Changed.FileName, Journal.Root), stamp.Size, stamp.ModifiedNs,
-                             Replacement.OriginalHash, ConvertedHash, PathBelow(Changed.BackupFileName, FOptions.BackupDir)});
+                             Replacement.OriginalHash, ConvertedHash,
+                             PathBelow(Changed.BackupFileName, FOptions.BackupDir)});
   }
 
   // The record of the run, beside its undo file (with backups).
@@ -204,7 +206,7 @@ class TComponentReplacer::TReplaceRun {
 
   const TReplaceOptions& FOptions;
   bool FFolderMode;
-  std::string FBase;     // the folder with a trailing separator
+  std::string FBase;  // the folder with a trailing separator
   std::string FStaging;
   std::map<std::string, std::string> FBackupOwners;  // backup file -> the original it holds
   std::unordered_set<std::string> FMadeFolders;       // folders of backups and staged copies
@@ -243,7 +245,8 @@ void TComponentReplacer::CollectDatabaseAliases(std::size_t UnitCount) {
   // form is the one beside its unit; the forms of the run come after, so theirs prevail.
   std::vector<std::string> forms;
   if (FReplaceOptions.Dest == sdProject && FProjectModules) {
-    std::unordered_set<std::string> listed(FUnitList.begin(), FUnitList.begin() + static_cast<std::ptrdiff_t>(UnitCount));
+    std::unordered_set<std::string> listed(FUnitList.begin(),
+                                           FUnitList.begin() + static_cast<std::ptrdiff_t>(UnitCount));
     for (int i = 0, count = FProjectModules->GetUnitCount(); i < count; ++i) {
       const std::string unit = FProjectModules->GetUnitName(i);
       if (unit.empty() || listed.contains(unit) || !IsUnitFile(unit)) continue;
@@ -317,10 +320,11 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     // A binary form, or one in UTF-16, is shown as the diff of its text.
     const bool asText = file.IsResource || file.Encoding.Kind == TEncodingKind::Unicode;
     if (Job.Stage && FReplaceOptions.CollectDiff)
-      DiffFile(Job, asText ? text : std::string_view(Job.Original.Bytes),
-               asText ? std::string_view(converted.Text).substr(0, converted.Text.size() - (file.Text.size() - text.size()))
-                      : std::string_view(Job.Staged),
-               asText);
+      DiffFile(
+          Job, asText ? text : std::string_view(Job.Original.Bytes),
+          asText ? std::string_view(converted.Text).substr(0, converted.Text.size() - (file.Text.size() - text.size()))
+                 : std::string_view(Job.Staged),
+          asText);
   }
 }
 
@@ -524,10 +528,12 @@ bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
     const TChangedFile& changed = FChangedFiles[replaced];
     const TReplaceRun::TReplacement& replacement = Run.Replacements[replaced];
     // A file saved since the run read it is not replaced: the edit would be lost.
-    const TSinceRead since = CheckSinceRead(replacement.Original.Target, replacement.Original, replacement.OriginalHash);
+    const TSinceRead since =
+        CheckSinceRead(replacement.Original.Target, replacement.Original, replacement.OriginalHash);
     if (since != TSinceRead::Unchanged) {
-      failure = changed.FileName + " (" +
-                (since == TSinceRead::Changed ? std::string(res::sChangedMeanwhile) : WithCause(res::sCannotCheckFile)) + ")";
+      failure =
+          changed.FileName + " (" +
+          (since == TSinceRead::Changed ? std::string(res::sChangedMeanwhile) : WithCause(res::sCannotCheckFile)) + ")";
       break;
     }
     if (!MoveReplacementOver(changed.StagedFileName, replacement.Original.Target)) {
@@ -550,7 +556,8 @@ bool TComponentReplacer::CopyBackChangedFiles(TReplaceRun& Run, bool Backups) {
   return false;
 }
 
-void TComponentReplacer::PutBackReplaced(TReplaceRun& Run, std::size_t Count, bool Backups, const std::string& Failure) {
+void TComponentReplacer::PutBackReplaced(TReplaceRun& Run, std::size_t Count, bool Backups,
+                                         const std::string& Failure) {
   std::vector<std::string> notPutBack;
   for (std::size_t k = Count; k-- > 0;) {
     // The backup is the original's own file (or a copy of it): it goes back in its place with

@@ -21,7 +21,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <unordered_set>
 #include <vector>
 
 namespace vex {
@@ -180,7 +179,7 @@ class TComponentReplacer {
   const TNameValueList& UndoList() const { return FUndoList; }
   const std::vector<TChangedFile>& ChangedFiles() const { return FChangedFiles; }
   const std::vector<std::string>& FailedFiles() const { return FFailedFiles; }  // "file (cause)"
-  const std::string& UndoFileName() const { return FUndoFileName; }  // empty when the run wrote none
+  const std::string& UndoFileName() const { return FUndoFileName; }             // empty when the run wrote none
   // Why the log could not be completed after a run that succeeded; empty when it was.
   const std::string& LogFailure() const { return FLogFailure; }
   // The files the last restore run put back (with DryRun: would put back).
@@ -252,7 +251,8 @@ class TComponentReplacer {
   // properties); else the offset behind the object, whose text was rewritten up to there.
   std::optional<std::size_t> ConvertFieldObject(std::string_view Text, std::size_t Pos, std::size_t ClassPos,
                                                 std::string_view ObjectName, std::string_view NewClass,
-                                                TFormParser& Parser, TTextSplicer& Splice, TConvertedText& Result) const;
+                                                TFormParser& Parser, TTextSplicer& Splice,
+                                                TConvertedText& Result) const;
   // Field objects nested in a rebuilt object: its text from Begin to the end of Out.
   void ConvertNestedFields(std::string& Out, std::size_t Begin, TFormParser& Parser, TConvertedText& Result) const;
   // Steps of the replace run.

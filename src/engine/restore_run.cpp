@@ -257,7 +257,8 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   // The files of the backup folder that this undo file names (names compared without regard to case).
   std::unordered_set<std::string, TTextHash, TSameText> runRecord{undoPath, JournalPath(backupFolder)};
   for (std::string_view b : backups)
-    if (const std::optional<std::string> rel = Below(b, writtenBackups)) runRecord.insert(CombinePath(backupFolder, *rel));
+    if (const std::optional<std::string> rel = Below(b, writtenBackups))
+      runRecord.insert(CombinePath(backupFolder, *rel));
 
   // Check pass: every entry resolved and looked at before anything is written.
   std::vector<TRestoreEntry> entries;
@@ -332,7 +333,8 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     std::optional<std::uint64_t> vouched;
     std::string bytes;
     native::TFileStatus status;
-    if (problem.empty() && backupEntry.Links > 1 && !(targetExists && SameFile(targetEntry.Status, backupEntry.Status))) {
+    if (problem.empty() && backupEntry.Links > 1 &&
+        !(targetExists && SameFile(targetEntry.Status, backupEntry.Status))) {
       if (known != journalOf.end() &&
           ReadRegularFileAt(backupDir, ExtractFileName(*backupRel), CombinePath(backupFolder, *backupRel), bytes,
                             status) &&
@@ -354,7 +356,8 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
         continue;
       }
       if (ContentHash(bytes) != known->second->OriginalHash) {
-        refuse(target, "its backup " + backupPath + " is damaged: its bytes are not those of the original the run backed up");
+        refuse(target,
+               "its backup " + backupPath + " is damaged: its bytes are not those of the original the run backed up");
         continue;
       }
     }

@@ -140,10 +140,14 @@ std::optional<TJournalFile> ParseFileFields(std::string_view value) {
 
 std::string_view RunStateName(TRunState State) {
   switch (State) {
-    case TRunState::Started: return "started";
-    case TRunState::Replacing: return "replacing";
-    case TRunState::Committed: return "committed";
-    case TRunState::Restored: return "restored";
+    case TRunState::Started:
+      return "started";
+    case TRunState::Replacing:
+      return "replacing";
+    case TRunState::Committed:
+      return "committed";
+    case TRunState::Restored:
+      return "restored";
   }
   return {};
 }
@@ -187,8 +191,9 @@ std::string JournalText(const TRunJournal& Journal) {
 
 TRunJournal ParseJournal(std::string_view Text, const std::string& FileName) {
   auto fail = [&FileName](std::size_t lineNumber, std::string_view what) -> TRunJournal {
-    throw EFileError("Not a run journal of this program: line " + std::to_string(lineNumber) + " " + std::string(what) + ".",
-                     FileName);
+    throw EFileError(
+        "Not a run journal of this program: line " + std::to_string(lineNumber) + " " + std::string(what) + ".",
+        FileName);
   };
   const std::size_t firstEnd = Text.find('\n');
   const std::string_view first = Text.substr(0, firstEnd);
@@ -196,8 +201,9 @@ TRunJournal ParseJournal(std::string_view Text, const std::string& FileName) {
   const auto version = ParseNumber<int>(first.substr(kFirstLine.size()));
   if (!version || *version < 1) return fail(1, "names no version");
   if (*version > kJournalVersion)
-    throw EFileError("The run journal was written by a newer version of vexmigrate (format " + std::to_string(*version) + ").",
-                     FileName);
+    throw EFileError(
+        "The run journal was written by a newer version of vexmigrate (format " + std::to_string(*version) + ").",
+        FileName);
   TRunJournal journal;
   bool hasState = false;
   std::size_t lineNumber = 1;

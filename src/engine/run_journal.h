@@ -44,9 +44,9 @@ struct TJournalFile {
 
 struct TRunJournal {
   TRunState State = TRunState::Started;
-  std::string Root;          // absolute; empty when unknown (a journal made by restoring an older undo file)
-  std::string UndoFileName;  // the undo file's name in the journal's folder ("RExpert.reu")
-  std::string Started;       // when the run started: UTC, "2026-12-18T22:30:05Z"
+  std::string Root;                 // absolute; empty when unknown (a journal made by restoring an older undo file)
+  std::string UndoFileName;         // the undo file's name in the journal's folder ("RExpert.reu")
+  std::string Started;              // when the run started: UTC, "2026-12-18T22:30:05Z"
   std::vector<TJournalFile> Files;  // in the order the run converted them; empty before "replacing"
 };
 

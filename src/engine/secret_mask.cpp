@@ -16,7 +16,9 @@ bool EndsWithText(std::string_view S, std::string_view Suffix) {
 
 // Characters that end an item's name on its left: a list line's quote, a connection string's
 // ';', a line break, a list's bracket.
-bool EndsItemName(char C) { return C == '\'' || C == '"' || C == ';' || C == '\n' || C == '\r' || C == '(' || C == ','; }
+bool EndsItemName(char C) {
+  return C == '\'' || C == '"' || C == ';' || C == '\n' || C == '\r' || C == '(' || C == ',';
+}
 
 bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
 

@@ -4,8 +4,8 @@
 #include "engine/replacer.h"
 
 #include "engine/text_splicer.h"
-#include "support/line_counter.h"
 #include "pascal/pas_parser.h"
+#include "support/line_counter.h"
 #include "support/path_utils.h"
 
 #include <algorithm>
@@ -150,7 +150,7 @@ class TUsesClauses {
   // units then go behind the clause's last unit outside any block, so that every branch sees
   // them.
   struct TAnchor {
-    int Clause = 0;  // 0: no clause names a unit of the library
+    int Clause = 0;                            // 0: no clause names a unit of the library
     std::optional<std::size_t> Main, Library;  // outside conditional blocks
     std::optional<std::size_t> Conditional;    // behind the first unit of the library in a block
     std::optional<std::size_t> Outside;        // behind the clause's last unit outside blocks
@@ -185,14 +185,14 @@ class TUsesClauses {
   const std::vector<TUsesRule>& FRules;
   std::vector<TAnchor> FAnchors;
   std::vector<std::vector<const std::string*>> FClassUnits;  // per rule, in the order the code names them
-  std::unordered_set<std::string> FNamed;  // every unit any clause names, upper-cased
+  std::unordered_set<std::string> FNamed;                    // every unit any clause names, upper-cased
   int FClause = 0;
-  int FDepth = 0;                          // conditional blocks open in the clause
+  int FDepth = 0;                           // conditional blocks open in the clause
   std::optional<std::size_t> FLastOutside;  // behind the clause's last unit outside blocks
   bool FInClause = false, FExpectName = false, FAfterDot = false, FNameDone = false;
   bool FNameConditional = false;  // the unit name being read stands in a conditional block
-  std::string FName;        // the unit name being read
-  std::size_t FNameEnd = 0;  // output offset behind it
+  std::string FName;              // the unit name being read
+  std::size_t FNameEnd = 0;       // output offset behind it
 };
 
 }  // namespace

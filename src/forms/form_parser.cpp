@@ -72,6 +72,8 @@ constexpr TObservedRule kObservedRules[] = {
 struct TDatabaseParam {
   std::string_view Param, Prop;
 };
+// The tables keep the layout they are read in, which clang-format would reflow.
+// clang-format off
 // A TDatabase keeps its server and its database: the database of a server driver's alias is
 // its DATABASE NAME, that of a file driver (Paradox, dBase, Access) its PATH; the first one
 // given counts.
@@ -91,6 +93,7 @@ constexpr TDatabaseParam kDatabaseDrivers[] = {
     {"DB2", "DB2"},
     {"MSACCESS", "Access"},
 };
+// clang-format on
 
 bool IsDelim(char C) { return C == 9 || C == 10 || C == 13 || C == 32; }
 
@@ -371,7 +374,8 @@ void TFormParser::ProcessProperty(std::string_view PropName, std::string_view Pr
 }
 
 void TFormParser::NoteUnresolvedAlias(std::string_view Alias) {
-  if (!Alias.empty() && std::find(FUnresolvedAliases.begin(), FUnresolvedAliases.end(), Alias) == FUnresolvedAliases.end())
+  if (!Alias.empty() &&
+      std::find(FUnresolvedAliases.begin(), FUnresolvedAliases.end(), Alias) == FUnresolvedAliases.end())
     FUnresolvedAliases.emplace_back(Alias);
 }
 

@@ -54,9 +54,9 @@ struct TPropEntry {
 struct TPropertyOutcome {
   // Kept under its name with its value, as most properties are: nothing else is recorded for it.
   bool Kept = false;
-  std::string Name, Value;             // as the source form wrote them
-  std::vector<TPropEntry> Emitted;     // the entries appended for it, as they stood right after
-  std::vector<std::string> Inserted;   // lines it inserted into entries already there (options)
+  std::string Name, Value;            // as the source form wrote them
+  std::vector<TPropEntry> Emitted;    // the entries appended for it, as they stood right after
+  std::vector<std::string> Inserted;  // lines it inserted into entries already there (options)
 };
 
 // The form parser's data that rolls back with the position on backtracking.
@@ -172,7 +172,7 @@ class TFormParser : public TLL1Parser {
   void ProcessRecordedProperty(std::string_view PropName, std::string_view PropValue);
 
   TFormParseState FFormState;
-  TTextSpan FCurrentProp;  // the property being handed to the hook
+  TTextSpan FCurrentProp;               // the property being handed to the hook
   std::vector<TFormParseState> FSaved;  // indexed by the engine's save slot
   std::vector<TPropEntry> FProps;
   std::vector<TTextSpan> FNestedObjects;

@@ -416,9 +416,11 @@ class TFormTextParser {
   static constexpr auto kHexValues = [] {
     std::array<signed char, 256> t{};
     for (int c = 0; c < 256; ++c)
-      t[c] = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10
-             : c <= ' '                  ? -1
-                                         : -2;
+      t[c] = c >= '0' && c <= '9'   ? c - '0'
+             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+             : c <= ' '             ? -1
+                                    : -2;
     return t;
   }();
 

@@ -16,7 +16,6 @@
 
 namespace vex::form_text {
 
-
 // The smallest integer tag that holds the value, as the IDE's writer chooses it.
 inline TStreamValue MinimalInteger(std::int64_t v) {
   TStreamValue r;
@@ -57,8 +56,8 @@ inline bool IdentChars8(const char* eight) {
   const auto inRange = [](std::uint64_t v, unsigned first, unsigned last) {
     return (v + kOnes * (0x80 - first)) & ~(v + kOnes * (0x7F - last));
   };
-  const std::uint64_t ok = bytes | inRange(low7 | kOnes * 0x20, 'a', 'z') | inRange(low7, '0', '9') |
-                           inRange(low7, '_', '_');
+  const std::uint64_t ok =
+      bytes | inRange(low7 | kOnes * 0x20, 'a', 'z') | inRange(low7, '0', '9') | inRange(low7, '_', '_');
   return (ok & kHighBits) == kHighBits;
 }
 
@@ -109,7 +108,8 @@ inline void DecodeUtf8(std::string_view s, std::u16string& units) {
 inline void DecodeWide(std::string_view s, std::u16string& units) {
   units.resize(s.size() / 2);
   for (std::size_t i = 0; i < units.size(); ++i)
-    units[i] = static_cast<char16_t>(static_cast<unsigned char>(s[2 * i]) | static_cast<unsigned char>(s[2 * i + 1]) << 8);
+    units[i] =
+        static_cast<char16_t>(static_cast<unsigned char>(s[2 * i]) | static_cast<unsigned char>(s[2 * i + 1]) << 8);
 }
 
 // UTF-16 units -> UTF-8; a surrogate without its partner is encoded on its own.
@@ -118,7 +118,8 @@ inline std::string EncodeUtf8(std::u16string_view units) {
   out.reserve(units.size() * 2);
   for (std::size_t i = 0; i < units.size(); ++i) {
     char32_t cp = units[i];
-    if (IsHighSurrogate(cp) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) cp = CombineSurrogates(cp, units[++i]);
+    if (IsHighSurrogate(cp) && i + 1 < units.size() && IsLowSurrogate(units[i + 1]))
+      cp = CombineSurrogates(cp, units[++i]);
     AppendUtf8(out, cp);
   }
   return out;

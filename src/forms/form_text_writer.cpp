@@ -218,10 +218,18 @@ class TFormTextWriter {
       case TValueType::vaInt64:
         FOut.Done(PutInt(FOut.Room(kMaxIntText), v.Int));
         break;
-      case TValueType::vaExtended: Number(AppendExtendedText(FNumber, v.Data), v, ""); break;
-      case TValueType::vaDouble: Number(AppendDoubleText(FNumber, v.Data), v, ""); break;
-      case TValueType::vaSingle: Number(AppendSingleText(FNumber, v.Data), v, "s"); break;
-      case TValueType::vaDate: Number(AppendDateText(FNumber, v.Data), v, "d"); break;
+      case TValueType::vaExtended:
+        Number(AppendExtendedText(FNumber, v.Data), v, "");
+        break;
+      case TValueType::vaDouble:
+        Number(AppendDoubleText(FNumber, v.Data), v, "");
+        break;
+      case TValueType::vaSingle:
+        Number(AppendSingleText(FNumber, v.Data), v, "s");
+        break;
+      case TValueType::vaDate:
+        Number(AppendDateText(FNumber, v.Data), v, "d");
+        break;
       case TValueType::vaCurrency: {
         char* p = PutInt(FOut.Room(kMaxIntText + 1), v.Int);
         *p++ = 'c';
@@ -244,12 +252,23 @@ class TFormTextWriter {
         Require(IsDottedIdentifier(v.Data, true), "identifier", v.Data, v.Offset);
         FOut.Done(Put(FOut.Room(v.Data.size()), v.Data));
         break;
-      case TValueType::vaFalse: Word("False"); break;
-      case TValueType::vaTrue: Word("True"); break;
-      case TValueType::vaNil: Word("nil"); break;
-      case TValueType::vaNull: Word("Null"); break;
-      case TValueType::vaBinary: WriteBinary(v.Data); break;
-      default: break;  // the reader hands on the other types with their parts
+      case TValueType::vaFalse:
+        Word("False");
+        break;
+      case TValueType::vaTrue:
+        Word("True");
+        break;
+      case TValueType::vaNil:
+        Word("nil");
+        break;
+      case TValueType::vaNull:
+        Word("Null");
+        break;
+      case TValueType::vaBinary:
+        WriteBinary(v.Data);
+        break;
+      default:
+        break;  // the reader hands on the other types with their parts
     }
   }
 
@@ -298,7 +317,8 @@ class TFormTextWriter {
 
   // Usual depths in one fixed-size copy, which needs no call.
   char* Indent(char* p) const {
-    static constexpr char kBlanks[TTextBuffer::kSlack + 1] = "                                                                ";
+    static constexpr char kBlanks[TTextBuffer::kSlack + 1] =
+        "                                                                ";
     if (2 * FLevel <= TTextBuffer::kSlack)
       std::memcpy(p, kBlanks, TTextBuffer::kSlack);
     else
@@ -434,15 +454,15 @@ class TFormTextWriter {
   std::string_view FFileName;
   TTextBuffer FOut;
   std::size_t FLevel = 0;
-  std::string FOpen;               // the lists and collections being written, innermost last
-  std::string_view FProperty;      // the property being written
+  std::string FOpen;                                 // the lists and collections being written, innermost last
+  std::string_view FProperty;                        // the property being written
   std::array<std::string_view, 64> FCheckedNames{};  // property names found writable, as a hash table
-  std::int64_t FSetOffset = -1;    // of the set being written
-  bool FFirstElement = false;      // no element of the set written yet
-  std::optional<EFormDataError> FRefused;  // the first thing the text cannot carry
-  std::string FNumber;             // the number being written, reused
-  std::u16string FUnits;           // the string being written, reused so that strings cost no allocation
-  bool FDoubledQuotes;             // apostrophes doubled inside quoted runs instead of #39
+  std::int64_t FSetOffset = -1;                      // of the set being written
+  bool FFirstElement = false;                        // no element of the set written yet
+  std::optional<EFormDataError> FRefused;            // the first thing the text cannot carry
+  std::string FNumber;                               // the number being written, reused
+  std::u16string FUnits;  // the string being written, reused so that strings cost no allocation
+  bool FDoubledQuotes;    // apostrophes doubled inside quoted runs instead of #39
 };
 
 }  // namespace

@@ -127,9 +127,7 @@ bool IsBareValue(std::string_view Text) {
   return kind == TValueKind::Number || kind == TValueKind::Identifier;
 }
 
-std::string FormValueText(const TStreamValue& Value) {
-  return EntryText(WriteFormValue(Value, TQuoteStyle::Doubled));
-}
+std::string FormValueText(const TStreamValue& Value) { return EntryText(WriteFormValue(Value, TQuoteStyle::Doubled)); }
 
 std::string FormStringText(std::string_view Chars) { return FormValueText(StringValue(Chars)); }
 

@@ -28,6 +28,7 @@ TLexeme KeywordCode(std::string_view word) {
 
 // The switch has no default, so the compiler reports a code left out of the table.
 std::string_view LexemeName(TLexeme code) {
+  // clang-format off
 #define LEXEME(name) \
   case name:         \
     return #name;
@@ -44,6 +45,7 @@ std::string_view LexemeName(TLexeme code) {
   LEXEME(LexOtherSymbol) LEXEME(LexString) LEXEME(LexComment)
   }
 #undef LEXEME
+  // clang-format on
   return {};  // a number that is no code
 }
 

@@ -50,12 +50,12 @@ enum class TLexeme : int {
   LexKeywordItem = 31,
   LexKeywordObject = 32,
   LexKeywordUses = 33,
-  LexBlank = -101,                  // blanks, tabs, line breaks, other control bytes
+  LexBlank = -101,  // blanks, tabs, line breaks, other control bytes
   LexIdentifier = -103,
-  LexNumber = -104,                 // digits, or $ and hexadecimal digits
-  LexOtherSymbol = -105,            // } | ~ and other characters without a table code
+  LexNumber = -104,       // digits, or $ and hexadecimal digits
+  LexOtherSymbol = -105,  // } | ~ and other characters without a table code
   LexString = -106,
-  LexComment = -108,                // { }, (* *) and // comments, delimiters included
+  LexComment = -108,  // { }, (* *) and // comments, delimiters included
 };
 // The codes keep their names unqualified at every call site.
 using enum TLexeme;
@@ -244,6 +244,5 @@ inline TLexeme TPasParser::GetNext(std::string_view& lexeme) {
   lexeme = s.substr(start, i - start);
   return code;
 }
-
 
 }  // namespace vex

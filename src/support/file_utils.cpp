@@ -343,8 +343,8 @@ bool BackUpFile(std::string_view source, std::string_view target, TFlush flush) 
   // Unless the file has other names (a tree copied with "cp -al"): they would still share the
   // backup's bytes once the original is replaced, so an edit through one changes the backup, and a
   // restore cannot tell such a backup from one linked to a file it must not read.
-  if (native::TEntry entry; native::LookAt(native::kCurrentFolder, ReplacementTarget(source).string(), entry) &&
-                            entry.Links > 1)
+  if (native::TEntry entry;
+      native::LookAt(native::kCurrentFolder, ReplacementTarget(source).string(), entry) && entry.Links > 1)
     return CopyFileOver(source, target, flush);
   if (native::HardLink(source, target)) return true;
   if (errno != EEXIST) return native::LinkRefused(errno) && CopyFileOver(source, target, flush);

@@ -33,9 +33,12 @@ std::string RealFolder(std::string_view folder) {
 TFolderLock::TFolderLock(std::string_view folder) : folder_(folder), path_(CombinePath(folder, kLockFileName)) {
   if (!FileOperationAllowed("lock", path_)) throw LockFileError(path_);
   switch (native::LockFile(path_, handle_)) {
-    case native::TLockResult::Taken: break;
-    case native::TLockResult::HeldByOther: throw EFileError(std::string(kAnotherRun), std::string(folder));
-    case native::TLockResult::Failed: throw LockFileError(path_);
+    case native::TLockResult::Taken:
+      break;
+    case native::TLockResult::HeldByOther:
+      throw EFileError(std::string(kAnotherRun), std::string(folder));
+    case native::TLockResult::Failed:
+      throw LockFileError(path_);
   }
   native::WriteLockOwner(handle_, std::to_string(CurrentProcessId()) + "\n");
   // A run on a folder above works on this one too.  It took its lock before it looked below, so

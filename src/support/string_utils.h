@@ -40,7 +40,7 @@ struct TTextHash {
 struct TSameText {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
-};// Text between two characters, such as a value in parentheses.
+};  // Text between two characters, such as a value in parentheses.
 std::string Enclosed(char Open, std::string_view Text, char Close);
 // Removes characters with codes 0..32 at both ends (Delphi's Trim).
 std::string_view Trim(std::string_view s);

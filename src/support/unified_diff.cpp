@@ -41,7 +41,7 @@ class TLineDiff {
   std::vector<bool> Removed, Added;
 
  private:
-  static constexpr int kAgreeing = 3;  // equal lines in a row that end a changed part
+  static constexpr int kAgreeing = 3;      // equal lines in a row that end a changed part
   static constexpr int kNearWindow = 256;  // windows up to this are searched by distance
 
   void Walk() {
@@ -107,8 +107,10 @@ class TLineDiff {
   // Numbers the lines of a changed part: equal lines share a number.
   void Number(int aLo, int aHi, int bLo, int bHi) {
     std::unordered_map<std::string_view, std::uint32_t> ids;
-    for (int i = aLo; i < aHi; ++i) FA[i] = ids.try_emplace(FLinesA[i], static_cast<std::uint32_t>(ids.size())).first->second;
-    for (int j = bLo; j < bHi; ++j) FB[j] = ids.try_emplace(FLinesB[j], static_cast<std::uint32_t>(ids.size())).first->second;
+    for (int i = aLo; i < aHi; ++i)
+      FA[i] = ids.try_emplace(FLinesA[i], static_cast<std::uint32_t>(ids.size())).first->second;
+    for (int j = bLo; j < bHi; ++j)
+      FB[j] = ids.try_emplace(FLinesB[j], static_cast<std::uint32_t>(ids.size())).first->second;
   }
 
   static constexpr int kMaxEdits = 4000;
@@ -156,8 +158,9 @@ class TLineDiff {
     // The longest run increasing in B too (patience sorting, with links back).
     std::vector<int> tails, back(unique.size(), -1);
     for (int k = 0; k < static_cast<int>(unique.size()); ++k) {
-      const auto at = std::lower_bound(tails.begin(), tails.end(), unique[static_cast<std::size_t>(k)].second,
-                                       [&](int t, int pos) { return unique[static_cast<std::size_t>(t)].second < pos; });
+      const auto at =
+          std::lower_bound(tails.begin(), tails.end(), unique[static_cast<std::size_t>(k)].second,
+                           [&](int t, int pos) { return unique[static_cast<std::size_t>(t)].second < pos; });
       if (at != tails.begin()) back[static_cast<std::size_t>(k)] = *(at - 1);
       if (at == tails.end())
         tails.push_back(k);
@@ -165,7 +168,8 @@ class TLineDiff {
         *at = k;
     }
     std::vector<std::pair<int, int>> anchors;
-    for (int k = tails.back(); k >= 0; k = back[static_cast<std::size_t>(k)]) anchors.push_back(unique[static_cast<std::size_t>(k)]);
+    for (int k = tails.back(); k >= 0; k = back[static_cast<std::size_t>(k)])
+      anchors.push_back(unique[static_cast<std::size_t>(k)]);
     std::reverse(anchors.begin(), anchors.end());
     int a = aLo, b = bLo;
     for (const auto& [i, j] : anchors) {
@@ -215,7 +219,8 @@ class TLineDiff {
       }
       for (int k2 = -d + k2start; k2 <= d - k2end; k2 += 2) {
         const int i = offset + k2;
-        int x2 = (k2 == -d || (k2 != d && FBackward[i - 1] < FBackward[i + 1])) ? FBackward[i + 1] : FBackward[i - 1] + 1;
+        int x2 =
+            (k2 == -d || (k2 != d && FBackward[i - 1] < FBackward[i + 1])) ? FBackward[i + 1] : FBackward[i - 1] + 1;
         int y2 = x2 - k2;
         while (x2 < n && y2 < m && FA[aHi - 1 - x2] == FB[bHi - 1 - y2]) ++x2, ++y2;
         FBackward[i] = x2;

@@ -18,7 +18,9 @@ inline bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp < 0xE000; }
 inline bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 inline bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
 // The code point of a high and a low surrogate in this order.
-inline char32_t CombineSurrogates(char32_t high, char32_t low) { return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00); }
+inline char32_t CombineSurrogates(char32_t high, char32_t low) {
+  return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
 
 // Appends the UTF-8 bytes of a code point (up to U+10FFFF; a surrogate in three bytes).
 inline void AppendUtf8(std::string& out, char32_t cp) {

@@ -15,6 +15,8 @@ struct TDirection {
   std::string_view ParamType;
 };
 
+// The tables keep the layout they are read in, which clang-format would reflow.
+// clang-format off
 constexpr TDirection kDirections[] = {
     {"pdUnknown", "ptUnknown"},
     {"pdInput", "ptInput"},
@@ -22,10 +24,11 @@ constexpr TDirection kDirections[] = {
     {"pdInputOutput", "ptInputOutput"},
     {"pdReturnValue", "ptResult"},
 };
+// clang-format on
 
 // The item properties a parameter keeps, in the order TParam writes them; ParamType stands
 // where it belongs and comes from Direction.
-constexpr std::string_view kParamOrder[] = {"DataType", "Name", "NumericScale", "ParamType",
+constexpr std::string_view kParamOrder[] = {"DataType",  "Name", "NumericScale", "ParamType",
                                             "Precision", "Size", "Value"};
 
 struct TItemProp {

@@ -9,6 +9,8 @@ namespace vex {
 
 namespace {
 
+// The tables keep the layout they are read in, which clang-format would reflow.
+// clang-format off
 constexpr std::string_view kBDEUnits[] = {"DBTables", "BDE", "Bde.DBTables", "Bde.Bde"};
 constexpr std::string_view kIBXUnits[] = {
     "IBDatabase",     "IBCustomDataSet",     "IBQuery",     "IBTable",     "IBSQL",     "IBStoredProc",
@@ -150,6 +152,7 @@ constexpr TClassPair kAnyDACFieldPairs[] = {
     {"TADAutoIncField", "TAutoIncField"},
     {"TFDAutoIncField", "TAutoIncField"},
 };
+// clang-format on
 
 }  // namespace
 
@@ -177,9 +180,12 @@ std::vector<TClassPair> KindPairs(int kind) {
 
 std::span<const TClassPair> KindFieldPairs(int kind) {
   switch (kind) {
-    case skIBX: return kIBXFieldPairs;
-    case skAnyDAC: return kAnyDACFieldPairs;
-    default: return {};
+    case skIBX:
+      return kIBXFieldPairs;
+    case skAnyDAC:
+      return kAnyDACFieldPairs;
+    default:
+      return {};
   }
 }
 

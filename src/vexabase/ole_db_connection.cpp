@@ -16,6 +16,8 @@ struct TOleDbProvider {
   std::string_view VexProvider;
 };
 
+// The tables keep the layout they are read in, which clang-format would reflow.
+// clang-format off
 constexpr TOleDbProvider kOleDbProviders[] = {
     {"SQLOLEDB", "SQL Server"},
     {"SQLNCLI", "SQL Server"},
@@ -26,6 +28,7 @@ constexpr TOleDbProvider kOleDbProviders[] = {
     {"OraOLEDB.Oracle", "Oracle"},
     {"MSDASQL", "ODBC"},
 };
+// clang-format on
 
 // What a keyword of the connection string becomes.
 enum class TKeywordUse : std::uint8_t {
@@ -191,12 +194,24 @@ std::optional<TVexConnectionSettings> TranslateOleDbConnectionString(std::string
       continue;
     }
     switch (row->Use) {
-      case Server: settings.Server = std::move(pair.Value); break;
-      case Database: settings.Database = std::move(pair.Value); break;
-      case Username: settings.Username = std::move(pair.Value); break;
-      case Password: settings.Password = std::move(pair.Value); break;
-      case ConnectionTimeout: settings.ConnectionTimeout = std::move(pair.Value); break;
-      case Option: settings.Options.push_back({std::string(row->Option), std::move(pair.Value)}); break;
+      case Server:
+        settings.Server = std::move(pair.Value);
+        break;
+      case Database:
+        settings.Database = std::move(pair.Value);
+        break;
+      case Username:
+        settings.Username = std::move(pair.Value);
+        break;
+      case Password:
+        settings.Password = std::move(pair.Value);
+        break;
+      case ConnectionTimeout:
+        settings.ConnectionTimeout = std::move(pair.Value);
+        break;
+      case Option:
+        settings.Options.push_back({std::string(row->Option), std::move(pair.Value)});
+        break;
       case OptionWhen:
         if (SameText(pair.Value, row->When))
           settings.Options.push_back({std::string(row->Option), std::string(row->Value)});

@@ -11,6 +11,8 @@ namespace vex {
 namespace {
 
 // Every class publishes Name and Tag besides its own properties.
+// The tables keep the layout they are read in, which clang-format would reflow.
+// clang-format off
 constexpr std::string_view kComponentProps[] = {"Name", "Tag"};
 
 // Shared by the three datasets.
@@ -94,6 +96,7 @@ constexpr TClassDef kFieldClassDefs[] = {
     {"TBCDField", {kComponentProps, kFieldProps, kBCDFieldProps}},
     {"TAutoIncField", {kComponentProps, kFieldProps, kIntegerFieldProps}},
 };
+// clang-format on
 
 // A flattened table, built once.
 struct TFlatTable {

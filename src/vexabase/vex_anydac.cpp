@@ -22,7 +22,8 @@ std::string DecodeIniText(std::string_view bytes) {
   if (kind == TEncodingKind::UTF8) return std::string(body);
   // A file cut off inside its last character reads up to that character, as the system's ini
   // reader reads it.
-  if (kind == TEncodingKind::Unicode) return Decode(body.substr(0, body.size() & ~std::size_t{1}), {TEncodingKind::Unicode});
+  if (kind == TEncodingKind::Unicode)
+    return Decode(body.substr(0, body.size() & ~std::size_t{1}), {TEncodingKind::Unicode});
   if (IsValidUtf8(bytes)) return std::string(bytes);
   return Decode(bytes, {TEncodingKind::Default});
 }

@@ -113,8 +113,8 @@ bool TVexFormParser::ApplyRules(std::string_view PropName, std::string_view Prop
   // Every property of a connection, whatever becomes of it (even where an earlier group
   // decides it), first makes sure the provider leads the converted object.
   if (Props().empty()) {
-    const auto first = std::find_if(groups.begin(), groups.end(),
-                                    [](const TRuleGroup* group) { return group->ProviderFirst; });
+    const auto first =
+        std::find_if(groups.begin(), groups.end(), [](const TRuleGroup* group) { return group->ProviderFirst; });
     if (first != groups.end()) AddProperty("ProviderName", FormStringText((*first)->Provider));
   }
   for (const TRuleGroup* groupOfType : groups) {
@@ -300,8 +300,7 @@ std::string TVexFormParser::OwnConnectionName() const { return std::string(ObjNa
 void TVexFormParser::SettleOwnConnection() {
   // A dataset that names a connection component uses that one; its string is not used.
   const std::vector<TPropEntry>& props = Props();
-  if (std::count_if(props.begin(), props.end(), [](const TPropEntry& p) { return p.Name == "Connection"; }) < 2)
-    return;
+  if (std::count_if(props.begin(), props.end(), [](const TPropEntry& p) { return p.Name == "Connection"; }) < 2) return;
   const std::string own = OwnConnectionName();
   for (std::size_t i = 0; i < props.size(); ++i) {
     if (props[i].Name == "Connection" && props[i].Lines.size() == 1 && props[i].Lines[0] == own) {
@@ -318,8 +317,9 @@ void TVexFormParser::AppendObject(int Level, std::string& Out) {
   if (FOwnConnectionString.empty() || Out.size() == before) return;
   // The connection the dataset made of its string: an ADO connection of that string,
   // converted like any other, which never asks for a login (the dataset's never did).
-  const std::string source = "object " + OwnConnectionName() + ": TADOConnection\r\n  ConnectionString = " +
-                             FOwnConnectionString + "\r\n  LoginPrompt = False\r\nend\r\n";
+  const std::string source = "object " + OwnConnectionName() +
+                             ": TADOConnection\r\n  ConnectionString = " + FOwnConnectionString +
+                             "\r\n  LoginPrompt = False\r\nend\r\n";
   TVexFormParser connection;
   connection.NewClassName = "TVexConnection";
   int pos = 1;
@@ -343,12 +343,11 @@ void TVexFormParser::KeepLastConnectionSettings() {
 
 void TVexFormParser::SettleDetailFields() {
   const std::vector<TPropEntry>& props = Props();
-  if (std::any_of(props.begin(), props.end(), [](const TPropEntry& p) { return p.Name == "MasterSource"; }))
-    return;
+  if (std::any_of(props.begin(), props.end(), [](const TPropEntry& p) { return p.Name == "MasterSource"; })) return;
   // Without a master source the index field names are the table's sort order, kept where
   // the new class has one.
-  const auto detail = std::find_if(props.begin(), props.end(),
-                                   [](const TPropEntry& p) { return p.Name == "DetailFields"; });
+  const auto detail =
+      std::find_if(props.begin(), props.end(), [](const TPropEntry& p) { return p.Name == "DetailFields"; });
   if (detail == props.end()) return;
   const std::size_t entry = static_cast<std::size_t>(detail - props.begin());
   const TClassRegistry::TClassInfo* newClass = ClassRegistry().FindClass(NewClassName);
@@ -358,8 +357,7 @@ void TVexFormParser::SettleDetailFields() {
     RenameProp(entry, "IndexFieldNames");
 }
 
-void TVexFormParser::AddIbxParams(std::string_view Provider, std::string_view PropName,
-                                  std::string_view PropValue) {
+void TVexFormParser::AddIbxParams(std::string_view Provider, std::string_view PropName, std::string_view PropValue) {
   const TNameValueList params = ReadParameterList(PropValue, PropName);
   for (const rules::TConnectionParam& param : rules::IbxParameters()) {
     const std::string v = params.Value(param.Param);
@@ -429,11 +427,10 @@ void TVexFormParser::AddAnyDacParams(std::string_view PropName, std::string_view
   TNameValueList params = ReadParameterList(PropValue, PropName);
   if (params.Lines.empty()) return;
   // Values are characters, whether the form or the definition files hold them.
-  if (const std::string def = params.Value("CONNECTIONDEF"); !def.empty())
-    params.Lines = LoadConnectionDefinition(def);
+  if (const std::string def = params.Value("CONNECTIONDEF"); !def.empty()) params.Lines = LoadConnectionDefinition(def);
   if (const std::string driver = params.Value("DRIVERID"); !driver.empty())
-    AddProperty("ProviderName", FormStringText(LookUp(rules::AnyDacProviders(), driver)
-                                                   .value_or(rules::AnyDacOtherProvider)));
+    AddProperty("ProviderName",
+                FormStringText(LookUp(rules::AnyDacProviders(), driver).value_or(rules::AnyDacOtherProvider)));
   bool sslOpen = false;
   for (const rules::TConnectionParam& param : rules::AnyDacParameters()) {
     const std::string v = params.Value(param.Param);

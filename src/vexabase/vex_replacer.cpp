@@ -55,7 +55,8 @@ void AddKind(TComponentReplacer& Replacer, int Kind) {
       rule.LibraryUnits.emplace_back(unit);
   for (const TClassPair& pair : KindPairs(Kind)) {
     Replacer.AddReplacePair(pair.OldClass, pair.NewClass);
-    if (const std::string_view unit = ProviderUnitOf(pair.NewClass); !unit.empty()) rule.AddClassUnit(pair.NewClass, unit);
+    if (const std::string_view unit = ProviderUnitOf(pair.NewClass); !unit.empty())
+      rule.AddClassUnit(pair.NewClass, unit);
   }
   for (const TClassPair& pair : KindFieldPairs(Kind)) {
     const TTargetClass* standard = FindStandardFieldClass(pair.NewClass);

@@ -10,6 +10,8 @@ using enum TMatch;
 using enum TOutcome;
 using enum TEmit;
 
+// The tables keep the layout they are read in, which clang-format would reflow.
+// clang-format off
 // ---- BDE, IBX, ADO ----
 
 constexpr TRuleRow kGroup1[] = {
@@ -462,6 +464,7 @@ constexpr TValuePair kIbxIsolationLevels[] = {
     {"read_committed", "ilReadCommitted"},
     {"consistency", "ilIsolated"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -66,7 +66,7 @@ struct TRuleRow {
   std::string_view Target = {};
   std::string_view Arg = {};
   std::span<const TValuePair> Map = {};
-  bool NeedsValue = false;        // the row does nothing for an empty value text
+  bool NeedsValue = false;  // the row does nothing for an empty value text
 };
 
 struct TRuleGroup {

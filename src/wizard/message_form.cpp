@@ -28,19 +28,27 @@ struct TButtonInfo {
 
 // The buttons in the order the boxes show them, with their captions and answers.
 constexpr TButtonInfo kButtons[] = {
-    {mbYes, "&Yes", TModalResult::mrYes},       {mbNo, "&No", TModalResult::mrNo},
-    {mbOK, "OK", TModalResult::mrOk},           {mbCancel, "Cancel", TModalResult::mrCancel},
-    {mbAbort, "&Abort", TModalResult::mrAbort}, {mbRetry, "&Retry", TModalResult::mrRetry},
+    {mbYes, "&Yes", TModalResult::mrYes},
+    {mbNo, "&No", TModalResult::mrNo},
+    {mbOK, "OK", TModalResult::mrOk},
+    {mbCancel, "Cancel", TModalResult::mrCancel},
+    {mbAbort, "&Abort", TModalResult::mrAbort},
+    {mbRetry, "&Retry", TModalResult::mrRetry},
     {mbIgnore, "&Ignore", TModalResult::mrIgnore},
 };
 
 QStyle::StandardPixmap IconOf(TMsgDlgType type) {
   switch (type) {
-    case TMsgDlgType::mtWarning: return QStyle::SP_MessageBoxWarning;
-    case TMsgDlgType::mtError: return QStyle::SP_MessageBoxCritical;
-    case TMsgDlgType::mtInformation: return QStyle::SP_MessageBoxInformation;
-    case TMsgDlgType::mtConfirmation: return QStyle::SP_MessageBoxQuestion;
-    case TMsgDlgType::mtCustom: break;
+    case TMsgDlgType::mtWarning:
+      return QStyle::SP_MessageBoxWarning;
+    case TMsgDlgType::mtError:
+      return QStyle::SP_MessageBoxCritical;
+    case TMsgDlgType::mtInformation:
+      return QStyle::SP_MessageBoxInformation;
+    case TMsgDlgType::mtConfirmation:
+      return QStyle::SP_MessageBoxQuestion;
+    case TMsgDlgType::mtCustom:
+      break;
   }
   return QStyle::SP_CustomBase;
 }
@@ -69,8 +77,8 @@ QString WithPathBreaks(const QString& text) {
 
 }  // namespace
 
-TMessageForm::TMessageForm(std::string_view title, std::string_view text, TMsgDlgType type,
-                           TMsgDlgButtons buttons, QWidget* parent)
+TMessageForm::TMessageForm(std::string_view title, std::string_view text, TMsgDlgType type, TMsgDlgButtons buttons,
+                           QWidget* parent)
     : QDialog(parent), FText(Q(text)) {
   setObjectName(QStringLiteral("MessageForm"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -649,8 +649,7 @@ void TWizardForm::BuildRestoreSummary() {
 }
 
 void TWizardForm::BuildReplaceSummary() {
-  QString text = Q(wiztext::SummaryMode) +
-                 Q(wiztext::SummaryReplace).arg(Q(FReplaceOptions->SourceName())) +
+  QString text = Q(wiztext::SummaryMode) + Q(wiztext::SummaryReplace).arg(Q(FReplaceOptions->SourceName())) +
                  SourceKindSummary() + Q(wiztext::SummaryDestination);
   if (rbDestProject->isChecked())
     text += Q(wiztext::SummaryProject);

@@ -71,7 +71,9 @@ TEST(BinaryFormReplace, ResourceWrappedFormsAreConvertedInTheirFormatAndRestored
 
   ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(app / "RBackup" / "RExpert.reu")), &out), 0) << out;
   TTree after = ReadTree(app);
-  std::erase_if(after, [](const auto& e) { return e.first.starts_with("RBackup/") || e.first == "Wiz_Log.txt" || e.first == "Wiz_Report.md"; });
+  std::erase_if(after, [](const auto& e) {
+    return e.first.starts_with("RBackup/") || e.first == "Wiz_Log.txt" || e.first == "Wiz_Report.md";
+  });
   EXPECT_TRUE(after == before);
 }
 

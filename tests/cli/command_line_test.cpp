@@ -78,7 +78,8 @@ TEST_F(CommandLine, ScanNamesTheKindsATreeUsesAndAConvertOfAnotherKindSaysSo) {
   ASSERT_EQ(RunCommand(Vexmigrate("scan --dir " + Quote(Fixture("mixed")) + " --subdirs"), &out), 0) << out;
   EXPECT_NE(out.find("6 unit(s) and 2 form(s) scanned\n"), std::string::npos) << out;
   EXPECT_NE(out.find("BDE             4      2        5\nSuggested: --from BDE\n"), std::string::npos) << out;
-  ASSERT_EQ(RunCommand(Vexmigrate("scan --project " + Quote(FixturesDir() / "project" / "input" / "App.dpr")), &out), 0);
+  ASSERT_EQ(RunCommand(Vexmigrate("scan --project " + Quote(FixturesDir() / "project" / "input" / "App.dpr")), &out),
+            0);
   EXPECT_NE(out.find("BDE             3      3        5\nSuggested: --from BDE\n"), std::string::npos) << out;
 
   Expect({"convert --from BDE --dry-run --dir " + Quote(Fixture("ibx_app")), 0,
@@ -124,7 +125,8 @@ TEST_F(CommandLine, ScanHintAndReportWalkTheTreeAsTheRunDoes) {
 TEST_F(CommandLine, EveryReadOnlyOriginalIsNamedBeforeAnyBackup) {
   const fs::path app = tmp.path() / "app";
   WriteTree(app, ReadTree(Fixture("mixed")));
-  for (const char* rel : {"Main.pas", "sub/Report.dfm"}) fs::permissions(app / rel, fs::perms::owner_write, fs::perm_options::remove);
+  for (const char* rel : {"Main.pas", "sub/Report.dfm"})
+    fs::permissions(app / rel, fs::perms::owner_write, fs::perm_options::remove);
   const TTree before = ReadTree(app);
   std::string out;
   EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app)), &out), 1) << out;
@@ -169,15 +171,16 @@ TEST_F(CommandLine, AReportOrDiffThatCannotBeWrittenIsNamed) {
   WriteTree(app, ReadTree(Fixture("mixed")));
   const fs::path nowhere = tmp.path() / "no such folder";
   std::string out;
-  EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --dry-run --dir " + Quote(app) + " --report " +
-                                  Quote(nowhere / "r.md")),
-                       &out),
+  EXPECT_EQ(RunCommand(
+                Vexmigrate("convert --from BDE --dry-run --dir " + Quote(app) + " --report " + Quote(nowhere / "r.md")),
+                &out),
             0)
       << out;
   EXPECT_NE(out.find((nowhere / "r.md").string() + ": Cannot write the migration report. (No such file or directory)"),
             std::string::npos)
       << out;
-  EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --dry-run --dir " + Quote(app) + " --diff " + Quote(nowhere / "d.patch")),
+  EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --dry-run --dir " + Quote(app) + " --diff " +
+                                  Quote(nowhere / "d.patch")),
                        &out),
             1)
       << out;

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <functional>
-#include <sys/stat.h>
 
 namespace vex::test {
 namespace {
@@ -81,12 +81,15 @@ class Scratch : public ::testing::Test {
     WriteTree(app, input);
     const fs::path trace = tmp.path() / "trace.txt";
     std::string out;
-    EXPECT_EQ(RunCommand(StagingEnv() + "VEX_FAULT_TRACE=" + Quote(trace) + " " + Convert("BDE", "--subdirs --quiet"), &out), 0)
+    EXPECT_EQ(
+        RunCommand(StagingEnv() + "VEX_FAULT_TRACE=" + Quote(trace) + " " + Convert("BDE", "--subdirs --quiet"), &out),
+        0)
         << out;
     std::string at;
     for (const std::string& line : SplitLines(UnixPaths(ReadFile(trace)))) {
       const std::size_t mark = line.find("\trename\t");
-      if (mark != std::string::npos && isTarget(line.substr(mark + 8)) && --nth == 0) at = line.substr(0, line.find('\t'));
+      if (mark != std::string::npos && isTarget(line.substr(mark + 8)) && --nth == 0)
+        at = line.substr(0, line.find('\t'));
     }
     fs::remove_all(app);
     fs::remove_all(backup);
@@ -208,7 +211,8 @@ TEST_F(Scratch, ADryRunReportsAndTouchesNothing) {
 // so exit 1 means that nothing changed and the restore finds nothing to do.
 TEST_F(Scratch, AFailedCopyBackFailsTheRunNamingTheFileAndPutsBackTheOthers) {
   const TTree input = ReadTree(FixturesDir() / "e2e" / "mixed" / "input");
-  const std::string failAt = NthRename(input, 1, [&](const std::string& path) { return path == (app / "Main.dfm").string(); });
+  const std::string failAt =
+      NthRename(input, 1, [&](const std::string& path) { return path == (app / "Main.dfm").string(); });
   ASSERT_FALSE(failAt.empty());
   std::string out;
   EXPECT_EQ(RunCommand(StagingEnv() + "VEX_FAULT_AT=" + failAt + " " + Convert("BDE", "--subdirs"), &out), 1) << out;
@@ -232,7 +236,8 @@ TEST_F(Scratch, ARunThatCannotPutBackWhatItReplacedExitsThreeNamingTheUndoFile) 
   });
   ASSERT_FALSE(failAt.empty());
   std::string out;
-  EXPECT_EQ(RunCommand(StagingEnv() + "VEX_FAULT_AT=" + failAt + ":gone " + Convert("BDE", "--subdirs"), &out), 3) << out;
+  EXPECT_EQ(RunCommand(StagingEnv() + "VEX_FAULT_AT=" + failAt + ":gone " + Convert("BDE", "--subdirs"), &out), 3)
+      << out;
   EXPECT_NE(out.find("partially applied"), std::string::npos) << out;
   EXPECT_NE(out.find("vexmigrate restore " + (backup / "RExpert.reu").string()), std::string::npos) << out;
   ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;

@@ -122,11 +122,16 @@ class TReader {
 bool Equal(const TJsonValue& a, const TJsonValue& b) {
   if (a.Kind != b.Kind) return false;
   switch (a.Kind) {
-    case TJsonValue::Null: return true;
-    case TJsonValue::Boolean: return a.Bool == b.Bool;
-    case TJsonValue::Number: return a.Num == b.Num;
-    case TJsonValue::String: return a.Str == b.Str;
-    default: return false;  // the schema compares scalars only
+    case TJsonValue::Null:
+      return true;
+    case TJsonValue::Boolean:
+      return a.Bool == b.Bool;
+    case TJsonValue::Number:
+      return a.Num == b.Num;
+    case TJsonValue::String:
+      return a.Str == b.Str;
+    default:
+      return false;  // the schema compares scalars only
   }
 }
 

@@ -76,7 +76,8 @@ TEST_F(ProjectConvert, OnlyTheNamedUnitsAndTheirFormsChange) {
 TEST_F(ProjectConvert, AUnitConvertedAloneFindsTheAliasesOfTheOtherForms) {
   std::string out;
   ASSERT_EQ(Vexmigrate("convert --from BDE --project " + dpr() + " --units MainForm.pas --no-backup", &out), 0) << out;
-  EXPECT_EQ(ReadFile(app() / "forms/MainForm.dfm"), ReadFile(test::ProjectFixtureDir() / "expected/forms/MainForm.dfm"));
+  EXPECT_EQ(ReadFile(app() / "forms/MainForm.dfm"),
+            ReadFile(test::ProjectFixtureDir() / "expected/forms/MainForm.dfm"));
   EXPECT_EQ(ReadFile(app() / "data/DataMod.dfm"), ReadFile(test::ProjectFixtureDir() / "input/data/DataMod.dfm"));
 }
 

@@ -66,7 +66,8 @@ TEST_F(Review, GitAppliesTheDryRunsDiffAndGetsTheConvertedTree) {
   if (!HaveGit()) GTEST_SKIP() << "git is not installed";
   WriteTree(app, ReadTree(FixturesDir() / "e2e" / "mixed" / "input"));
   std::string output;
-  ASSERT_EQ(RunCommand(Vexmigrate("form tobinary " + Quote(app / "Main.dfm") + " " + Quote(app / "Main.dfm")), &output), 0)
+  ASSERT_EQ(RunCommand(Vexmigrate("form tobinary " + Quote(app / "Main.dfm") + " " + Quote(app / "Main.dfm")), &output),
+            0)
       << output;
   const fs::path copy = tmp.path() / "copy";
   WriteTree(copy, ReadTree(app));
@@ -85,14 +86,15 @@ TEST_F(Review, GitAppliesTheDryRunsDiffAndGetsTheConvertedTree) {
                        &output),
             0)
       << output;
-  ASSERT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app) + " --diff " + Quote(out / "real.patch")),
-                       &output),
+  ASSERT_EQ(RunCommand(
+                Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app) + " --diff " + Quote(out / "real.patch")),
+                &output),
             0)
       << output;
   EXPECT_EQ(ReadFile(out / "real.patch"), diff);
   const std::string backup = (app / "RBackup").string();
-  EXPECT_NE(output.find("6 file(s) changed\nUndo file: " + backup + "/RExpert.reu\nLog: " + (app / "Wiz_Log.txt").string() +
-                        "\nReport: " + (app / "Wiz_Report.md").string() + "\n"),
+  EXPECT_NE(output.find("6 file(s) changed\nUndo file: " + backup + "/RExpert.reu\nLog: " +
+                        (app / "Wiz_Log.txt").string() + "\nReport: " + (app / "Wiz_Report.md").string() + "\n"),
             std::string::npos)
       << output;
   TTree converted = ReadTree(app), patched = ReadTree(copy);
@@ -127,9 +129,11 @@ TEST_F(Review, NoReportOrLogShowsAPassword) {
                          &output),
               0)
         << output;
-    ASSERT_EQ(RunCommand(Vexmigrate(std::string("convert --from ") + c.Kind + " --dir " + Quote(app)), &output), 0) << output;
+    ASSERT_EQ(RunCommand(Vexmigrate(std::string("convert --from ") + c.Kind + " --dir " + Quote(app)), &output), 0)
+        << output;
     const TTree converted = ReadTree(app);
-    EXPECT_NE(ReadFile(out / "dry.patch").find(c.Password), std::string::npos) << "the diff applies: it holds the password";
+    EXPECT_NE(ReadFile(out / "dry.patch").find(c.Password), std::string::npos)
+        << "the diff applies: it holds the password";
     bool inForms = false;
     for (const auto& [rel, bytes] : converted) {
       if (rel == "Wiz_Log.txt" || rel == "Wiz_Report.md") {

@@ -17,8 +17,10 @@ class ScopedConfigHome {
     SetEnv(kConfigHomeVariable, dir);
   }
   ~ScopedConfigHome() {
-    if (FOld) SetEnv(kConfigHomeVariable, *FOld);
-    else UnsetEnv(kConfigHomeVariable);
+    if (FOld)
+      SetEnv(kConfigHomeVariable, *FOld);
+    else
+      UnsetEnv(kConfigHomeVariable);
   }
   ScopedConfigHome(const ScopedConfigHome&) = delete;
   ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;

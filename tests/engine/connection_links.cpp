@@ -51,8 +51,10 @@ void Count(TLinkCount& count, bool named, bool kept, std::string& lost, const st
 }  // namespace
 
 void TConnectionLinks::Add(const TConnectionLinks& other) {
-  for (auto [mine, theirs] : {std::pair{&Connection, &other.Connection}, {&Transaction, &other.Transaction},
-                              {&UpdateTransaction, &other.UpdateTransaction}, {&MasterSource, &other.MasterSource},
+  for (auto [mine, theirs] : {std::pair{&Connection, &other.Connection},
+                              {&Transaction, &other.Transaction},
+                              {&UpdateTransaction, &other.UpdateTransaction},
+                              {&MasterSource, &other.MasterSource},
                               {&DefaultConnection, &other.DefaultConnection},
                               {&DefaultTransaction, &other.DefaultTransaction}}) {
     mine->Named += theirs->Named;
@@ -79,12 +81,12 @@ TConnectionLinks CountConnectionLinks(const std::string& fileName, const std::st
     const std::string where = fileName + ": " + name + " (" + before.ClassName + ")";
     const std::string_view cls = after->ClassName;
     if (cls == "TVexQuery" || cls == "TVexTable" || cls == "TVexStoredProc" || cls == "TVexSQL") {
-      Count(links.Connection, NamesAny(before, {"Connection", "Database", "DatabaseName", "ConnectionString"}), Names(*after, "Connection"),
-            links.Lost, where, "connection");
+      Count(links.Connection, NamesAny(before, {"Connection", "Database", "DatabaseName", "ConnectionString"}),
+            Names(*after, "Connection"), links.Lost, where, "connection");
       Count(links.Transaction, Names(before, "Transaction"), Names(*after, "Transaction"), links.Lost, where,
             "transaction");
-      Count(links.UpdateTransaction, Names(before, "UpdateTransaction"), Names(*after, "UpdateTransaction"),
-            links.Lost, where, "update transaction");
+      Count(links.UpdateTransaction, Names(before, "UpdateTransaction"), Names(*after, "UpdateTransaction"), links.Lost,
+            where, "update transaction");
       Count(links.MasterSource, NamesAny(before, {"DataSource", "MasterSource"}), Names(*after, "MasterSource"),
             links.Lost, where, "master source");
     } else if (cls == "TVexTransaction") {
@@ -111,9 +113,9 @@ std::string Describe(const TConnectionLinks& links) {
          ", update transaction " + pair(links.UpdateTransaction) + ", master source " + pair(links.MasterSource) +
          "; transactions keeping their connection " + pair(links.DefaultConnection) +
          "; connections keeping their transaction " + pair(links.DefaultTransaction) +
-         "; connections without server or database " +
-         std::to_string(links.WithoutServerOrDatabase) + " of " + std::to_string(links.Connections) + " (" +
-         std::to_string(links.NoneInTheSource) + " named none in the source either)";
+         "; connections without server or database " + std::to_string(links.WithoutServerOrDatabase) + " of " +
+         std::to_string(links.Connections) + " (" + std::to_string(links.NoneInTheSource) +
+         " named none in the source either)";
 }
 
 }  // namespace vex::test

@@ -1,7 +1,7 @@
 // A check over a converted tree: does every converted dataset still name the connection,
 // transaction and master source its source object named, every transaction its connection,
-// every connection its transaction, and every connection a server or database?  Objects are paired by name between a form and
-// its converted copy.
+// every connection its transaction, and every connection a server or database?  Objects are paired by name between a
+// form and its converted copy.
 #pragma once
 
 #include <map>
@@ -18,10 +18,10 @@ struct TConnectionLinks {
   TLinkCount Connection, Transaction, UpdateTransaction, MasterSource;  // datasets
   TLinkCount DefaultConnection;                                         // transactions
   TLinkCount DefaultTransaction;                                        // connections
-  int Connections = 0;                               // converted connections
-  int WithoutServerOrDatabase = 0;                   // of them, naming neither (nor a connect string)
-  int NoneInTheSource = 0;                           // of those, whose source named none either
-  std::string Lost;                                  // "form: object lost link" lines
+  int Connections = 0;                                                  // converted connections
+  int WithoutServerOrDatabase = 0;  // of them, naming neither (nor a connect string)
+  int NoneInTheSource = 0;          // of those, whose source named none either
+  std::string Lost;                 // "form: object lost link" lines
 
   void Add(const TConnectionLinks& other);
 };

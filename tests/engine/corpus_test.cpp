@@ -52,9 +52,7 @@ class TFpcReadings {
  public:
   explicit TFpcReadings(const fs::path& work) : work_(work) {}
 
-  void Add(const std::string& before, const std::string& after) {
-    pairs_.emplace_back(Job(before), Job(after));
-  }
+  void Add(const std::string& before, const std::string& after) { pairs_.emplace_back(Job(before), Job(after)); }
 
   // Runs the converter over every form added; the count of forms it read before the
   // conversion, and the forms among them that it cannot read after it.
@@ -113,7 +111,7 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
   struct TRun {
     std::string Name;
     TComponentReplacer* Replacer;
-    bool Present;                   // the corpus holds components of the run's kinds
+    bool Present;                    // the corpus holds components of the run's kinds
     std::string_view LibraryPrefix;  // class prefixes of the old libraries
   };
   const std::vector<int> corpusKinds{skBDE, skIBX, skADO, skAnyDAC};
@@ -175,8 +173,8 @@ TEST(Corpus, EveryFormConvertsWithEveryKindAndRestores) {
     }
     // Every converted unit names the new units once and is still Pascal; no converted form or
     // unit names a class the run converts.
-    const test::TTreeChecks checks = test::CheckConvertedTree(
-        std::vector<std::string>(changed.begin(), changed.end()), replacer, run.LibraryPrefix);
+    const test::TTreeChecks checks =
+        test::CheckConvertedTree(std::vector<std::string>(changed.begin(), changed.end()), replacer, run.LibraryPrefix);
     if (present) std::cout << run.Name << ": " << checks.Describe() << "\n";
     EXPECT_EQ(checks.Faults, "");
     if (present && test::TFpcOracle::Get().Ready()) {

@@ -25,5 +25,4 @@ inline std::unique_ptr<TComponentReplacer> MakeKindReplacer(int kind, TReplaceOp
   return replacer;
 }
 
-
 }  // namespace vex::test

@@ -244,13 +244,13 @@ TEST(AliasLookup, AnAliasNoTDatabaseDefinesIsListed) {
   TReplaceOptions options{"S"};
   auto bde = test::MakeKindReplacer(skBDE, options);
   bde->DBList().SetValue("Known", "DM.Db");
-  const TConvertedText out = bde->ConvertFormText(Crlf(
-      "object F: TF\n"
-      "  object Q1: TQuery\n    DatabaseName = 'DBDEMOS'\n  end\n"
-      "  object Q2: TTable\n    DatabaseName = 'Known'\n  end\n"
-      "  object Q3: TTable\n    DatabaseName = 'DBDEMOS'\n  end\n"
-      "  object Db: TDatabase\n    AliasName = 'IBLocal'\n    DatabaseName = 'Known'\n  end\n"
-      "end\n"));
+  const TConvertedText out =
+      bde->ConvertFormText(Crlf("object F: TF\n"
+                                "  object Q1: TQuery\n    DatabaseName = 'DBDEMOS'\n  end\n"
+                                "  object Q2: TTable\n    DatabaseName = 'Known'\n  end\n"
+                                "  object Q3: TTable\n    DatabaseName = 'DBDEMOS'\n  end\n"
+                                "  object Db: TDatabase\n    AliasName = 'IBLocal'\n    DatabaseName = 'Known'\n  end\n"
+                                "end\n"));
   EXPECT_EQ(out.UnresolvedAliases, (std::vector<std::string>{"DBDEMOS", "IBLocal"}));
   EXPECT_NE(out.Text.find("Connection = DM.Db"), std::string::npos) << out.Text;
 }

@@ -3,7 +3,6 @@
 #include "support/errors.h"
 #include "support/native_files.h"
 
-
 #include <chrono>
 
 namespace vex {
@@ -37,17 +36,17 @@ TEST_F(ReplaceRun, FolderRunStagesBacksUpReplacesAndLogs) {
   EXPECT_EQ(ReadFile(Backup() / "Main.~dfm"), kMainDfm);
   EXPECT_EQ(ReadFile(Backup() / "sub" / "Unit2.~pas"), "uses DBTables;");
   EXPECT_FALSE(std::filesystem::exists(Backup() / "Plain.~pas"));
-  EXPECT_EQ(ReadFile(Backup() / "RExpert.reu"), AppFile("Main.pas") + "=" + BackupFile("Main.~pas") + "\r\n" +
-                                                    AppFile("sub/Unit2.pas") + "=" + BackupFile("sub/Unit2.~pas") + "\r\n" +
-                                                    AppFile("Main.dfm") + "=" + BackupFile("Main.~dfm") + "\r\n");
-  EXPECT_EQ(LogLines(App() / "Wiz_Log.txt"),
-            (Strings{"Initializing unit list", "Creating backup folder", "Allocating temporary folder",
-                     "Processing file: " + AppFile("Main.pas"), "2 change(s)",
-                     "Processing file: " + AppFile("Plain.pas"), "No changes",
-                     "Processing file: " + AppFile("sub/Unit2.pas"), "1 change(s)",
-                     "Processing file: " + AppFile("Main.dfm"), "1 change(s)",
-                     "Replacing original files with changed versions", "Backup file: " + BackupFile("RExpert.reu"),
-                     "Removing temporary folder", "Replace procedure was performed sucessfully."}));
+  EXPECT_EQ(ReadFile(Backup() / "RExpert.reu"),
+            AppFile("Main.pas") + "=" + BackupFile("Main.~pas") + "\r\n" + AppFile("sub/Unit2.pas") + "=" +
+                BackupFile("sub/Unit2.~pas") + "\r\n" + AppFile("Main.dfm") + "=" + BackupFile("Main.~dfm") + "\r\n");
+  EXPECT_EQ(
+      LogLines(App() / "Wiz_Log.txt"),
+      (Strings{"Initializing unit list", "Creating backup folder", "Allocating temporary folder",
+               "Processing file: " + AppFile("Main.pas"), "2 change(s)", "Processing file: " + AppFile("Plain.pas"),
+               "No changes", "Processing file: " + AppFile("sub/Unit2.pas"), "1 change(s)",
+               "Processing file: " + AppFile("Main.dfm"), "1 change(s)",
+               "Replacing original files with changed versions", "Backup file: " + BackupFile("RExpert.reu"),
+               "Removing temporary folder", "Replace procedure was performed sucessfully."}));
   EXPECT_TRUE(ReadFile(App() / "Wiz_Log.txt").starts_with("S Migration Wizard log\r\n\r\nCreated at: "));
   EXPECT_EQ(bde->ChangedFilesCount(), 3);
   EXPECT_FALSE(StagingFoldersLeft());

@@ -65,8 +65,9 @@ TEST_F(RestoreRun, AMissingBackupOrAMalformedLineRestoresNothing) {
 TEST_F(RestoreRun, AFileThatIsNoUndoFileIsNamedOnce) {
   const std::string aUnit = Undo("unit A;\r\ninterface\r\nimplementation\r\nend.\r\n");
   EXPECT_FALSE(bde->PerformRestore(aUnit));
-  EXPECT_EQ(bde->RestoreProblems(),
-            std::vector<std::string>{aUnit + ": not an undo file: line 1 has no \"=\" between the file and its backup"});
+  EXPECT_EQ(
+      bde->RestoreProblems(),
+      std::vector<std::string>{aUnit + ": not an undo file: line 1 has no \"=\" between the file and its backup"});
 }
 
 // The undo file of a run that changed nothing, or of a run whose journal says that it replaced
@@ -197,9 +198,10 @@ TEST_F(RestoreRun, HostileUndoFilesAreRefusedNamingTheEntryAndChangeNothing) {
       {"a backup hard-linked to a file outside whose bytes the journal does not record",
        [&] {
          fs::create_hard_link(outside / "secret", Backup() / "Unit8.~pas");
-         const TJournalFile file{"Unit8.pas", 6, 0, ContentHash("original Unit8"), ContentHash("converted"), "Unit8.~pas"};
-         ASSERT_TRUE(WriteJournal(JournalPath(backup), {TRunState::Committed, app, "RExpert.reu", {}, {file}},
-                                  TFlush::Now));
+         const TJournalFile file{"Unit8.pas", 6, 0, ContentHash("original Unit8"), ContentHash("converted"),
+                                 "Unit8.~pas"};
+         ASSERT_TRUE(
+             WriteJournal(JournalPath(backup), {TRunState::Committed, app, "RExpert.reu", {}, {file}}, TFlush::Now));
        },
        app + "/Unit8.pas", backup + "/Unit8.~pas", "hard link"},
       {"a backup that is a FIFO", [&] { ASSERT_EQ(::mkfifo((Backup() / "Fifo.~pas").c_str(), 0644), 0); },
@@ -285,11 +287,10 @@ TEST_F(RestoreRun, AMovedProjectRestoresWhereItsUndoFileIs) {
   BackupOf("app/sub/A.~pas", "original A");
   BackupOf("app/B.~pas", "original B");
   // The undo file of the same system's paths, with its separator.
-  std::string undo = oldRoot + "/app/sub/A.pas=" + oldRoot + "/backup/app/sub/A.~pas\r\n" + oldRoot + "/app/B.pas=" +
-                     oldRoot + "/backup/app/B.~pas\r\n";
+  std::string undo = oldRoot + "/app/sub/A.pas=" + oldRoot + "/backup/app/sub/A.~pas\r\n" + oldRoot +
+                     "/app/B.pas=" + oldRoot + "/backup/app/B.~pas\r\n";
   std::replace(undo.begin(), undo.end(), '/', kPathDelim);
-  ASSERT_TRUE(bde->PerformRestore(Undo(undo)))
-      << ::testing::PrintToString(bde->RestoreProblems());
+  ASSERT_TRUE(bde->PerformRestore(Undo(undo))) << ::testing::PrintToString(bde->RestoreProblems());
   EXPECT_EQ(Read("sub/A.pas"), "original A");
   EXPECT_EQ(Read("B.pas"), "original B");
 }

@@ -18,11 +18,11 @@ namespace vex {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ReadFile;
 using test::kMainDfm;
 using test::kMainPas;
 using test::kMainPasConverted;
 using test::kPlainPas;
+using test::ReadFile;
 
 class RunAgain : public test::RunFixture {
  protected:
@@ -136,9 +136,7 @@ TEST_F(RunAgain, ARunThatChangesNothingKeepsTheEarlierUndoFileAndJournal) {
 // up once, and no stray file is left.
 TEST_F(RunAgain, AFormThatSeveralUnitsNameIsConvertedOnce) {
   const std::string unit = "unit U;\r\ninterface\r\nuses DBTables;\r\nimplementation\r\n{$R ";
-  const struct {
-    std::string A, B, Directive, Form;
-  } cases[] = {{"A.pas", "B.pas", "Shared.dfm", "Shared.dfm"}};
+  const struct { std::string A, B, Directive, Form; } cases[] = {{"A.pas", "B.pas", "Shared.dfm", "Shared.dfm"}};
   // (Units whose names differ only in case, Orders.pas and orders.pas, are refused before any
   // original is replaced: the undo file cannot tell them apart; see the replace run's tests.)
   for (const auto& c : cases) {
@@ -155,7 +153,7 @@ TEST_F(RunAgain, AFormThatSeveralUnitsNameIsConvertedOnce) {
     for (const auto& e : fs::directory_iterator(Backup())) backupFolder.insert(e.path().filename().string());
     const std::string formBackup = MakeBackupFileName(c.Form);
     EXPECT_EQ(backupFolder, (std::set<std::string>{MakeBackupFileName(c.A), MakeBackupFileName(c.B), formBackup,
-                                                    "RExpert.reu", "RExpert.journal"}));
+                                                   "RExpert.reu", "RExpert.journal"}));
     EXPECT_EQ(ReadFile(Backup() / formBackup), kMainDfm);
   }
 }
@@ -173,7 +171,8 @@ TEST_F(RunAgain, AFileSavedWhileTheRunWorksIsKeptAndNothingElseChanges) {
       {"saved by rename", "printf 'edited' > '" + form + ".new' && mv '" + form + ".new' '" + form + "'", "edited"},
       {"appended", "printf 'more' >> '" + form + "'", std::string(kMainDfm) + "more"},
       {"rewritten, same size and time",
-       "printf '%s' '" + std::string(kMainDfm.size(), 'x') + "' > '" + form + "' && touch -m -d " + future + " '" + form + "'",
+       "printf '%s' '" + std::string(kMainDfm.size(), 'x') + "' > '" + form + "' && touch -m -d " + future + " '" +
+           form + "'",
        std::string(kMainDfm.size(), 'x')},
   };
   for (const auto& c : cases) {

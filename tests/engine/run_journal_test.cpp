@@ -39,8 +39,10 @@ TEST(RunJournal, TextReadsBackAsWritten) {
   ASSERT_EQ(read.Files.size(), journal.Files.size());
   for (std::size_t k = 0; k < journal.Files.size(); ++k) EXPECT_TRUE(read.Files[k] == journal.Files[k]) << k;
   // A reader with a text editor sees one line per file, the fields as the header describes them.
-  EXPECT_NE(text.find("\nfile\t1234\t1766096400.123456789\tef46db3751d8e999\t0000000000000001\tsub/Unit2.~pas\tsub/Unit2.pas\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "\nfile\t1234\t1766096400.123456789\tef46db3751d8e999\t0000000000000001\tsub/Unit2.~pas\tsub/Unit2.pas\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("\todd%09name%0A%2541.pas\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\t-2.500000000\t"), std::string::npos) << "half a second before 1970: " << text;
@@ -52,7 +54,7 @@ TEST(RunJournal, AnythingButAJournalOfAKnownVersionIsRefusedNamingTheFile) {
   const std::string cases[] = {
       "",
       "RExpert.reu contents\r\n",
-      "vexmigrate run journal 2\nstate\tcommitted\n",   // newer: refused, not misread
+      "vexmigrate run journal 2\nstate\tcommitted\n",  // newer: refused, not misread
       "vexmigrate run journal 1\n",                    // no state
       "vexmigrate run journal 1\nstate\tdone\n",
       "vexmigrate run journal 1\nstate\tcommitted\nfile\t1\t2\n",

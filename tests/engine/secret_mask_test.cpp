@@ -19,8 +19,10 @@ TEST(MaskSecrets, HidesPasswordsAndNothingElse) {
       {"PasswordChar", "'*'", "'*'"},
       {"Params.Strings", "(\r\n  'user_name=SYSDBA'\r\n  'password=masterkey'\r\n  'lc_ctype=WIN1251')",
        "(\r\n  'user_name=SYSDBA'\r\n  'password=***'\r\n  'lc_ctype=WIN1251')"},
-      {"Params.Strings", "( 'USER NAME=admin' 'PASSWORD=' 'SERVER NAME=h')", "( 'USER NAME=admin' 'PASSWORD=***' 'SERVER NAME=h')"},
-      {"ConnectionString", "'Provider=SQLOLEDB.1;Password=s3cret;User ID=stock'", "'Provider=SQLOLEDB.1;Password=***;User ID=stock'"},
+      {"Params.Strings", "( 'USER NAME=admin' 'PASSWORD=' 'SERVER NAME=h')",
+       "( 'USER NAME=admin' 'PASSWORD=***' 'SERVER NAME=h')"},
+      {"ConnectionString", "'Provider=SQLOLEDB.1;Password=s3cret;User ID=stock'",
+       "'Provider=SQLOLEDB.1;Password=***;User ID=stock'"},
       {"ConnectionString", "'Driver={X};UID=u;PWD=a''b;Server=s'", "'Driver={X};UID=u;PWD=***;Server=s'"},
       {"ConnectionString", "'Data Source=a.mdb;Jet OLEDB:Database Password=\"p;q\";Mode=Share'",
        "'Data Source=a.mdb;Jet OLEDB:Database Password=***;Mode=Share'"},
@@ -36,9 +38,11 @@ TEST(MaskSecrets, HidesPasswordsAndNothingElse) {
 }
 
 TEST(MaskSecrets, KnowsPasswordNames) {
-  for (std::string_view name : {"Password", "password", "PWD", "Passwd", "User Password", "Jet OLEDB:Database Password"})
+  for (std::string_view name :
+       {"Password", "password", "PWD", "Passwd", "User Password", "Jet OLEDB:Database Password"})
     EXPECT_TRUE(IsSecretName(name)) << name;
-  for (std::string_view name : {"User ID", "PasswordChar", "LoginPrompt", "Pass", ""}) EXPECT_FALSE(IsSecretName(name)) << name;
+  for (std::string_view name : {"User ID", "PasswordChar", "LoginPrompt", "Pass", ""})
+    EXPECT_FALSE(IsSecretName(name)) << name;
 }
 
 }  // namespace

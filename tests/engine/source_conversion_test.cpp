@@ -66,7 +66,8 @@ TEST_F(SourceConversion, UsesClausesNameTheNewUnitsOnce) {
   const Case cases[] = {
       {skIBX, "uses IBDatabase, DBTables; var D: TIBDatabase;",
        "uses IBDatabase, DBTables, Vex, StrellBase, StrellMem; var D: TVexConnection;"},
-      {skIBX, "uses IBDatabase; var D: TIBDatabase;", "uses IBDatabase, Vex, StrellBase, StrellMem; var D: TVexConnection;"},
+      {skIBX, "uses IBDatabase; var D: TIBDatabase;",
+       "uses IBDatabase, Vex, StrellBase, StrellMem; var D: TVexConnection;"},
       {skIBX, "uses IBX.IBQuery; var Q: TIBQuery;", "uses IBX.IBQuery, Vex, StrellBase, StrellMem; var Q: TVexQuery;"},
       {skIBX, "uses IBDatabase; var X: Integer;", "uses IBDatabase; var X: Integer;"},  // no class changed
       {skIBX, "interface uses Classes; implementation uses IBQuery; var Q: TIBQuery;",
@@ -77,7 +78,8 @@ TEST_F(SourceConversion, UsesClausesNameTheNewUnitsOnce) {
        "uses IBCustomDataSet, Vex, StrellBase, StrellMem, DB; var F: TStringField;"},
       {skIBX, "uses Data.DB, IBCustomDataSet; var F: TIBBCDField;",
        "uses Data.DB, IBCustomDataSet, Vex, StrellBase, StrellMem; var F: TBCDField;"},
-      {skAnyDAC, "uses uADCompClient; var Q: TADQuery;", "uses uADCompClient, Vex, StrellBase, StrellMem; var Q: TVexQuery;"},
+      {skAnyDAC, "uses uADCompClient; var Q: TADQuery;",
+       "uses uADCompClient, Vex, StrellBase, StrellMem; var Q: TVexQuery;"},
       {skAnyDAC, "uses uADCompClient, uADStanIntf;", "uses uADCompClient, uADStanIntf, Vex, StrellBase, StrellMem;"},
       {skAnyDAC, "uses uAddress; var Q: TADQuery;", "uses uAddress; var Q: TVexQuery;"},  // no AnyDAC unit
       // A driver link's provider class comes with its own unit, once, whichever library names it.
@@ -89,7 +91,8 @@ TEST_F(SourceConversion, UsesClausesNameTheNewUnitsOnce) {
       {skAnyDAC, "uses uADCompClient, MySQLVexProvider; var L: TADPhysMySQLDriverLink;",
        "uses uADCompClient, Vex, StrellBase, StrellMem, MySQLVexProvider; var L: TMySQLVexProvider;"},
       {skAnyDAC, "uses FireDAC.Stan.Intf, FireDAC.Comp.Client; var C: TFDConnection; F: TFDAutoIncField;",
-       "uses FireDAC.Stan.Intf, Vex, StrellBase, StrellMem, DB, FireDAC.Comp.Client; var C: TVexConnection; F: TAutoIncField;"},
+       "uses FireDAC.Stan.Intf, Vex, StrellBase, StrellMem, DB, FireDAC.Comp.Client; var C: TVexConnection; F: "
+       "TAutoIncField;"},
       {skADO, "uses Data.Win.ADODB;", "uses Data.Win.ADODB, Vex, StrellBase, StrellMem;"},
       {skBDE, "uses Bde.DBTables;", "uses Bde.DBTables, Vex, StrellBase, StrellMem;"},
       {skBDE, "uses Forms, Unit1 in 'Unit1.pas' {Form1}, DBTables;",
@@ -157,7 +160,7 @@ TEST_F(SourceConversion, ResourceDirectivesNameTheFormFilesThatExist) {
       {"{$RESOURCE *.dfm}", folder + "Main.DFM"},
       {"{$R Other.nfm}", folder + "Other.nfm"},
       {"{$R 'sub\\Other.nfm'}", folder + "Other.nfm"},  // a folder in the directive is not used
-      {"{$R Main1.dfm}", ""},         // the base name must be letters only
+      {"{$R Main1.dfm}", ""},                           // the base name must be letters only
       {"{$R *.res}", ""},
       {"{$R *.dfmx}", ""},
       {"{$R Missing.dfm}", ""},
@@ -165,7 +168,8 @@ TEST_F(SourceConversion, ResourceDirectivesNameTheFormFilesThatExist) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> forms;
-    const TConvertedText out = bde->ConvertSourceText(std::string("unit Main;\r\n") + c.directive, folder + "Main.pas", &forms);
+    const TConvertedText out =
+        bde->ConvertSourceText(std::string("unit Main;\r\n") + c.directive, folder + "Main.pas", &forms);
     EXPECT_EQ(out.Changes, 0) << c.directive;
     EXPECT_TRUE(out.Unchanged) << c.directive;
     if (c.found.empty())
@@ -213,12 +217,12 @@ TEST(AliasCollector, EveryTDatabaseRecordsItsAliasUnderTheFormAndComponentName) 
 TEST(AliasCollector, TheFormNameComesFromTheFirstHeaderWhateverItsKeyword) {
   TReplaceOptions options("S");
   auto bde = test::MakeKindReplacer(skBDE, options);
-  bde->CollectDatabaseAliasesFromText(test::Crlf(
-      "inherited ChildForm: TChildForm\n"
-      "  object DbChild: TDatabase\n"
-      "    DatabaseName = 'Child'\n"
-      "  end\n"
-      "end\n"));
+  bde->CollectDatabaseAliasesFromText(
+      test::Crlf("inherited ChildForm: TChildForm\n"
+                 "  object DbChild: TDatabase\n"
+                 "    DatabaseName = 'Child'\n"
+                 "  end\n"
+                 "end\n"));
   EXPECT_EQ(bde->DBList().Lines, (std::vector<std::string>{"Child=ChildForm.DbChild"}));
 }
 

@@ -180,7 +180,8 @@ TTreeChecks CheckConvertedTree(const std::vector<std::string>& ChangedFiles, con
         const auto at = counts.find(UpperCase(unit));
         if (at == counts.end() || at->second != 1) {
           once = false;
-          checks.Faults += file + ": names " + unit + " " + std::to_string(at == counts.end() ? 0 : at->second) + " times\n";
+          checks.Faults +=
+              file + ": names " + unit + " " + std::to_string(at == counts.end() ? 0 : at->second) + " times\n";
         }
       }
     checks.NamingNewUnitsOnce += once;

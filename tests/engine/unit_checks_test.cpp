@@ -9,8 +9,8 @@ namespace vex {
 namespace {
 
 TEST(UnitChecks, UsesCountsReadDottedNamesAndSkipWhatFollowsIn) {
-  const auto counts = test::UsesCounts(
-      "uses Data.DB, Vex, Unit1 in 'Unit1.pas' {Form1}; implementation uses vex, Bde.DBTables;");
+  const auto counts =
+      test::UsesCounts("uses Data.DB, Vex, Unit1 in 'Unit1.pas' {Form1}; implementation uses vex, Bde.DBTables;");
   EXPECT_EQ(counts, (std::map<std::string, int>{{"DATA.DB", 1}, {"VEX", 2}, {"UNIT1", 1}, {"BDE.DBTABLES", 1}}));
 }
 
@@ -20,12 +20,15 @@ TEST(UnitChecks, FaultsOfAConvertedTreeAreNamed) {
   TReplaceOptions options{"S"};
   auto bde = test::MakeKindReplacer(skBDE, options);
   test::TempDir dir;
-  const std::string good = "unit Good;\ninterface\nuses DBTables, Vex, StrellBase, StrellMem;\n"
-                           "var Q: TVexQuery;\nimplementation\nend.\n";
-  const std::string twice = "unit Twice;\ninterface\nuses DBTables, Vex, StrellBase, StrellMem;\n"
-                            "implementation\nuses Vex, StrellBase, StrellMem;\nend.\n";
-  const std::string old = "unit Old;\ninterface\nuses DBTables, Vex, StrellBase, StrellMem;\n"
-                          "var T: TTable;\nimplementation\nend.\n";
+  const std::string good =
+      "unit Good;\ninterface\nuses DBTables, Vex, StrellBase, StrellMem;\n"
+      "var Q: TVexQuery;\nimplementation\nend.\n";
+  const std::string twice =
+      "unit Twice;\ninterface\nuses DBTables, Vex, StrellBase, StrellMem;\n"
+      "implementation\nuses Vex, StrellBase, StrellMem;\nend.\n";
+  const std::string old =
+      "unit Old;\ninterface\nuses DBTables, Vex, StrellBase, StrellMem;\n"
+      "var T: TTable;\nimplementation\nend.\n";
   test::WriteFile(dir.path() / "Good.pas", good);
   test::WriteFile(dir.path() / "Twice.pas", twice);
   test::WriteFile(dir.path() / "Old.pas", old);

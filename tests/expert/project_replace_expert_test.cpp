@@ -135,8 +135,8 @@ TEST_F(ExpertFlows, ProjectReplaceConfirmsSavesHidesFormsRunsAndReloads) {
                              "ReloadFile " + file("data/Helpers.pas"),
                          }));
   EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Replace procedure was performed sucessfully.\n\n"
-                                                              "What was translated, dropped and needs a hand: " +
-                                                              file("Wiz_Report.md")});
+                                                             "What was translated, dropped and needs a hand: " +
+                                                             file("Wiz_Report.md")});
   EXPECT_EQ(dialogs.RecordsOf(TKind::MessageBox)[0].Title, kCaption);
   EXPECT_EQ(dialogs.RecordsOf(TKind::WaitCursor).size(), 2u);
   EXPECT_EQ(dialogs.WaitDepth(), 0);
@@ -200,8 +200,8 @@ TEST_F(ExpertFlows, FolderReplaceLeavesTheOpenProjectAlone) {
   EXPECT_TRUE(dialogs.RecordsOf(TKind::SaveWarn).empty());
   EXPECT_TRUE(ide.Calls().empty());
   EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Replace procedure was performed sucessfully.\n\n"
-                                                              "What was translated, dropped and needs a hand: " +
-                                                              file("Wiz_Report.md")});
+                                                             "What was translated, dropped and needs a hand: " +
+                                                             file("Wiz_Report.md")});
   EXPECT_NE(ReadFile(file("forms/MainForm.pas")).find("TVexQuery"), std::string::npos);
   EXPECT_EQ(TSettingsStore().ReadString(kCaption, "Directory", ""), app().string());
 }

@@ -238,26 +238,32 @@ TEST(FormParser, BaseHookRules) {
     std::vector<std::string_view> Out;    // rebuilt property lines (MakeObject(0) without header/end)
   };
   const TCase Cases[] = {
-      {"TDatabase", "", {"DatabaseName = 'DB'", "Params.Strings = (", "    'USER NAME=dbuser'",
-                          "    'PASSWORD='", "    'SERVER NAME=db1')"},
+      {"TDatabase",
+       "",
+       {"DatabaseName = 'DB'", "Params.Strings = (", "    'USER NAME=dbuser'", "    'PASSWORD='",
+        "    'SERVER NAME=db1')"},
        {"  Username = 'dbuser'", "  Server = 'db1'"}},
       // The database of the alias and its driver stay: DATABASE NAME before PATH, one Database.
-      {"TDatabase", "TTestTarget", {"AliasName = 'Shop'", "DriverName = 'intrbase'", "Params.Strings = (",
-                         "    'PATH=C:\\Data'", "    'DATABASE NAME=srv:/db/shop.gdb')"},
+      {"TDatabase",
+       "TTestTarget",
+       {"AliasName = 'Shop'", "DriverName = 'intrbase'", "Params.Strings = (", "    'PATH=C:\\Data'",
+        "    'DATABASE NAME=srv:/db/shop.gdb')"},
        {"  ProviderName = 'InterBase'", "  Database = 'srv:/db/shop.gdb'"}},
-      {"TDatabase", "TTestTarget", {"DriverName = 'STANDARD'", "Params.Strings = ('PATH=C:\\Data')"},
+      {"TDatabase",
+       "TTestTarget",
+       {"DriverName = 'STANDARD'", "Params.Strings = ('PATH=C:\\Data')"},
        {"  Database = 'C:\\Data'"}},
       {"TQuery", "", {"DatabaseName = 'DB'"}, {"  Connection = Conn_DB"}},
       {"TTable", "", {"DatabaseName = ''"}, {}},  // the lookup gives nothing
-      {"TQuery", "", {"DataSource = DS1", "ParamData = <>"},
-       {"  MasterSource = DS1", "  ParamData = <>"}},
+      {"TQuery", "", {"DataSource = DS1", "ParamData = <>"}, {"  MasterSource = DS1", "  ParamData = <>"}},
       {"TStoredProc", "", {"ParamData = <>", "DataSource = DS1"}, {"  ParamData = <>", "  DataSource = DS1"}},
       {"TTable", "", {"Params.Strings = ('USER NAME=x')"}, {"  Params.Strings = ('USER NAME=x')"}},
-      {"TQuery", "TTestTarget", {"Left = 1", "Top = 2", "Tag = 3", "SQL.Strings = ('x')",
-                                 "sql.Text = 'y'", "Active = True", "UniDirectional = False"},
+      {"TQuery",
+       "TTestTarget",
+       {"Left = 1", "Top = 2", "Tag = 3", "SQL.Strings = ('x')", "sql.Text = 'y'", "Active = True",
+        "UniDirectional = False"},
        {"  Left = 1", "  Top = 2", "  SQL.Strings = ('x')", "  sql.Text = 'y'", "  Active = True"}},
-      {"TQuery", "TNotRegistered", {"Tag = 3", "UniDirectional = False"},
-       {"  Tag = 3", "  UniDirectional = False"}},
+      {"TQuery", "TNotRegistered", {"Tag = 3", "UniDirectional = False"}, {"  Tag = 3", "  UniDirectional = False"}},
   };
   for (const TCase& C : Cases) {
     TFormParser P;

@@ -23,7 +23,9 @@ class HostIde : public ::testing::Test {
   }
   std::filesystem::path dir() const { return tmp.path(); }
   std::filesystem::path projectFile() const { return tmp.path() / "App.dpr"; }
-  std::string path(const char* rel) const { return (tmp.path() / std::filesystem::path(rel).make_preferred()).string(); }
+  std::string path(const char* rel) const {
+    return (tmp.path() / std::filesystem::path(rel).make_preferred()).string();
+  }
 
   TempDir tmp;
   THostIDEServices ide;
@@ -62,9 +64,8 @@ TEST_F(HostIde, OpenProjectIsAGroupAProjectAndItsUnits) {
 TEST_F(HostIde, SaveCloseReopenReloadAreRecorded) {
   // The observer hears of each call once it has had its effect on the open modules.
   std::vector<std::string> told;
-  ide.SetCallObserver([&](const std::string& call) {
-    told.push_back(call + " (" + std::to_string(ide.GetModuleCount()) + " open)");
-  });
+  ide.SetCallObserver(
+      [&](const std::string& call) { told.push_back(call + " (" + std::to_string(ide.GetModuleCount()) + " open)"); });
   const auto project = Supports<IOTAProjectGroup>(ide.GetModule(0))->GetActiveProject();
   EXPECT_TRUE(project->Save(false, true));
   ide.SetSaveResult(false);

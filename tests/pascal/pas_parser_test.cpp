@@ -35,7 +35,10 @@ TEST(PasParser, EmptyTextEndsAtOnce) {
 }
 
 TEST(PasParser, KeywordsIgnoreCaseAndIdentifiersAreNeverSplit) {
-  struct Case { const char* text; TLexeme code; };
+  struct Case {
+    const char* text;
+    TLexeme code;
+  };
   const Case cases[] = {
       {"uses", LexKeywordUses},   {"USES", LexKeywordUses},     {"Object", LexKeywordObject},
       {"END", LexKeywordEnd},     {"end", LexKeywordEnd},       {"inherited", LexKeywordInherited},

@@ -120,10 +120,12 @@ void SweepEveryFileOperation(TArgsFor argsFor, std::string mode, bool stagingEls
           EXPECT_NE(r.Output.find('/'), std::string::npos) << "the error names no file: " << r.Output;
         }
         if (r.Status == 1) {
-          for (const auto& [rel, old] : ref.Before) EXPECT_EQ(ReadFile(run.Dir / rel), old) << rel << " changed by a failed run";
+          for (const auto& [rel, old] : ref.Before)
+            EXPECT_EQ(ReadFile(run.Dir / rel), old) << rel << " changed by a failed run";
         }
         if (r.Status == 3) {
-          EXPECT_NE(r.Output.find("vexmigrate restore " + (run.Dir / "RBackup" / "RExpert.reu").string()), std::string::npos)
+          EXPECT_NE(r.Output.find("vexmigrate restore " + (run.Dir / "RBackup" / "RExpert.reu").string()),
+                    std::string::npos)
               << r.Output;
         }
         if (op.Kind != "remove" && fault.empty()) {

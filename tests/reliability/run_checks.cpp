@@ -187,7 +187,9 @@ int ExpectNothingLost(const fs::path& dir, const TTree& before, const TTree& con
     if (now != old) changed.push_back(rel);
   }
   for (const auto& [rel, bytes] : Snapshot(dir)) {
-    if (before.contains(rel) || rel.starts_with("RBackup/") || rel == "Wiz_Log.txt" || rel == "Wiz_Report.md" || rel == ".vexmigrate.lock") continue;
+    if (before.contains(rel) || rel.starts_with("RBackup/") || rel == "Wiz_Log.txt" || rel == "Wiz_Report.md" ||
+        rel == ".vexmigrate.lock")
+      continue;
     if (isTemporaryName(fs::path(rel).filename().string()) || inStagingFolder(rel)) {
       ++leftovers;
       continue;

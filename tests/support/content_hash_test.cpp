@@ -24,7 +24,8 @@ TEST(ContentHash, TextRoundTripsAndRejectsAnythingElse) {
   EXPECT_EQ(ContentHashText(0xEF46DB3751D8E999ULL), "ef46db3751d8e999");
   EXPECT_EQ(ContentHashText(1), "0000000000000001");
   EXPECT_EQ(ParseContentHash("ef46db3751d8e999"), 0xEF46DB3751D8E999ULL);
-  for (const std::string_view bad : {"", "ef46db3751d8e99", "ef46db3751d8e9999", "EF46DB3751D8E999", "ef46db3751d8e99g"})
+  for (const std::string_view bad :
+       {"", "ef46db3751d8e99", "ef46db3751d8e9999", "EF46DB3751D8E999", "ef46db3751d8e99g"})
     EXPECT_FALSE(ParseContentHash(bad)) << bad;
 }
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace vex {
 namespace {
@@ -128,7 +128,8 @@ TEST(FileUtils, TheStagingFolderIsOnTheFileSystemOfTheFiles) {
   EXPECT_EQ(AllocateStagingFolder("$DS", project.string()), (dir.path() / "$DS1").string());
   const fs::path memory = "/dev/shm";  // none on Windows
   struct stat a {}, b {};
-  if (::stat(memory.string().c_str(), &a) == 0 && ::stat(dir.path().string().c_str(), &b) == 0 && a.st_dev != b.st_dev) {
+  if (::stat(memory.string().c_str(), &a) == 0 && ::stat(dir.path().string().c_str(), &b) == 0 &&
+      a.st_dev != b.st_dev) {
     test::SetEnv(test::kTempDirVariable, memory.string());
     const TempDir elsewhere;
     test::SetEnv(test::kTempDirVariable, elsewhere.path().string());

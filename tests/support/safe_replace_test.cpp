@@ -107,7 +107,6 @@ TEST(SafeReplace, AReplacementKeepsTheOriginalsPermissionsAndLinks) {
   ASSERT_TRUE(ReplaceAsARunDoes(dir.path() / "link.pas", dir.path() / "staged" / "Unit1.pas", "converted"));
   EXPECT_TRUE(fs::is_symlink(dir.path() / "link.pas"));
   EXPECT_EQ(ReadFile(dir.path() / "real" / "Unit1.pas"), "converted");
-
 }
 
 // A backup is a second name of the original's file; replacing the original (always by a rename)
@@ -121,7 +120,6 @@ TEST(SafeReplace, BackupKeepsTheOldBytesWhenTheOriginalIsReplaced) {
   ASSERT_TRUE(WriteFileAtomic((dir.path() / "Unit1.pas").string(), "converted"));
   EXPECT_EQ(ReadFile(dir.path() / "backup" / "Unit1.~pas"), "old");
   EXPECT_EQ(Names(dir.path() / "backup"), (std::vector<std::string>{"Unit1.~pas"}));
-
 
   if (!test::kSymbolicLinks) GTEST_SKIP() << "the rest needs symbolic links";
   WriteFile(dir.path() / "real" / "Main.pas", "linked old");

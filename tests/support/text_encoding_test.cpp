@@ -111,7 +111,8 @@ TEST(TextEncoding, NoFileHandlesLeftIsNotAnUnknownCodePage) {
     message = e.what();
   }
   for (int fd : taken) ::close(fd);
-  EXPECT_NE(message.find(std::strerror(EMFILE)), std::string::npos) << "the converter opened without a file handle: " << message;
+  EXPECT_NE(message.find(std::strerror(EMFILE)), std::string::npos)
+      << "the converter opened without a file handle: " << message;
   EXPECT_EQ(Decode("\xFD", cp1254), "\xC4\xB1");  // dotless i
 }
 #endif
@@ -119,8 +120,8 @@ TEST(TextEncoding, NoFileHandlesLeftIsNotAnUnknownCodePage) {
 // The one UTF-8 codec: every code point comes back through it, and a surrogate encoded on its
 // own is a sequence (UTF-16 files and undecodable bytes need it) but no valid UTF-8.
 TEST(Utf8, SequencesRoundTripAndSurrogatesPassOnlyTheCodec) {
-  for (const char32_t cp : {U'\0', U'A', U'\u00E9', U'\u0417', U'\uFFFD', U'\U0001F600', U'\U0010FFFF', char32_t{0xD800},
-                            char32_t{0xDC80}, char32_t{0xDFFF}}) {
+  for (const char32_t cp : {U'\0', U'A', U'\u00E9', U'\u0417', U'\uFFFD', U'\U0001F600', U'\U0010FFFF',
+                            char32_t{0xD800}, char32_t{0xDC80}, char32_t{0xDFFF}}) {
     std::string bytes;
     AppendUtf8(bytes, cp);
     char32_t back = 0;
@@ -128,7 +129,10 @@ TEST(Utf8, SequencesRoundTripAndSurrogatesPassOnlyTheCodec) {
     EXPECT_EQ(back, cp);
     EXPECT_EQ(IsValidUtf8(bytes), !IsSurrogate(cp)) << static_cast<unsigned>(cp);
   }
-  struct Case { std::string_view bytes; bool valid; };
+  struct Case {
+    std::string_view bytes;
+    bool valid;
+  };
   const Case cases[] = {
       {"plain \xC3\xA9 \xF0\x9F\x98\x80", true},
       {"\xC0\x80", false},              // overlong NUL
@@ -139,7 +143,8 @@ TEST(Utf8, SequencesRoundTripAndSurrogatesPassOnlyTheCodec) {
       {"\xE2\x82", false},              // cut short
       {"\xED\xA0\x80", false},          // surrogate U+D800
   };
-  for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << ::testing::PrintToString(std::string(c.bytes));
+  for (const Case& c : cases)
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << ::testing::PrintToString(std::string(c.bytes));
   std::u16string units;
   AppendUtf16(units, U'\U0001F600');
   ASSERT_EQ(units.size(), 2u);
@@ -148,7 +153,11 @@ TEST(Utf8, SequencesRoundTripAndSurrogatesPassOnlyTheCodec) {
 }
 
 TEST(TextEncoding, SplitByteOrderMarkNamesTheEncodingAndKeepsTheRest) {
-  struct Case { std::string_view bytes; TEncodingKind kind; std::string_view body; };
+  struct Case {
+    std::string_view bytes;
+    TEncodingKind kind;
+    std::string_view body;
+  };
   const Case cases[] = {
       {"\xEF\xBB\xBFunit", TEncodingKind::UTF8, "unit"},
       {std::string_view("\xFF\xFEu\0", 4), TEncodingKind::Unicode, std::string_view("u\0", 2)},

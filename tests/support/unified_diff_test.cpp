@@ -57,8 +57,8 @@ TEST(UnifiedDiff, HunksCarryThreeLinesOfContextAndMergeWhenClose) {
   const std::string old = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20\n";
   std::string changed = old;
   changed.replace(changed.find("5\n"), 2, "five\n");
-  changed.replace(changed.find("8\n"), 2, "eight\n");   // within 2 x 3 lines of 5: one hunk
-  changed.replace(changed.find("18\n"), 3, "");           // far: a hunk of its own
+  changed.replace(changed.find("8\n"), 2, "eight\n");  // within 2 x 3 lines of 5: one hunk
+  changed.replace(changed.find("18\n"), 3, "");        // far: a hunk of its own
   EXPECT_EQ(UnifiedDiffHunks(old, changed),
             "@@ -2,10 +2,10 @@\n 2\n 3\n 4\n-5\n+five\n 6\n 7\n-8\n+eight\n 9\n 10\n 11\n"
             "@@ -15,6 +15,5 @@\n 15\n 16\n 17\n-18\n 19\n 20\n");
@@ -86,10 +86,16 @@ TEST(UnifiedDiff, ApplyingTheHunksGivesTheNewText) {
       const std::string line = "line " + std::to_string(random() % 12) + (random() % 5 ? "\n" : "\r\n");
       old += line;
       switch (random() % (round < 297 ? 6 : 2)) {
-        case 0: break;                                              // removed
-        case 1: changed += "new " + std::to_string(random() % 4) + "\n"; break;  // replaced
-        case 2: changed += line + "added\n"; break;
-        default: changed += line;
+        case 0:
+          break;  // removed
+        case 1:
+          changed += "new " + std::to_string(random() % 4) + "\n";
+          break;  // replaced
+        case 2:
+          changed += line + "added\n";
+          break;
+        default:
+          changed += line;
       }
     }
     if (random() % 4 == 0 && !changed.empty()) changed.pop_back();  // no line end at the end

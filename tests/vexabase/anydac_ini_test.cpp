@@ -11,9 +11,8 @@ using Lines = std::vector<std::string>;
 
 TEST(ReadIniSection, GivesTheSectionsKeysInFileOrderRepeatsIncluded) {
   const std::string defs = (test::FixturesDir() / "anydac" / "connection_defs.ini").string();
-  EXPECT_EQ(ReadIniSection(defs, "main"),
-            (Lines{"DriverID=PG", "Database=sales", "Server=db.example.com", "User_Name=o'brien",
-                   "Password=s3cret", "Server=repeated"}));
+  EXPECT_EQ(ReadIniSection(defs, "main"), (Lines{"DriverID=PG", "Database=sales", "Server=db.example.com",
+                                                 "User_Name=o'brien", "Password=s3cret", "Server=repeated"}));
   EXPECT_EQ(ReadIniSection(defs, "Other"), (Lines{"DriverID=MSSQL", "Server=elsewhere"}));
   EXPECT_TRUE(ReadIniSection(defs, "Missing").empty());
   EXPECT_TRUE(ReadIniSection("", "Main").empty());

@@ -30,8 +30,8 @@ std::map<std::string, std::string> FilesOf(const fs::path& dir) {
 }
 
 std::string ConvertArgs(std::string_view kind, const fs::path& dir) {
-  std::string args = "convert --from " + std::string(kind) + " --dir " + test::ShellQuote(dir) +
-                     " --no-backup --no-log --quiet";
+  std::string args =
+      "convert --from " + std::string(kind) + " --dir " + test::ShellQuote(dir) + " --no-backup --no-log --quiet";
   if (kind == "AnyDAC") {
     const fs::path ini = test::FixturesDir() / "anydac";
     args += " --connection-defs " + test::ShellQuote(ini / "connection_defs.ini") + " --driver-config " +
@@ -103,7 +103,8 @@ TEST_F(KindsConversion, ConvertedFormsAreAcceptedByTheFreePascalConverter) {
   for (std::string_view kind : kKinds) {
     for (const auto& entry : fs::directory_iterator(Work->path() / kind)) {
       if (entry.path().extension() != ".dfm") continue;
-      jobs.push_back({"tobinary", entry.path(), build / (std::string(kind) + "_" + entry.path().filename().string() + ".bin")});
+      jobs.push_back(
+          {"tobinary", entry.path(), build / (std::string(kind) + "_" + entry.path().filename().string() + ".bin")});
     }
   }
   const std::string out = oracle.Run(jobs, build / "list.txt");
@@ -141,7 +142,8 @@ TEST(FireDACConversion, AFireDACApplicationConvertsLikeItsAnyDACTwin) {
   const std::string form = test::ReadFile(test::FixturesDir() / "kinds" / "AnyDAC" / "AdData.dfm");
   const std::string unit = test::ReadFile(test::FixturesDir() / "kinds" / "AnyDAC" / "AdData.pas");
   auto fireDAC = [](std::string text) {
-    for (std::size_t at = 0; (at = text.find(": TAD", at)) != std::string::npos; at += 5) text.replace(at + 2, 3, "TFD");
+    for (std::size_t at = 0; (at = text.find(": TAD", at)) != std::string::npos; at += 5)
+      text.replace(at + 2, 3, "TFD");
     for (std::size_t at = 0; (at = text.find("uADCompClient", at)) != std::string::npos;)
       text.replace(at, 13, "FireDAC.Comp.Client");
     return text;

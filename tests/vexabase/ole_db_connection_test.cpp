@@ -76,7 +76,8 @@ TEST(OleDbConnectionString, SettingsByProvider) {
   ASSERT_EQ(access->Options.size(), 1u);
   EXPECT_EQ(access->Options[0].Keyword, "Mode");
 
-  const auto oracle = TranslateOleDbConnectionString("Provider=OraOLEDB.Oracle;Data Source=ORCL;User ID=scott;Password=tiger");
+  const auto oracle =
+      TranslateOleDbConnectionString("Provider=OraOLEDB.Oracle;Data Source=ORCL;User ID=scott;Password=tiger");
   ASSERT_TRUE(oracle);
   EXPECT_EQ(oracle->Server, "ORCL");
   EXPECT_EQ(oracle->Password, "tiger");

@@ -76,8 +76,7 @@ TEST_F(TranslationRules, BdeIbxAndAdo) {
       // DatabaseName: the IBX database keeps its path, every other class goes to the base.
       {"TIBDatabase", "DatabaseName = 'srv:C:\\data\\db.fdb'",
        "ProviderName = 'InterBase'\nDatabase = 'srv:C:\\data\\db.fdb'"},
-      {"TQuery", "DatabaseName = 'SALES'", "Connection = SalesDb"},
-      {"TQuery", "DatabaseName = 'OTHER'", ""},
+      {"TQuery", "DatabaseName = 'SALES'", "Connection = SalesDb"}, {"TQuery", "DatabaseName = 'OTHER'", ""},
       // The IBX parameter list gives the user name and password, then the character set and
       // the role as InterBase options, whatever the order of its lines.
       {"TIBDatabase",
@@ -102,8 +101,7 @@ TEST_F(TranslationRules, BdeIbxAndAdo) {
       {"TADOConnection", "DefaultDatabase = 'Sales'", "Database = 'Sales'"},
       {"TADOCommand", "CommandText = 'select * from T'", "SQL.Strings = ('select * from T')"},
       // A joined string's value text starts with the blank after "=".
-      {"TADODataSet", "CommandText = 'select * ' +\n  'from T'",
-       "SQL.Strings = ( 'select * ' +\n      'from T')"},
+      {"TADODataSet", "CommandText = 'select * ' +\n  'from T'", "SQL.Strings = ( 'select * ' +\n      'from T')"},
       {"TADOQuery", "CommandText = 'x'", "CommandText = 'x'", kKeepAll},
       {"TADOStoredProc", "ProcedureName = 'GetOrders;1'", "StoredProcName = 'GetOrders;1'"});
 }
@@ -111,41 +109,38 @@ TEST_F(TranslationRules, BdeIbxAndAdo) {
 // Every dataset names its connection, transaction and master source after conversion.
 TEST_F(TranslationRules, DatasetsKeepTheirConnectionTransactionAndMasterSource) {
   for (std::string_view cls : {"TIBQuery", "TIBDataSet", "TIBTable", "TIBStoredProc", "TIBSQL"})
-    EXPECT_EQ(Convert(cls, "Database = DB\nTransaction = TR", "TVexQuery"), "Connection = DB\nTransaction = TR")
-        << cls;
+    EXPECT_EQ(Convert(cls, "Database = DB\nTransaction = TR", "TVexQuery"), "Connection = DB\nTransaction = TR") << cls;
   for (std::string_view cls : {"TIBQuery", "TIBDataSet", "TADOQuery", "TADODataSet", "TADOStoredProc", "TwwQuery"})
     EXPECT_EQ(Convert(cls, "DataSource = dsMaster", "TVexQuery"), "MasterSource = dsMaster") << cls;
   for (std::string_view cls : {"TADQuery", "TADTable", "TADStoredProc", "TFDQuery"})
     EXPECT_EQ(Convert(cls, "Connection = DB\nTransaction = TR\nUpdateTransaction = UTR", "TVexQuery"),
               "Connection = DB\nTransaction = TR\nUpdateTransaction = UTR")
         << cls;
-  EXPECT_CASES(
-      {"TIBTransaction", "DefaultDatabase = DB\nActive = True", "DefaultConnection = DB", "TVexTransaction"},
-      // AnyDAC and FireDAC link a connection and its transaction both ways.
-      {"TADTransaction", "Connection = DB", "DefaultConnection = DB", "TVexTransaction"},
-      {"TFDTransaction", "Connection = DB", "DefaultConnection = DB", "TVexTransaction"},
-      {"TADConnection", "Transaction = TR\nLoginPrompt = False", "DefaultTransaction = TR\nLoginPrompt = False",
-       "TVexConnection"},
-      {"TFDConnection", "Transaction = TR", "DefaultTransaction = TR", "TVexConnection"},
-      // The isolation of an IBX transaction, by its parameters; unknown sets give none.
-      {"TIBTransaction", "Params.Strings = (\n  'read_committed'\n  'rec_version'\n  'nowait')",
-       "IsolationLevel = ilReadCommitted"},
-      {"TIBTransaction", "Params.Strings = (\n  'concurrency'\n  'nowait')", "IsolationLevel = ilSnapshot"},
-      {"TIBTransaction", "Params.Strings = (\n  'isc_tpb_read'\n  'isc_tpb_consistency')",
-       "IsolationLevel = ilIsolated\nReadOnly = True"},
-      {"TIBTransaction", "Params.Strings = (\n  'wait')", ""});
+  EXPECT_CASES({"TIBTransaction", "DefaultDatabase = DB\nActive = True", "DefaultConnection = DB", "TVexTransaction"},
+               // AnyDAC and FireDAC link a connection and its transaction both ways.
+               {"TADTransaction", "Connection = DB", "DefaultConnection = DB", "TVexTransaction"},
+               {"TFDTransaction", "Connection = DB", "DefaultConnection = DB", "TVexTransaction"},
+               {"TADConnection", "Transaction = TR\nLoginPrompt = False",
+                "DefaultTransaction = TR\nLoginPrompt = False", "TVexConnection"},
+               {"TFDConnection", "Transaction = TR", "DefaultTransaction = TR", "TVexConnection"},
+               // The isolation of an IBX transaction, by its parameters; unknown sets give none.
+               {"TIBTransaction", "Params.Strings = (\n  'read_committed'\n  'rec_version'\n  'nowait')",
+                "IsolationLevel = ilReadCommitted"},
+               {"TIBTransaction", "Params.Strings = (\n  'concurrency'\n  'nowait')", "IsolationLevel = ilSnapshot"},
+               {"TIBTransaction", "Params.Strings = (\n  'isc_tpb_read'\n  'isc_tpb_consistency')",
+                "IsolationLevel = ilIsolated\nReadOnly = True"},
+               {"TIBTransaction", "Params.Strings = (\n  'wait')", ""});
 }
 
 // Index field names are detail fields only beside a master source (which may follow them);
 // otherwise they stay the sort order where the new class has one.
 TEST_F(TranslationRules, IndexFieldNamesAreDetailFieldsOnlyWithAMasterSource) {
-  EXPECT_CASES(
-      {"TTable", "IndexFieldNames = 'ID'\nMasterFields = 'ID'\nMasterSource = dsMaster",
-       "DetailFields = 'ID'\nMasterFields = 'ID'\nMasterSource = dsMaster", "TVexTable"},
-      {"TIBQuery", "DataSource = dsMaster\nIndexFieldNames = 'ID'", "MasterSource = dsMaster\nDetailFields = 'ID'",
-       "TVexQuery"},
-      {"TADOTable", "IndexFieldNames = 'ID'\nMasterSource = dsMaster",
-       "DetailFields = 'ID'\nMasterSource = dsMaster", "TVexTable"});
+  EXPECT_CASES({"TTable", "IndexFieldNames = 'ID'\nMasterFields = 'ID'\nMasterSource = dsMaster",
+                "DetailFields = 'ID'\nMasterFields = 'ID'\nMasterSource = dsMaster", "TVexTable"},
+               {"TIBQuery", "DataSource = dsMaster\nIndexFieldNames = 'ID'",
+                "MasterSource = dsMaster\nDetailFields = 'ID'", "TVexQuery"},
+               {"TADOTable", "IndexFieldNames = 'ID'\nMasterSource = dsMaster",
+                "DetailFields = 'ID'\nMasterSource = dsMaster", "TVexTable"});
   for (std::string_view cls : {"TTable", "TIBTable", "TwwTable", "TADOTable"})
     EXPECT_EQ(Convert(cls, "IndexFieldNames = 'NAME;ID'\nTableName = 'T'", "TVexTable"),
               "IndexFieldNames = 'NAME;ID'\nTableName = 'T'")
@@ -155,35 +150,34 @@ TEST_F(TranslationRules, IndexFieldNamesAreDetailFieldsOnlyWithAMasterSource) {
 }
 
 TEST_F(TranslationRules, AdoConnectionStringGivesTheConnectionsSettings) {
-  EXPECT_CASES(
-      {"TADOConnection",
-       "ConnectionString = \n  'Provider=SQLOLEDB.1;Password=sa;Persist Security Info=True;User ' +\n"
-       "  'ID=sa;Initial Catalog=Sales;Data Source=DELL\\SQL;Use Procedure for Prepare=1'\n"
-       "LoginPrompt = False\nProvider = 'SQLOLEDB.1'",
-       "ProviderName = 'SQL Server'\nServer = 'DELL\\SQL'\nDatabase = 'Sales'\nUsername = 'sa'\n"
-       "Password = 'sa'\nSpecificOptions.Strings = (\n  'SQL Server.PersistSecurityInfo=True'\n"
-       "  'SQL Server.Use Procedure for Prepare=1'\n  )\nLoginPrompt = False",
-       "TVexConnection"},
-      // The connection's own default database and timeout count over the string's.
-      {"TADOConnection",
-       "ConnectionString = 'Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\o''k.mdb;Connect Timeout=5'\n"
-       "ConnectionTimeout = 20\nDefaultDatabase = 'Other'",
-       "ProviderName = 'Access'\nConnectionTimeout = 20\nDatabase = 'Other'", "TVexConnection"},
-      // The string is read as characters (pieces joined, codes decoded) and written back as
-      // form strings; quoted values lose their quotes.
-      {"TADOConnection",
-       "ConnectionString = 'Provider=SQLOLEDB.1;Password=caf'#233';User ID=O''Neil;Data Source=srv;' +\n"
-       "  'Application Name=\"a;b\"'",
-       "ProviderName = 'SQL Server'\nServer = 'srv'\nUsername = 'O''Neil'\nPassword = 'caf'#233\n"
-       "SpecificOptions.Strings = (\n  'SQL Server.ApplicationName=a;b'\n  )",
-       "TVexConnection"},
-      {"TADOConnection", "Provider = 'MSDAORA.1'", "ProviderName = 'Oracle'", "TVexConnection"},
-      {"TADOConnection", "Provider = 'ADOProvider.udl'", "", "TVexConnection"},
-      // Without a known provider, or not parsing, the string is kept whole.
-      {"TADOConnection", "ConnectionString = 'FILE NAME=ADOProvider.udl'",
-       "ConnectString = 'FILE NAME=ADOProvider.udl'", "TVexConnection"},
-      {"TADOConnection", "ConnectionString = 'Provider=MSDASQL;DSN=\"open'",
-       "ConnectString = 'Provider=MSDASQL;DSN=\"open'", "TVexConnection"});
+  EXPECT_CASES({"TADOConnection",
+                "ConnectionString = \n  'Provider=SQLOLEDB.1;Password=sa;Persist Security Info=True;User ' +\n"
+                "  'ID=sa;Initial Catalog=Sales;Data Source=DELL\\SQL;Use Procedure for Prepare=1'\n"
+                "LoginPrompt = False\nProvider = 'SQLOLEDB.1'",
+                "ProviderName = 'SQL Server'\nServer = 'DELL\\SQL'\nDatabase = 'Sales'\nUsername = 'sa'\n"
+                "Password = 'sa'\nSpecificOptions.Strings = (\n  'SQL Server.PersistSecurityInfo=True'\n"
+                "  'SQL Server.Use Procedure for Prepare=1'\n  )\nLoginPrompt = False",
+                "TVexConnection"},
+               // The connection's own default database and timeout count over the string's.
+               {"TADOConnection",
+                "ConnectionString = 'Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\o''k.mdb;Connect Timeout=5'\n"
+                "ConnectionTimeout = 20\nDefaultDatabase = 'Other'",
+                "ProviderName = 'Access'\nConnectionTimeout = 20\nDatabase = 'Other'", "TVexConnection"},
+               // The string is read as characters (pieces joined, codes decoded) and written back as
+               // form strings; quoted values lose their quotes.
+               {"TADOConnection",
+                "ConnectionString = 'Provider=SQLOLEDB.1;Password=caf'#233';User ID=O''Neil;Data Source=srv;' +\n"
+                "  'Application Name=\"a;b\"'",
+                "ProviderName = 'SQL Server'\nServer = 'srv'\nUsername = 'O''Neil'\nPassword = 'caf'#233\n"
+                "SpecificOptions.Strings = (\n  'SQL Server.ApplicationName=a;b'\n  )",
+                "TVexConnection"},
+               {"TADOConnection", "Provider = 'MSDAORA.1'", "ProviderName = 'Oracle'", "TVexConnection"},
+               {"TADOConnection", "Provider = 'ADOProvider.udl'", "", "TVexConnection"},
+               // Without a known provider, or not parsing, the string is kept whole.
+               {"TADOConnection", "ConnectionString = 'FILE NAME=ADOProvider.udl'",
+                "ConnectString = 'FILE NAME=ADOProvider.udl'", "TVexConnection"},
+               {"TADOConnection", "ConnectionString = 'Provider=MSDASQL;DSN=\"open'",
+                "ConnectString = 'Provider=MSDASQL;DSN=\"open'", "TVexConnection"});
 }
 
 // A dataset that connected through a string of its own gets a connection object made of
@@ -303,16 +297,13 @@ TEST_F(TranslationRules, OracleFamily) {
       {"TPelStoredProc", "Session = 'not a name'", "Connection = 'not a name'"},
       {"TPelSQL", "AutoCommit = False\nSession = S\nNonBlocking = True",
        "SpecificOptions.Strings = (\n  'Oracle.AutoCommit=False'\n  )\nConnection = S"},
-      {"TPelTransaction",
-       "DefaultSession = PelSession1\nSession = PelSession1\nTransactionName = 'T1'",
+      {"TPelTransaction", "DefaultSession = PelSession1\nSession = PelSession1\nTransactionName = 'T1'",
        "SpecificOptions.Strings = (\n  'Oracle.DefaultConnection=PelSession1'\n  )\n"
        "Connection = PelSession1"},
-      {"TPelMetaData", "Session = S", "Connection = S"},
-      {"tpelsqlmonitor", "Session = S", "Connection = S"},
+      {"TPelMetaData", "Session = S", "Connection = S"}, {"tpelsqlmonitor", "Session = S", "Connection = S"},
       {"TPelLoader", "Session = S\nLoadMode = lmDirect",
        "Connection = S\nSpecificOptions.Strings = (\n  'Oracle.DirectPath=True'\n  )"},
-      {"TPelLoader", "LoadMode = lmConventional",
-       "SpecificOptions.Strings = (\n  'Oracle.DirectPath=False'\n  )"});
+      {"TPelLoader", "LoadMode = lmConventional", "SpecificOptions.Strings = (\n  'Oracle.DirectPath=False'\n  )"});
 }
 
 TEST_F(TranslationRules, ConnectDialogReadAliasesIsInvertedAndMustBeABoolean) {
@@ -470,8 +461,7 @@ TEST_F(TranslationRules, AnyDacDatasetsAndMacros) {
   EXPECT_CASES(
       // One parameter collection, also where the new class would keep the source property.
       {"TADQuery", "ParamData = <\n  item\n    Name = 'ID'\n    DataType = ftInteger\n  end>",
-       "ParamData = <\n      item\n        Name = 'ID'\n        DataType = ftInteger\n      end>",
-       kKeepAll},
+       "ParamData = <\n      item\n        Name = 'ID'\n        DataType = ftInteger\n      end>", kKeepAll},
       // Only the first data type line goes.
       {"TADQuery",
        "MacroData = <\n  item\n    Value = 'T1'\n    Name = 'TAB'\n    DataType = mdIdentifier\n"
@@ -511,16 +501,13 @@ TEST_F(TranslationRules, AnyDacScriptMetaInfoDataMoveAndAlerter) {
       {"TADMetaInfoQuery", "MetaInfoKind = mkIndexFields", "MetaDataKind = 'IndexColumns'"},
       {"TADMetaInfoQuery", "MetaInfoKind = mkProcs", "MetaDataKind = 'Procedures'"},
       {"TADMetaInfoQuery", "MetaInfoKind = mkProcArgs", "MetaDataKind = 'ProcedureParameters'"},
-      {"TADMetaInfoQuery", "MetaInfoKind = mkGenerators", ""},
-      {"TADDataMove", "Mode = dmAppend", "Mode = bmAppend"},
+      {"TADMetaInfoQuery", "MetaInfoKind = mkGenerators", ""}, {"TADDataMove", "Mode = dmAppend", "Mode = bmAppend"},
       {"TADDataMove", "Mode = dmAppendUpdate", "Mode = bmAppendUpdate"},
-      {"TADDataMove", "Mode = dmDelete", "Mode = bmDelete"},
-      {"TADDataMove", "Mode = dmUpdate", "Mode = bmUpdate"},
+      {"TADDataMove", "Mode = dmDelete", "Mode = bmDelete"}, {"TADDataMove", "Mode = dmUpdate", "Mode = bmUpdate"},
       {"TADDataMove", "Mode = dmAlwaysInsert", "", kKeepAll},
-      {"TADDataMove", "Options = [poClearDest]\nMappings = <>",
-       "AbortOnProblem = False\nOptions = [poClearDest]", kKeepAll},
-      {"TADDataMove", "Options = [poAbortOnExc, poClearDest]",
-       "Options = [poAbortOnExc, poClearDest]", kKeepAll},
+      {"TADDataMove", "Options = [poClearDest]\nMappings = <>", "AbortOnProblem = False\nOptions = [poClearDest]",
+       kKeepAll},
+      {"TADDataMove", "Options = [poAbortOnExc, poClearDest]", "Options = [poAbortOnExc, poClearDest]", kKeepAll},
       {"TADEventAlerter", "Options.AutoRegister = True", "AutoRegister = True"},
       {"TADEventAlerter", "Names.Strings = (\n  'EVT_ONE'\n  'EVT_TWO')",
        "Events = 'EVT_ONE;EVT_TWO'"});  // the object keeps its own name (Convert checks)

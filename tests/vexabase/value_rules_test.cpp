@@ -101,15 +101,21 @@ std::vector<TFamily> Families(const fs::path& iniDir) {
   };
   const auto events = [](std::string_view cls, std::string_view path) {
     return TFamily{cls, cls,
-                   [path](const std::string& c) { return "  " + std::string(path) + " = " + IdeList({c, "B"}) + "\r\n"; },
-                   [](const std::string& c) { return std::vector<TExpect>{{TExpect::Equals, "Events", c + ";B"}}; }};
+                   [path](const std::string& c) {
+                     return "  " + std::string(path) + " = " + IdeList({c, "B"}) + "\r\n";
+                   },
+                   [](const std::string& c) {
+                     return std::vector<TExpect>{{TExpect::Equals, "Events", c + ";B"}};
+                   }};
   };
   return {
       {"base rule: TDatabase parameters", "TDatabase",
        [](const std::string& c) {
          return "  Params.Strings = " + IdeList({"USER NAME=" + c, "PASSWORD=" + c, "SERVER NAME=" + c}) + "\r\n";
        },
-       [](const std::string& c) { return Params(c, {"Username", "Password", "Server"}); }},
+       [](const std::string& c) {
+         return Params(c, {"Username", "Password", "Server"});
+       }},
       {"IBX parameters", "TIBDatabase",
        [](const std::string& c) {
          return "  Params.Strings = " + IdeList({"user_name=" + c, "password=" + c, "sql_role_name=" + c}) + "\r\n";
@@ -135,7 +141,8 @@ std::vector<TFamily> Families(const fs::path& iniDir) {
        },
        [](const std::string& c) {
          std::vector<TExpect> expected = Params(c, {"Database", "Server", "Username", "Password"});
-         if (!c.empty()) expected.push_back({TExpect::Item, "SpecificOptions.Strings", "SQL Server.ApplicationName=" + c});
+         if (!c.empty())
+           expected.push_back({TExpect::Item, "SpecificOptions.Strings", "SQL Server.ApplicationName=" + c});
          return expected;
        }},
       {"AnyDAC definition file", "TADConnection",
@@ -147,7 +154,9 @@ std::vector<TFamily> Families(const fs::path& iniDir) {
                          "[" + section + "]\r\nDriverID=PG\r\nDatabase=" + c + "\r\nUser_Name=" + c + "\r\n");
          return "  Params.Strings = " + IdeList({"ConnectionDef=" + section}) + "\r\n";
        },
-       [](const std::string& c) { return Params(c, {"Database", "Username"}); }},
+       [](const std::string& c) {
+         return Params(c, {"Database", "Username"});
+       }},
       {"AnyDAC script", "TADScript",
        [](const std::string& c) {
          return "  SQLScripts = <\r\n    item\r\n      SQL.Strings = " + IdeList({c, "x"}, 6) + "\r\n    end>\r\n";
@@ -197,7 +206,8 @@ TEST(ValueRules, EveryFamilyCarriesTheSourcesCharactersIntoReadableForms) {
       SCOPED_TRACE(std::string(family.Name) + ", " + std::string(value.What));
       if (family.Name == "AnyDAC definition file")
         parser.Setup.ConnectionDefFileName = (work.path() / ("Def" + std::to_string(v) + ".ini")).string();
-      const std::string source = "object X: " + std::string(family.Class) + "\r\n" + family.Properties(value.Chars) + "end\r\n";
+      const std::string source =
+          "object X: " + std::string(family.Class) + "\r\n" + family.Properties(value.Chars) + "end\r\n";
       int pos = 1;
       ASSERT_TRUE(parser.ParseString(source, "<object>", pos)) << source;
       const std::string converted = parser.MakeObject(0);

@@ -16,8 +16,8 @@
 #include "expert/vex_menu.h"
 #include "host/host_ide.h"
 #include "host/settings_store.h"
-#include "wizard/host_window.h"
 #include "vexabase/vex_replacer.h"
+#include "wizard/host_window.h"
 #include "wizard_test_util.h"
 
 namespace vex::test {

@@ -135,8 +135,8 @@ TEST(QtMessageBox, IsAsWideAsItsTextUpToACapNotAsItsTitle) {
     EXPECT_LT(box.width(), box.fontMetrics().horizontalAdvance(box.windowTitle())) << "not widened to the title";
     EXPECT_TRUE(box.rect().contains(box.lblText->geometry()));
     // The whole text is laid out inside the label: a path wraps at its separators.
-    const QRect needed = box.lblText->fontMetrics().boundingRect(
-        QRect(0, 0, box.lblText->width(), 10000), Qt::TextWordWrap, box.lblText->text());
+    const QRect needed = box.lblText->fontMetrics().boundingRect(QRect(0, 0, box.lblText->width(), 10000),
+                                                                 Qt::TextWordWrap, box.lblText->text());
     EXPECT_LE(needed.width(), box.lblText->width());
     EXPECT_LE(needed.height(), box.lblText->height());
     for (QPushButton* b : box.Buttons) EXPECT_TRUE(b->icon().isNull()) << b->text().toStdString();

@@ -40,8 +40,7 @@ QImage Framed(QWidget& window) {
   const QPixmap client = window.grab();
   const qreal ratio = client.devicePixelRatio();
   const QSize size = client.deviceIndependentSize().toSize();
-  QImage image((QSizeF(size.width() + 2, size.height() + kTitleHeight + 1) * ratio).toSize(),
-               QImage::Format_RGB32);
+  QImage image((QSizeF(size.width() + 2, size.height() + kTitleHeight + 1) * ratio).toSize(), QImage::Format_RGB32);
   image.setDevicePixelRatio(ratio);
   image.fill(QColor(96, 104, 116));
   QPainter p(&image);
@@ -179,8 +178,8 @@ TEST_F(Screenshots, HostWindowWithTheVexabaseMenu) {
   ide.SetDialogServices(&Dialogs);
   ide.LoadProject(dir + "/Inventory.dpr");
   BorlandIDEServices = &ide;
-  auto expert = TCompReplaceExpert::Create(VexWizardFormClass(Dialogs), "Vexabase", VexabaseMenu, VexReplacer(0),
-                                           Dialogs);
+  auto expert =
+      TCompReplaceExpert::Create(VexWizardFormClass(Dialogs), "Vexabase", VexabaseMenu, VexReplacer(0), Dialogs);
   THostWindow window(ide, Dialogs);
   window.show();
   Settle();

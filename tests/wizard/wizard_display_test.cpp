@@ -3,12 +3,12 @@
 // lists open as wide as their longest entry, the kind list stays in its place, and the product
 // picture is drawn for the screen's pixel ratio.
 #include <QAbstractItemView>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QPushButton>
-#include <QRadioButton>
 
 #include "wizard_test_util.h"
 

@@ -71,10 +71,9 @@ TEST_F(WizardFlow, ProjectReplaceWalksFivePagesAndFillsTheOptions) {
   EXPECT_FALSE(f.btNext->isEnabled());
   EXPECT_TRUE(f.btFinish->isEnabled());
   EXPECT_EQ(f.lSummary->text().toStdString(),
-            std::string("Mode: Replace ") + kSourceName + " components\n\n" +
-                "Source kind: BDE\n\n" + "Scan destination: Current open project\n\n" + "Backup dir: \"" + dir +
-                "/RBackup\"\n\n" + "Write log file\n\n" + "View log afer replace\n\n" +
-                "Units list:\nUnit1.pas\n");
+            std::string("Mode: Replace ") + kSourceName + " components\n\n" + "Source kind: BDE\n\n" +
+                "Scan destination: Current open project\n\n" + "Backup dir: \"" + dir + "/RBackup\"\n\n" +
+                "Write log file\n\n" + "View log afer replace\n\n" + "Units list:\nUnit1.pas\n");
 
   FinishAndSave();
   EXPECT_EQ(f.GetWizardMode(), 0);
@@ -127,7 +126,8 @@ TEST_F(WizardFlow, FolderReplaceChecksTheFolderAndSummarisesOnlyWhatIsOn) {
   Next();
   EXPECT_EQ(f.lSummary->text().toStdString(), std::string("Mode: Replace ") + kSourceName +
                                                   " components\n\nSource kind: BDE\n\n"
-                                                  "Scan destination: Folder \"" + dir + "\"\n\n");
+                                                  "Scan destination: Folder \"" +
+                                                  dir + "\"\n\n");
   FinishAndSave();
   EXPECT_EQ(Options.Dest, sdDirectory);
   EXPECT_EQ(Options.Directory, dir);

@@ -70,15 +70,17 @@ TEST_F(WizardKeyboard, ProjectReplaceFromTheKeyboard) {
   const std::string dir = Folder("proj");
   SetOpenProject(dir + "/App.dpr", {dir + "/Unit1.pas", dir + "/Main.pas"});
   Walk({
-      {"Step1Sheet", "rbModeReplace", nullptr,
-       {"rbModeReplace", "cbReplaceComponents", "btNext", "btCancel"}, Focused},
-      {"Step2ReplaceSheet", "rbDestProject", nullptr, {"rbDestProject", "btNext", "btBack", "btCancel"},
+      {"Step1Sheet", "rbModeReplace", nullptr, {"rbModeReplace", "cbReplaceComponents", "btNext", "btCancel"}, Focused},
+      {"Step2ReplaceSheet", "rbDestProject", nullptr, {"rbDestProject", "btNext", "btBack", "btCancel"}, Focused},
+      {"Step3ProjSheet",
+       "lbModules",
+       nullptr,
+       {"lbModules", "btSelect", "btDeselect", "btNext", "btBack", "btCancel"},
        Focused},
-      {"Step3ProjSheet", "lbModules", nullptr,
-       {"lbModules", "btSelect", "btDeselect", "btNext", "btBack", "btCancel"}, Focused},
-      {"Step4Sheet", "chMakeBackup", nullptr,
-       {"chMakeBackup", "cbBackupDir", "btBrowseBackFolder", "chWriteLog", "chViewLog", "btNext", "btBack",
-        "btCancel"},
+      {"Step4Sheet",
+       "chMakeBackup",
+       nullptr,
+       {"chMakeBackup", "cbBackupDir", "btBrowseBackFolder", "chWriteLog", "chViewLog", "btNext", "btBack", "btCancel"},
        [](TVexWizardForm& f) { return f.cbBackupDir->lineEdit(); }},
       {"FinalStepSheet", "lSummary", nullptr, kFinalChain, Focused},
   });
@@ -89,23 +91,29 @@ TEST_F(WizardKeyboard, ProjectReplaceFromTheKeyboard) {
 TEST_F(WizardKeyboard, AnyDACFolderReplaceFromTheKeyboard) {
   const std::string dir = Folder("app");
   Walk({
-      {"Step1Sheet", "rbModeReplace",
+      {"Step1Sheet",
+       "rbModeReplace",
        [](TVexWizardForm& f) {
          QTest::keyClick(f.cbReplaceComponents, Qt::Key_End);
          EXPECT_EQ(f.cbReplaceComponents->currentText(), "AnyDAC");
        },
-       {"rbModeReplace", "cbReplaceComponents", "btNext", "btCancel"}, Focused},
-      {"Step2ReplaceSheet", "rbDestFolder",
+       {"rbModeReplace", "cbReplaceComponents", "btNext", "btCancel"},
+       Focused},
+      {"Step2ReplaceSheet",
+       "rbDestFolder",
        [](TVexWizardForm& f) { Type(f.cbConnectionDefFileName, QStringLiteral("/c/defs.ini")); },
        {"rbDestFolder", "cbConnectionDefFileName", "btConnectionDefFileName", "cbDriverConfigFileName",
         "btDriverConfigFileName", "btNext", "btBack", "btCancel"},
        [](TVexWizardForm& f) { return f.cbConnectionDefFileName->lineEdit(); }},
-      {"Step3DirSheet", "cbDirectory", [&](TVexWizardForm& f) { Type(f.cbDirectory, QString::fromStdString(dir)); },
+      {"Step3DirSheet",
+       "cbDirectory",
+       [&](TVexWizardForm& f) { Type(f.cbDirectory, QString::fromStdString(dir)); },
        {"cbDirectory", "btBrowseFolder", "chSubDirs", "btNext", "btBack", "btCancel"},
        [](TVexWizardForm& f) { return f.cbDirectory->lineEdit(); }},
-      {"Step4Sheet", "chMakeBackup", nullptr,
-       {"chMakeBackup", "cbBackupDir", "btBrowseBackFolder", "chWriteLog", "chViewLog", "btNext", "btBack",
-        "btCancel"},
+      {"Step4Sheet",
+       "chMakeBackup",
+       nullptr,
+       {"chMakeBackup", "cbBackupDir", "btBrowseBackFolder", "chWriteLog", "chViewLog", "btNext", "btBack", "btCancel"},
        Focused},
       {"FinalStepSheet", "lSummary", nullptr, kFinalChain, Focused},
   });
@@ -117,13 +125,16 @@ TEST_F(WizardKeyboard, RestoreFromTheKeyboard) {
   const std::string undo = Folder("bak") + "/RExpert.reu";
   WriteFile(undo, "");
   Walk({
-      {"Step1Sheet", "rbModeReplace",
+      {"Step1Sheet",
+       "rbModeReplace",
        [](TVexWizardForm& f) {
          QTest::keyClick(f.rbModeReplace, Qt::Key_Down);  // arrows move the check along the group
          EXPECT_TRUE(f.rbModeRestore->isChecked());
        },
-       {"rbModeRestore", "btNext", "btCancel", "cbReplaceComponents"}, Focused},
-      {"Step2RestoreSheet", "edUndoFile",
+       {"rbModeRestore", "btNext", "btCancel", "cbReplaceComponents"},
+       Focused},
+      {"Step2RestoreSheet",
+       "edUndoFile",
        [&](TVexWizardForm& f) { Type(f.edUndoFile, QString::fromStdString(undo)); },
        {"edUndoFile", "btRestoreBrowse", "btNext", "btBack", "btCancel"},
        [](TVexWizardForm& f) { return f.edUndoFile; }},
@@ -205,14 +216,24 @@ TEST_F(WizardKeyboard, EveryPageChangeFocusesThePageFirstInput) {
     bool Forward;
   };
   const std::vector<TMove> moves = {
-      {"project", nullptr, true}, {"", nullptr, true}, {"", nullptr, true}, {"", nullptr, true},
-      {"", nullptr, false},       {"", nullptr, false}, {"", nullptr, false},
+      {"project", nullptr, true},
+      {"", nullptr, true},
+      {"", nullptr, true},
+      {"", nullptr, true},
+      {"", nullptr, false},
+      {"", nullptr, false},
+      {"", nullptr, false},
       {"folder", [&] { Click(f.rbDestFolder); }, true},
       {"", [&] { Type(f.cbDirectory, QString::fromStdString(dir)); }, true},
-      {"", nullptr, true}, {"", nullptr, false}, {"", nullptr, false}, {"", nullptr, false}, {"", nullptr, false},
+      {"", nullptr, true},
+      {"", nullptr, false},
+      {"", nullptr, false},
+      {"", nullptr, false},
+      {"", nullptr, false},
       {"restore", [&] { Click(f.rbModeRestore); }, true},
       {"", [&] { Type(f.edUndoFile, QString::fromStdString(dir + "/RExpert.reu")); }, true},
-      {"", nullptr, false}, {"", nullptr, false},
+      {"", nullptr, false},
+      {"", nullptr, false},
   };
   QString flow;
   for (const TMove& move : moves) {

@@ -1,8 +1,8 @@
 #include "host/shell.h"
 
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
+#include <string>
 
 extern char** environ;
 

@@ -14,10 +14,14 @@ namespace {
 std::string IconvName(int codePage) {
   if (codePage >= 28591 && codePage <= 28605) return "ISO-8859-" + std::to_string(codePage - 28590);
   switch (codePage) {
-    case 20866: return "KOI8-R";
-    case 21866: return "KOI8-U";
-    case 65001: return "UTF-8";
-    default: return "CP" + std::to_string(codePage);
+    case 20866:
+      return "KOI8-R";
+    case 21866:
+      return "KOI8-U";
+    case 65001:
+      return "UTF-8";
+    default:
+      return "CP" + std::to_string(codePage);
   }
 }
 

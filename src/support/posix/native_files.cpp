@@ -22,10 +22,14 @@ namespace {
 int OpenFlags(TOpenMode mode) {
   switch (mode) {
     // Without O_NONBLOCK the open of a FIFO waits for a writer; the reader then refuses it.
-    case TOpenMode::Read: return O_RDONLY | O_NONBLOCK | O_NOCTTY;
-    case TOpenMode::ReadNoFollow: return O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    case TOpenMode::CreateNew: return O_WRONLY | O_CREAT | O_EXCL;
-    case TOpenMode::CreateOrTruncate: return O_WRONLY | O_CREAT | O_TRUNC;
+    case TOpenMode::Read:
+      return O_RDONLY | O_NONBLOCK | O_NOCTTY;
+    case TOpenMode::ReadNoFollow:
+      return O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    case TOpenMode::CreateNew:
+      return O_WRONLY | O_CREAT | O_EXCL;
+    case TOpenMode::CreateOrTruncate:
+      return O_WRONLY | O_CREAT | O_TRUNC;
   }
   return O_RDONLY;
 }
