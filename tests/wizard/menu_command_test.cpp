@@ -138,12 +138,7 @@ TEST_F(MenuCommand, AMissingUnitIsMarkedAndTheRestIsConverted) {
   ClickMenuItem();
 
   EXPECT_EQ(listed, QStringList({"DataMod.pas", "MainForm.pas", "Reports.pas", "Helpers.pas (not found)"}));
-  for (const std::string& rel : ProjectFixtureFiles()) {
-    if (rel == "data/Helpers.pas") continue;
-    const fs::path expected = ProjectFixtureDir() / "expected" / rel;
-    EXPECT_EQ(ReadFile(App() / rel), ReadFile(fs::exists(expected) ? expected : ProjectFixtureDir() / "input" / rel))
-        << rel;
-  }
+  ExpectProjectConverted(App(), "data/Helpers.pas");
   const std::string report = (App() / "Wiz_Report.md").string();
   EXPECT_EQ(Dialogs.MessageTexts(), std::vector<std::string>{std::string(res::sReplaceSucceeded) + "\n\n" +
                                                              res::Format(res::sReportWritten, report)});
