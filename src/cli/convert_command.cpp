@@ -1,6 +1,7 @@
 // vexmigrate convert: the replace run over a folder or over the units of a project.
 #include "cli/codepage_option.h"
 #include "cli/commands.h"
+#include "cli/file_checks.h"
 #include "cli/project_mode.h"
 #include "cli/terminal_dialogs.h"
 #include "cli/tree_scan.h"
@@ -9,7 +10,6 @@
 #include "expert/save_warning.h"
 #include "support/errors.h"
 #include "support/file_utils.h"
-#include "support/native_files.h"
 #include "support/path_utils.h"
 #include "support/platform.h"
 #include "support/scope_guard.h"
@@ -79,16 +79,6 @@ class TProgress {
   std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
   bool FShown = false;
 };
-
-// A file to read: a FIFO would block the run, a device never end it.
-const CLI::Validator kRegularFile(
-    [](const std::string& path) -> std::string {
-      native::TFileStatus status;
-      if (!native::StatusOf(path, status)) return "No such file: " + path;
-      if (!status.Regular) return "Not a regular file: " + path;
-      return {};
-    },
-    "FILE");
 
 namespace fs = std::filesystem;
 
@@ -268,9 +258,9 @@ void RegisterConvertCommand(CLI::App& app) {
                   "Source kind: a name from `vexmigrate kinds` (any case; FireDAC names AnyDAC) or its index 0-9; "
                   "several, comma-separated, convert an application that mixes them in one run")
       ->required();
-  CLI::Option* dir =
-      cmd->add_option("--dir", args->Directory, "Folder whose .pas and .dpr files (and the forms they name) are converted")
-          ->check(CLI::ExistingDirectory);
+  CLI::Option* dir = cmd->add_option("--dir", args->Directory,
+                                     "Folder whose .pas and .dpr files (and the forms they name) are converted")
+                         ->check(CLI::ExistingDirectory);
   CLI::Option* subdirs = cmd->add_flag("--subdirs", args->IncludeSubDirs, "Include the subfolders")->needs(dir);
   cmd->add_flag("--follow-links", args->FollowLinks,
                 "With --subdirs: follow links to folders that stay inside the folder (each folder once)")
@@ -278,7 +268,7 @@ void RegisterConvertCommand(CLI::App& app) {
   CLI::Option* project =
       cmd->add_option("--project", args->Project,
                       "Delphi project (.dpr or .dproj) whose units (and the forms they name) are converted")
-          ->check(kRegularFile & ProjectFileCheck())
+          ->check(RegularFileCheck() & ProjectFileCheck())
           ->excludes(dir)
           ->excludes(subdirs);
   cmd->add_option("--units", args->Units, "With --project: the units to convert, as file names (default: every .pas unit)")
@@ -304,8 +294,9 @@ void RegisterConvertCommand(CLI::App& app) {
                       "Write a unified diff of every change to FILE (no FILE or -: standard output), for git apply")
           ->expected(0, 1);
   cmd->add_option("--connection-defs", args->ConnectionDefFileName, "AnyDAC connection definition file")
-      ->check(kRegularFile);
-  cmd->add_option("--driver-config", args->DriverConfFileName, "AnyDAC driver configuration file")->check(kRegularFile);
+      ->check(RegularFileCheck());
+  cmd->add_option("--driver-config", args->DriverConfFileName, "AnyDAC driver configuration file")
+      ->check(RegularFileCheck());
   AddCodePageOption(*cmd, args->CodePage);
   cmd->add_flag("--dry-run", args->DryRun, "Convert in memory only and report what would change; nothing is written");
   cmd->add_flag("--quiet", args->Quiet, "No progress and no success message");

@@ -2,6 +2,7 @@
 // converts them.
 #include "cli/codepage_option.h"
 #include "cli/commands.h"
+#include "cli/file_checks.h"
 #include "cli/project_mode.h"
 #include "cli/tree_scan.h"
 #include "vexabase/kinds_table.h"

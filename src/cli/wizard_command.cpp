@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/file_checks.h"
 #include "cli/project_mode.h"
 
 #if VEX_HAVE_WIZARD
