@@ -258,9 +258,9 @@ void RegisterConvertCommand(CLI::App& app) {
                   "Source kind: a name from `vexmigrate kinds` (any case; FireDAC names AnyDAC) or its index 0-9; "
                   "several, comma-separated, convert an application that mixes them in one run")
       ->required();
-  CLI::Option* dir = cmd->add_option("--dir", args->Directory,
-                                     "Folder whose .pas and .dpr files (and the forms they name) are converted")
-                         ->check(CLI::ExistingDirectory);
+  CLI::Option* dir =
+      cmd->add_option("--dir", args->Directory, "Folder whose .pas and .dpr files (and the forms they name) are converted")
+          ->check(CLI::ExistingDirectory);
   CLI::Option* subdirs = cmd->add_flag("--subdirs", args->IncludeSubDirs, "Include the subfolders")->needs(dir);
   cmd->add_flag("--follow-links", args->FollowLinks,
                 "With --subdirs: follow links to folders that stay inside the folder (each folder once)")
