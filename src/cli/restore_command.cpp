@@ -1,7 +1,7 @@
 // vexmigrate restore: puts back the files listed in an undo file.
 #include "cli/codepage_option.h"
 #include "cli/commands.h"
-#include "cli/file_checks.h"
+#include "cli/tree_options.h"
 #include "engine/expert_res.h"
 #include "vexabase/vex_replacer.h"
 

@@ -34,6 +34,8 @@ inline constexpr std::string_view sNothingWasChanged = "No original was changed:
 inline constexpr std::string_view sLogNotOpened = "The log could not be opened: %s";
 // The success box names the migration report of the run (%s: its file).
 inline constexpr std::string_view sReportWritten = "What was translated, dropped and needs a hand: %s";
+// Shown when the report chosen from the success box could not be opened (no program opens it).
+inline constexpr std::string_view sReportNotOpened = "The report could not be opened: %s";
 
 // The migration expert: its menu item, identifier and the message of a project it could not save.
 inline constexpr std::string_view sMigrationWizardMenuCaption = "&Migration Wizard";

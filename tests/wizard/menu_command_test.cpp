@@ -83,13 +83,16 @@ TEST_F(MenuCommand, ProjectReplaceThenRestoreThroughTheDialog) {
     Click(f.btFinish);
   });
   Dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = true});
+  Dialogs.QueueMessageAnswer(TModalResult::mrOpenReport);
   ClickMenuItem();
 
   EXPECT_EQ(units, (std::vector<std::string>{"DataMod.pas", "MainForm.pas", "Reports.pas", "Helpers.pas"}));
   ExpectProjectConverted(App());
-  EXPECT_EQ(Dialogs.MessageTexts(),
-            std::vector<std::string>{std::string(res::sReplaceSucceeded) + "\n\n" +
-                                     res::Format(res::sReportWritten, (App() / "Wiz_Report.md").string())});
+  const std::string report = (App() / "Wiz_Report.md").string();
+  EXPECT_EQ(Dialogs.MessageTexts(), std::vector<std::string>{std::string(res::sReplaceSucceeded) + "\n\n" +
+                                                             res::Format(res::sReportWritten, report)});
+  EXPECT_EQ(Dialogs.Records().back().Kind, TDialogRecord::TKind::ShellOpen) << "the box's choice opens the report";
+  EXPECT_EQ(Dialogs.Records().back().Text, report);
   ASSERT_EQ(Dialogs.RecordsOf(TDialogRecord::TKind::SaveWarn).size(), 1u);
   const std::string undo = (App() / "RBackup" / "RExpert.reu").string();
   EXPECT_EQ(Stored("LastUndo"), undo);
@@ -149,6 +152,7 @@ TEST_F(MenuCommand, TheHostWindowOffersTheMenuItemAndShowsTheCallsAsTheyHappen) 
     Click(f.btFinish);
   });
   Dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = false});
+  Dialogs.QueueMessageAnswer(TModalResult::mrOk);
   item->trigger();
   Settle();
   ExpectProjectConverted(App());
