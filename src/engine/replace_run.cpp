@@ -567,11 +567,12 @@ void TComponentReplacer::PutBackReplaced(TReplaceRun& Run, std::size_t Count, bo
       notPutBack.push_back(changed.FileName);
   }
   if (!notPutBack.empty()) {
-    std::string message = res::Format(res::sCopyBackFailed, Failure) + "\n";
+    std::string message =
+        std::string(res::sPartiallyApplied) + "\n" + res::Format(res::sCopyBackFailed, Failure) + "\n";
     if (Backups) {
-      message += res::Format(res::sPartiallyApplied, RestoreCommand(FUndoFileName));
+      message += res::Format(res::sRestoreThem, RestoreCommand(FUndoFileName));
     } else {
-      message += res::sPartiallyAppliedNoBackup;
+      message += res::sConvertedWithoutBackup;
       for (std::size_t k = 0; k < Count; ++k) message += "\n" + FChangedFiles[k].FileName;
     }
     throw EPartiallyApplied(message, FUndoFileName);

@@ -113,7 +113,7 @@ std::optional<std::string_view> TComponentReplacer::FindNewFieldName(std::string
 }
 
 TUsesRule& TComponentReplacer::AddUsesRule(std::string_view MainUnit, std::string_view NewUsesList) {
-  TUsesRule rule{std::string(MainUnit), {}, {}};
+  TUsesRule rule{std::string(MainUnit), {}, {}, {}};
   // The list as the kinds table writes it: ", A, B".
   for (std::size_t start = 0; start < NewUsesList.size();) {
     const std::size_t comma = std::min(NewUsesList.find(',', start), NewUsesList.size());

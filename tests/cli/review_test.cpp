@@ -172,7 +172,9 @@ TEST_F(Review, NoReportOrLogShowsAPassword) {
     for (const auto& [rel, bytes] : converted) {
       if (rel == "Wiz_Log.txt" || rel == "Wiz_Report.md") {
         EXPECT_EQ(bytes.find(c.Password), std::string::npos) << rel << ":\n" << bytes;
-        if (rel == "Wiz_Report.md") EXPECT_NE(bytes.find("***"), std::string::npos) << bytes;
+        if (rel == "Wiz_Report.md") {
+          EXPECT_NE(bytes.find("***"), std::string::npos) << bytes;
+        }
       } else if (rel.ends_with(".dfm")) {
         inForms = inForms || bytes.find(c.Password) != std::string::npos;
       }
