@@ -116,7 +116,8 @@ class TMigrationReport {
   std::vector<TSkippedFile> FSkipped;
   TReportTotals FTotals;
   std::vector<TReportHand> FHands;
-  std::unordered_set<std::string> FFormsElsewhere;  // forms already listed as not reached
+  // Forms already listed as not reached, by the directive that names them elsewhere.
+  std::unordered_set<std::string> FFormsElsewhere;
   std::string FForms, FUnits;  // the rendered sections (JSON: the array items)
   std::string FText;
 };
