@@ -217,7 +217,10 @@ void RunConvert(const TConvertArgs& args) {
     }
   }
   if (replaced || args.DryRun) {
-    if (reportToStdout) std::cout << replacer.Report().Text();
+    if (reportToStdout)
+      replacer.Report().Write([](std::string_view piece) {
+        return static_cast<bool>(std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())));
+      });
     if (diffToStdout) std::cout << replacer.Diff();
     // A review copy, written again by the next run: not flushed on its own.
     if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff(), TFlush::Later))

@@ -372,12 +372,6 @@ std::string JsonUnit(const TFileReport& file, const std::string& rel) {
   return std::move(j.Out);
 }
 
-// An item of a JSON array kept as text: a comma before every item but the first.
-void AppendItem(std::string& Items, const std::string& Item) {
-  if (!Items.empty()) Items += ',';
-  Items += Item;
-}
-
 }  // namespace
 
 TPropertyFate FateOf(const TPropertyOutcome& Outcome) {
@@ -394,8 +388,10 @@ void TFileReport::AddReplacement(std::string_view OldName, std::string_view NewN
     }
   Names.push_back({std::string(OldName), std::string(NewName), {Line}});
 }
-void TMigrationReport::Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped) {
+void TMigrationReport::Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped,
+                             std::string ScratchBeside) {
   *this = TMigrationReport{};
+  FScratchBeside = std::move(ScratchBeside);
   FTargetFolder = std::move(TargetFolder);
   FDryRun = DryRun;
   FJson = Json;
@@ -467,15 +463,35 @@ void TMigrationReport::AddFile(const TFileReport& File, bool Changed) {
   }
   totals.Fields += static_cast<int>(File.Fields.size());
   for (const TReplacedField& f : File.Fields) totals.Dropped += static_cast<int>(f.DroppedProperties.size());
+  TSection& section = File.IsForm ? FForms : FUnits;
   if (FJson) {
-    AppendItem(File.IsForm ? FForms : FUnits, File.IsForm ? JsonForm(File, rel, facts) : JsonUnit(File, rel));
+    if (!section.Empty()) section.Text += ',';
+    section.Text += File.IsForm ? JsonForm(File, rel, facts) : JsonUnit(File, rel);
   } else if (File.IsForm) {
-    if (FForms.empty()) FForms = "\n## Forms\n";
-    MarkdownForm(FForms, File, rel, facts);
+    if (section.Empty()) section.Text = "\n## Forms\n";
+    MarkdownForm(section.Text, File, rel, facts);
   } else {
-    if (FUnits.empty()) FUnits = "\n## Units\n";
-    MarkdownUnit(FUnits, File, rel);
+    if (section.Empty()) section.Text = "\n## Units\n";
+    MarkdownUnit(section.Text, File, rel);
   }
+  Spill(section);
+}
+
+// A section's text goes to its scratch file in pieces of a size that keeps the writes few.
+void TMigrationReport::Spill(TSection& Section) {
+  constexpr std::size_t kPiece = 1 << 18;
+  if (Section.Text.size() < kPiece || FScratchBeside.empty() || FScratchError != 0) return;
+  if (!Section.Scratch) {
+    Section.Scratch = std::make_unique<TScratchFile>(FScratchBeside);
+    if (Section.Scratch->Error() != 0) {
+      // No scratch file there: the report stays in memory.
+      Section.Scratch.reset();
+      FScratchBeside.clear();
+      return;
+    }
+  }
+  if (!Section.Scratch->Append(Section.Text)) FScratchError = errno;
+  Section.Text.clear();
 }
 
 void TMigrationReport::AddFormNotReached(const std::string& FileName) {
@@ -484,20 +500,40 @@ void TMigrationReport::AddFormNotReached(const std::string& FileName) {
       {Relative(FileName), "", "form_not_reached", "no converted unit names this form: it was not converted"});
 }
 
-// The whole text is put together in the forms' buffer, which holds most of it: the report is
-// never held twice.
 void TMigrationReport::Finish() {
   std::vector<TReportHand> hands = std::move(FHands);
   FHands.clear();
   for (const TSkippedFile& s : FSkipped) hands.push_back({Relative(s.FileName), "", "unit_skipped", s.Reason});
-  FText = std::move(FForms);
-  FForms.clear();
-  FText.insert(0, FJson ? JsonHead(hands) : MarkdownHead(hands));
-  if (FJson) FText.append("],\"units\":[");
-  FText.append(FUnits);
-  FUnits.clear();
-  FUnits.shrink_to_fit();
-  FText.append(FJson ? JsonTail() : MarkdownTail());
+  FHead = FJson ? JsonHead(hands) : MarkdownHead(hands);
+  FTail = FJson ? JsonTail() : MarkdownTail();
+}
+
+bool TMigrationReport::WriteSection(const TSection& Section, const std::function<bool(std::string_view)>& Out) const {
+  return (!Section.Scratch || Section.Scratch->ReadBack(Out)) && Out(Section.Text);
+}
+
+// The forms' section holds most of the text, the units' follow it; in JSON the head opens the
+// forms' array, the units' array comes between them.
+bool TMigrationReport::Write(const std::function<bool(std::string_view)>& Out) const {
+  if (FScratchError != 0) {
+    errno = FScratchError;
+    return false;
+  }
+  return Out(FHead) && WriteSection(FForms, Out) && (!FJson || Out("],\"units\":[")) && WriteSection(FUnits, Out) &&
+         Out(FTail);
+}
+
+bool TMigrationReport::WriteFile(const std::string& FileName) const {
+  TAtomicFileWriter file(FileName);
+  return Write([&file](std::string_view Piece) { return file.Append(Piece); }) && file.Commit(TFlush::Later);
+}
+
+void TMigrationReport::Close() {
+  for (TSection* section : {&FForms, &FUnits})
+    if (section->Scratch) {
+      section->Scratch.reset();
+      FScratchError = EBADF;
+    }
 }
 
 // The units left out come last among the items that need a hand, as they do in their own list.

@@ -6,7 +6,10 @@
 #pragma once
 
 #include "forms/form_parser.h"
+#include "support/file_utils.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -90,21 +93,42 @@ struct TReportHand {
 
 // The report is written file by file as the run commits them: each file's section is rendered
 // at once, in the format chosen at the start, and only the totals and the items that need a
-// hand stay structured, so the memory it holds is about the size of its text.
+// hand stay structured.  The rendered sections go to scratch files beside the report as they
+// grow, so the memory it holds stays small however large the report; the head, which needs
+// the totals, is written before them when the report is.
 class TMigrationReport {
  public:
-  // Starts an empty report on a run of TargetFolder (paths are written relative to it).
-  void Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped);
+  // Starts an empty report on a run of TargetFolder (paths are written relative to it).  Its
+  // sections are kept in scratch files beside ScratchBeside (the report's file) once they
+  // grow; empty ScratchBeside, or a folder that takes no scratch file: in memory.
+  void Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped,
+             std::string ScratchBeside = {});
   // Adds a file the run converted, in run order: what it changed when Changed, and what of it
   // needs a hand in any case (objects left as they were, forms its directives name elsewhere).
   void AddFile(const TFileReport& File, bool Changed);
   // A form in the folder that no converted unit names.
   void AddFormNotReached(const std::string& FileName);
-  // Puts the whole report together, once every file and form is added.
+  // Puts the head and the tail together, once every file and form is added.
   void Finish();
-  const std::string& Text() const { return FText; }
+  // Hands the whole report to Out, a piece at a time, after Finish; false (errno) when a
+  // scratch file failed or Out did.
+  bool Write(const std::function<bool(std::string_view)>& Out) const;
+  // Writes it to the file (atomically, flushed later).
+  bool WriteFile(const std::string& FileName) const;
+  // Removes the scratch files: once the report is written, or when the run fails.  What they
+  // held is gone, so a report that had any cannot be written after.
+  void Close();
 
  private:
+  // A rendered section: the text not yet moved to its scratch file, and the file.
+  struct TSection {
+    std::string Text;
+    std::unique_ptr<TScratchFile> Scratch;
+    bool Empty() const { return Text.empty() && !Scratch; }
+  };
+  void Spill(TSection& Section);
+  bool WriteSection(const TSection& Section, const std::function<bool(std::string_view)>& Out) const;
+
   std::string Relative(const std::string& FileName) const;
   std::string MarkdownHead(const std::vector<TReportHand>& Hands) const;
   std::string MarkdownTail() const;
@@ -118,8 +142,10 @@ class TMigrationReport {
   std::vector<TReportHand> FHands;
   // Forms already listed as not reached, by the directive that names them elsewhere.
   std::unordered_set<std::string> FFormsElsewhere;
-  std::string FForms, FUnits;  // the rendered sections (JSON: the array items)
-  std::string FText;
+  TSection FForms, FUnits;  // the rendered sections (JSON: the array items)
+  std::string FScratchBeside;
+  int FScratchError = 0;     // a scratch file that failed: its text is lost
+  std::string FHead, FTail;  // by Finish
 };
 
 // How a property came through: kept as it was, translated into other properties or options,

@@ -624,6 +624,7 @@ bool TComponentReplacer::PerformReplace() {
   const bool backupFolderExisted = DirectoryExists(options.BackupDir);
   {
     TScopeExit closeLog([this] { FLog.CloseLogFile(); });
+    TScopeExit closeReport([this] { FReport.Close(); });  // its scratch files, on every way out
     TWaitCursor wait;
     {
       TScopeExit clearUnits([this] { FUnitList.clear(); });

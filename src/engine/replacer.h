@@ -234,6 +234,7 @@ class TComponentReplacer {
   void StartReport(const std::string& RunFolder);
   void FinishReport();
   void WriteReportFile();
+  std::string ReportFileOfRun() const;  // where the run's report goes, unless to standard output
   // The pair of an old name: its new name and whether it is a field class.
   struct TPairMatch {
     std::string_view NewName;
