@@ -47,11 +47,9 @@ set(VEX_WINE_LEFT_OUT_cli
     "WizardCommand.*:ProjectConvert.AskPutsTheQuestion*:ProjectConvert.ADamagedSettingsFile*:Scratch.ARunInterruptedAnywhere*:Scratch.AFailedCopyBack*:CommandLine.AReportOrDiffThatCannotBeWrittenIsNamed:CommandLine.ScanHintAndReportWalkTheTreeAsTheRunDoes")
 # From the crash-safety and fault programs: the links, FIFOs and devices of the POSIX tests
 # (Wine shows them to a Windows program as it can); the folder lock against a lock the Linux
-# test itself holds (its flock is not Wine's LockFileEx) and against a run raced from Linux; and,
-# still open, the sweep that fails every file operation in turn, where under Wine a fault late
-# in the run (journal, report) leaves the hidden staging folder in the project.
+# test itself holds (its flock is not Wine's LockFileEx) and against a run raced from Linux.
 set(VEX_WINE_LEFT_OUT_reliability
-    "Faults.ALinkToNothingIsSkippedAndNamed:HostileInput.SpecialAndHugeFilesAreNamedWithTheirCause:Faults.SecondRunOnTheSameFolderIsRefused:ConcurrentRuns.*:CrashSafety.EveryFileOperationFailingOrKilledLosesNothing*")
+    "Faults.ALinkToNothingIsSkippedAndNamed:HostileInput.SpecialAndHugeFilesAreNamedWithTheirCause:Faults.SecondRunOnTheSameFolderIsRefused:ConcurrentRuns.*")
 foreach(layer cli reliability)
   add_test(NAME ${layer} COMMAND ${VEX_HOST_TESTS_DIR}/test_${layer} --gtest_filter=-${VEX_WINE_LEFT_OUT_${layer}})
   set_tests_properties(${layer} PROPERTIES
