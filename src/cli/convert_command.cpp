@@ -109,6 +109,21 @@ void RefuseOutputOverRunFile(const char* option, const std::string& fileName, co
                                            ": the undo file, the journal and the backups are kept there");
 }
 
+// After a real run that changed nothing: it wrote no log, report or undo file, so that those of
+// the run before it, which it names, stay as they were.
+std::string NothingChanged(const TReplaceOptions& options, const std::string& targetFolder) {
+  std::vector<std::string> kept;
+  if (const std::string log = CombinePath(targetFolder, res::sLogFileName); options.WriteLog && FileExists(log))
+    kept.push_back("log " + log);
+  if (const std::string report = CombinePath(targetFolder, res::sReportFileName);
+      options.WriteLog && options.WriteReport && options.ReportFileName.empty() && FileExists(report))
+    kept.push_back("report " + report);
+  if (kept.empty()) return "Nothing changed.";
+  return "Nothing changed: the earlier run's " +
+         (kept.size() == 1 ? kept.front() + " is" : kept.front() + " and " + kept.back() + " are") +
+         " kept as they were.";
+}
+
 void RunConvert(const TConvertArgs& args) {
   const TKindList kinds = FindKinds(args.Kind);
   if (!kinds.Unknown.empty()) {
@@ -241,8 +256,9 @@ void RunConvert(const TConvertArgs& args) {
     say << res::sReplaceSucceeded << '\n';
     say << replacer.ChangedFiles().size() << " file(s) changed\n";
     if (!replacer.UndoFileName().empty()) say << "Undo file: " << replacer.UndoFileName() << '\n';
-    if (options.WriteLog) say << "Log: " << CombinePath(targetFolder, res::sLogFileName) << '\n';
+    if (!replacer.LogFileName().empty()) say << "Log: " << replacer.LogFileName() << '\n';
     if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
+    if (replacer.ChangedFiles().empty()) say << NothingChanged(options, targetFolder) << '\n';
   }
 }
 

@@ -182,6 +182,9 @@ class TComponentReplacer {
   const std::string& UndoFileName() const { return FUndoFileName; }             // empty when the run wrote none
   // Why the log could not be completed after a run that succeeded; empty when it was.
   const std::string& LogFailure() const { return FLogFailure; }
+  // The log the last run wrote; empty when it wrote none (no WriteLog, a dry run, or a run that
+  // changed nothing, which keeps the log of the run before it).
+  const std::string& LogFileName() const { return FLogFileName; }
   // The files the last restore run put back (with DryRun: would put back).
   const std::vector<std::string>& RestoredFiles() const { return FRestoredFiles; }
   int ChangedFilesCount() const { return FChangedFilesCount; }
@@ -302,6 +305,7 @@ class TComponentReplacer {
   std::string FDiff;
   std::string FUndoFileName;
   std::string FLogFailure;
+  std::string FLogFileName;
   std::vector<std::string> FRestoredFiles;
   std::vector<std::string> FRestoreProblems;
   std::vector<std::string> FWarnings;

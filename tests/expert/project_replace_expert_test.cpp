@@ -348,8 +348,7 @@ TEST_F(ExpertFlows, DontAskAgainHoldsForItsKindOfRunOnly) {
     ProjectReplace(app).Values(o);
     o.BackupDir = (app / "RBackup2").string();
   };
-  dialogs.QueueMessageAnswer(TModalResult::mrOk);
-  RunMenuCommand(again);  // asks nothing now
+  RunMenuCommand(again);  // asks nothing now; it changes nothing, so its box names no report to open
   EXPECT_TRUE(dialogs.RecordsOf(TKind::SaveWarn).empty());
   dialogs.QueueSaveWarn({.Yes = false});
   RunMenuCommand(Restore(undoFile()));    // a restore still asks
