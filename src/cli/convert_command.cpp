@@ -20,6 +20,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -222,7 +223,15 @@ void RunConvert(const TConvertArgs& args) {
                                    : ScanFolderKinds(options.Directory, {options.IncludeSubDirs, options.FollowLinks},
                                                      options.CodePage, named);
       const std::string suggested = SuggestedKinds(use);
-      if (suggested.empty())
+      // A tree converted with these kinds before keeps their units beside the Vexabase units.
+      const bool convertedAlready = std::any_of(kinds.Kinds.begin(), kinds.Kinds.end(),
+                                                [&use](int kind) { return use.Kinds[kind].ConvertedUnits > 0; });
+      if (convertedAlready)
+        std::cerr << "Nothing to convert: the units here are converted from " << ConvertedKinds(use) << " already"
+                  << (suggested.empty() ? std::string()
+                                        : "; the tree still uses " + suggested + ": convert with --from " + suggested)
+                  << " (see vexmigrate scan).\n";
+      else if (suggested.empty())
         std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
       else
         std::cerr << "Nothing here uses the components of " << args.Kind << "; it uses " << suggested

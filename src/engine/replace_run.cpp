@@ -642,7 +642,8 @@ bool TComponentReplacer::PerformReplace() {
       // backup folder it made with it.
       TScopeExit removeEmptyBackupFolder([&, made = backups && !backupFolderExisted] {
         std::error_code ec;
-        if (made && (!result || FChangedFiles.empty())) std::filesystem::remove(options.BackupDir, ec);  // only when empty
+        if (made && (!result || FChangedFiles.empty()))
+          std::filesystem::remove(options.BackupDir, ec);  // only when empty
       });
       FLog.WriteLine(res::sAllocatingTempFolder);
       FLog.Flush();

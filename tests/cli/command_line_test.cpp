@@ -100,6 +100,34 @@ TEST_F(CommandLine, ScanNamesTheKindsATreeUsesAndAConvertOfAnotherKindSaysSo) {
           "Nothing here uses the components of Quessa, nor of any other source kind."});
 }
 
+// A second convert of a converted tree (a backup folder of its own, as the first run is not
+// restored) changes nothing: it says the tree is converted already, names the first run's log
+// and report and keeps them, and makes no backup folder; scan counts the converted units apart.
+TEST_F(CommandLine, ASecondConvertOfAConvertedTreeSaysSoAndKeepsTheFirstRunsFiles) {
+  const fs::path app = tmp.path() / "app";
+  WriteTree(app, ReadTree(Fixture("mixed")));
+  const std::string convert = "convert --from BDE --subdirs --dir " + Quote(app);
+  std::string out;
+  ASSERT_EQ(RunCommand(Vexmigrate(convert), &out), 0) << out;
+  const TTree first = ReadTree(app);
+  ASSERT_EQ(RunCommand(Vexmigrate(convert + " --backup " + Quote(tmp.path() / "second")), &out), 0) << out;
+  EXPECT_NE(out.find("Nothing to convert: the units here are converted from BDE already (see vexmigrate scan).\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("0 file(s) changed\nNothing changed: the earlier run's log " + (app / "Wiz_Log.txt").string() +
+                     " and report " + (app / "Wiz_Report.md").string() + " are kept as they were.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Log: "), std::string::npos) << out;
+  EXPECT_TRUE(ReadTree(app) == first);
+  EXPECT_FALSE(fs::exists(tmp.path() / "second"));
+  ASSERT_EQ(RunCommand(Vexmigrate("scan --subdirs --dir " + Quote(app)), &out), 0) << out;
+  EXPECT_EQ(out,
+            "6 unit(s) and 2 form(s) scanned\n"
+            "No unit or form is left to convert.\n"
+            "Converted already from BDE: 4 unit(s) (they name the Vexabase units beside the old ones)\n");
+}
+
 // A tree with two link loops, a link out of it and a FIFO named like a unit: scan, the hint of a
 // convert that matches nothing and the report's forms no unit names all walk it as the run does:
 // they end, leave the outside alone, skip the FIFO with a warning and exit 0.

@@ -69,7 +69,8 @@ TEST_F(ReplaceRun, ARunWithoutChangesWritesNothing) {
   EXPECT_TRUE(bde->LogFileName().empty());
   EXPECT_TRUE(bde->ReportFileName().empty());
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(App())) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(App()))
+    names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"Plain.pas"});
 }
 
