@@ -663,7 +663,8 @@ void TWizardForm::BuildReplaceSummary() {
   if (rbDestProject->isChecked()) {
     text += Q(wiztext::SummaryUnits);
     for (int i = 0; i < lbModules->count(); ++i)
-      if (lbModules->item(i)->checkState() == Qt::Checked) text += lbModules->item(i)->text() + QLatin1Char('\n');
+      if (lbModules->item(i)->checkState() == Qt::Checked)
+        text += lbModules->item(i)->text() + QLatin1Char('\n');
   }
   lSummary->setText(text);
 }
