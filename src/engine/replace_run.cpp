@@ -355,8 +355,8 @@ std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job, std::uno
   for (std::string& form : Job.Forms)
     if (Listed.insert(form).second) FUnitList.push_back(std::move(form));
   LogChanges(Job.Changes);
-  if (!Job.Stage) return std::nullopt;
   CommitReport(Job);
+  if (!Job.Stage) return std::nullopt;
   if (!Job.StagedFileName.empty()) {
     // The worker wrote the staged copy; its operations count here, in list order.
     if (Job.StagingError) std::rethrow_exception(Job.StagingError);

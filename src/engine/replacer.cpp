@@ -72,6 +72,8 @@ void TComponentReplacer::AddFieldPair(std::string_view OldField, std::string_vie
   FFieldClassProps.insert_or_assign(std::string(NewField), TNameSet(Published.begin(), Published.end()));
 }
 
+void TComponentReplacer::AddUnconvertedClass(std::string_view Name) { FUnconvertedClasses.emplace(Name); }
+
 void TComponentReplacer::AddPair(std::string_view OldName, std::string_view NewName, bool IsField) {
   FNewComps.emplace_back(NewName);
   FIsFieldPair.push_back(IsField);
@@ -84,6 +86,7 @@ void TComponentReplacer::ClearPairs() {
   FNewComps.clear();
   FIsFieldPair.clear();
   FHasFieldPairs = false;
+  FUnconvertedClasses.clear();
   FOldComps.clear();
   FOldCompShapes.fill(0);
 }

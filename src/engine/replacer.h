@@ -56,13 +56,6 @@ struct TFormObject {
   bool ReadingType = false;  // the next identifier is a class name
 };
 
-// A persistent field object of a library's own field class that got the standard class.
-struct TReplacedField {
-  std::string Object;  // the field's name
-  std::string OldClass, NewClass;
-  std::vector<std::string> DroppedProperties;  // those the standard class does not publish
-};
-
 // A form or unit text converted in memory.
 struct TConvertedText {
   std::string Text;  // UTF-8
@@ -119,6 +112,9 @@ class TComponentReplacer {
   // like the other pairs; in forms, field objects get them without any other translation.
   // Published: the properties the standard class publishes (a field object keeps only these).
   void AddFieldPair(std::string_view OldField, std::string_view NewField, std::vector<std::string> Published);
+  // A component class of the kind's library that no new class stands for: a form keeps its
+  // objects as they are, and the report names each.
+  void AddUnconvertedClass(std::string_view Name);
   // The new component class paired with an old class name (matched without regard to case).
   std::optional<std::string_view> FindNewName(std::string_view OldName) const;
   // The same for a field class.
@@ -282,6 +278,7 @@ class TComponentReplacer {
   bool FHasFieldPairs = false;
   // The published properties of each standard field class.
   std::unordered_map<std::string, TNameSet, TTextHash, TSameText> FFieldClassProps;
+  TNameSet FUnconvertedClasses;
   std::vector<TUsesRule> FUsesRules;
   std::vector<std::string> FUnitList;
   TLogWriter FLog;

@@ -119,6 +119,36 @@ TEST_F(MenuCommand, ProjectReplaceThenRestoreThroughTheDialog) {
   EXPECT_TRUE(Dialogs.AllAnswersUsed());
 }
 
+// A unit of the project that is gone from the disk: the list marks it, Finish converts the
+// others, and the report names the one left out.
+TEST_F(MenuCommand, AMissingUnitIsMarkedAndTheRestIsConverted) {
+  fs::remove(App() / "data" / "Helpers.pas");
+  QStringList listed;
+  WhenWizardShown([&](TVexWizardForm& f) {
+    Click(f.btNext);
+    Click(f.btNext);
+    for (int i = 0; i < f.lbModules->count(); ++i) listed << f.lbModules->item(i)->text();
+    EXPECT_EQ(CheckedUnits(f.lbModules), QStringList({"DataMod.pas", "MainForm.pas", "Reports.pas"}));
+    Click(f.btNext);
+    Click(f.btNext);
+    Click(f.btFinish);
+  });
+  Dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = false});
+  Dialogs.QueueMessageAnswer(TModalResult::mrOk);
+  ClickMenuItem();
+
+  EXPECT_EQ(listed, QStringList({"DataMod.pas", "MainForm.pas", "Reports.pas", "Helpers.pas (not found)"}));
+  ExpectProjectConverted(App(), "data/Helpers.pas");
+  const std::string report = (App() / "Wiz_Report.md").string();
+  EXPECT_EQ(Dialogs.MessageTexts(), std::vector<std::string>{std::string(res::sReplaceSucceeded) + "\n\n" +
+                                                             res::Format(res::sReportWritten, report)});
+  EXPECT_NE(ReadFile(report).find("## Units skipped\n\n- `data/Helpers.pas`: not found (the project names it); "
+                                  "skipped\n"),
+            std::string::npos)
+      << ReadFile(report);
+  EXPECT_TRUE(Dialogs.AllAnswersUsed());
+}
+
 TEST_F(MenuCommand, CancelRunsNothingAndSavesNothing) {
   WhenWizardShown([](TVexWizardForm& f) {
     Click(f.btNext);
