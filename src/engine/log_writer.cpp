@@ -64,23 +64,13 @@ void TLogWriter::Keep() {
   Write(lines.data(), lines.size());
 }
 
-void TLogWriter::Discard() {
+void TLogWriter::CloseLogFile() {
   if (FHeld) {
     FLogFile.reset();
     if (FCreated) RemoveFile(FFileName);
     FHeld = false;
     FHeldLines.clear();
   }
-  CloseLogFile();
-}
-
-void TLogWriter::CloseLogFile() {
-  try {
-    Keep();
-  } catch (const EFileError&) {
-    // not reported, as a failed write is not (see the header)
-  }
-  FHeldLines.clear();
   FLogFile.reset();
   FFileName.clear();
 }

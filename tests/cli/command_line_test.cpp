@@ -178,9 +178,7 @@ TEST_F(CommandLine, EveryReadOnlyOriginalIsNamedBeforeAnyBackup) {
     EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app)), &out), 1) << out;
     EXPECT_EQ(out, named);
     EXPECT_FALSE(fs::exists(app / "RBackup"));
-    TTree after = ReadTree(app);
-    after.erase("Wiz_Log.txt");
-    EXPECT_TRUE(after == before);
+    EXPECT_TRUE(ReadTree(app) == before);  // no log either: the run changed nothing
   }
 }
 
@@ -202,9 +200,7 @@ TEST_F(CommandLine, AProjectUnitOutsideTheRestoreFolderIsNamedBeforeAnyBackup) {
       << out;
   EXPECT_NE(out.find("(--dir DIR --subdirs)"), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(app / "RBackup"));
-  TTree after = ReadTree(tmp.path());
-  after.erase("app/Wiz_Log.txt");
-  EXPECT_TRUE(after == before);
+  EXPECT_TRUE(ReadTree(tmp.path()) == before);
 }
 
 // A report or diff that cannot be written: the report is said beside the run's success (the run
