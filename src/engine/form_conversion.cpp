@@ -77,7 +77,11 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
           object.ClassName = lexeme;
           object.ReadingType = false;
           const auto pair = FindPair(lexeme);
-          if (!pair) break;
+          if (!pair) {
+            if (Report && FUnconvertedClasses.contains(lexeme))
+              Report->Unconverted.push_back({std::string(object.Name), std::string(lexeme), lines.LineOf(pos)});
+            break;
+          }
           ++result.Changes;
           result.Unchanged = false;
           if (pair->IsField) {
@@ -126,6 +130,7 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
     }
   }
   splice.Finish();
+  if (Report) Report->Fields = result.ReplacedFields;
   return result;
 }
 

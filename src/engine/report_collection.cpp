@@ -81,7 +81,7 @@ void TComponentReplacer::CommitReport(TFileConversion& Job) {
   if (!FCollectReport) return;
   Job.Report.FileName = Job.FileName;
   Job.Report.Changes = Job.Changes;
-  FReport.AddFile(Job.Report);
+  FReport.AddFile(Job.Report, Job.Stage);
   Job.Report = {};
 }
 

@@ -60,13 +60,18 @@ TEST_F(ReplaceRun, WithoutSubfoldersOnlyTheFolderItselfIsConverted) {
   EXPECT_EQ(Read("sub/Unit2.pas"), "uses DBTables;");
 }
 
-TEST_F(ReplaceRun, ARunWithoutChangesCopiesNothingAndWritesNoUndoFile) {
+// A run that changes nothing writes nothing: no backup folder, undo file, log or report.
+TEST_F(ReplaceRun, ARunWithoutChangesWritesNothing) {
   Write("Plain.pas", kPlainPas);
   ASSERT_TRUE(bde->PerformReplace());
-  EXPECT_TRUE(std::filesystem::is_empty(Backup()));
-  const Strings log = LogLines(App() / "Wiz_Log.txt");
-  EXPECT_EQ(std::count(log.begin(), log.end(), "Replacing original files with changed versions"), 0);
-  EXPECT_EQ(std::count(log.begin(), log.end(), "No changes"), 1);
+  EXPECT_FALSE(std::filesystem::exists(Backup()));
+  EXPECT_TRUE(bde->UndoFileName().empty());
+  EXPECT_TRUE(bde->LogFileName().empty());
+  EXPECT_TRUE(bde->ReportFileName().empty());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(App()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"Plain.pas"});
 }
 
 TEST_F(ReplaceRun, WithoutBackupsAndLogNothingButTheOriginalsIsWritten) {
@@ -84,8 +89,9 @@ TEST_F(ReplaceRun, WithoutBackupsAndLogNothingButTheOriginalsIsWritten) {
   EXPECT_TRUE(bde->UndoList().Lines.empty());
 }
 
+// The log of a successful run is opened when asked; a run that changed nothing wrote none.
 TEST_F(ReplaceRun, TheLogIsOpenedAfterASuccessfulRunWhenAsked) {
-  Write("Plain.pas", kPlainPas);
+  Write("Main.pas", kMainPas);
   options.ViewLog = true;
   std::string viewed;
   bde->OnViewLog = [&](std::string_view name) {
@@ -94,6 +100,10 @@ TEST_F(ReplaceRun, TheLogIsOpenedAfterASuccessfulRunWhenAsked) {
   };
   ASSERT_TRUE(bde->PerformReplace());
   EXPECT_EQ(viewed, AppFile("Wiz_Log.txt"));
+  viewed.clear();
+  options.BackupDir = (Root() / "backup2").string();
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_EQ(viewed, "");
 }
 
 TEST_F(ReplaceRun, ADryRunTouchesNoOriginalNoBackupAndWritesNoLog) {

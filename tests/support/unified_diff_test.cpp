@@ -44,7 +44,9 @@ std::string Apply(const std::string& old, const std::string& hunks) {
         continue;
       }
       EXPECT_LT(next, a.size());
-      if (next < a.size()) EXPECT_EQ(a[next], line) << "context or removed line does not match";
+      if (next < a.size()) {
+        EXPECT_EQ(a[next], line) << "context or removed line does not match";
+      }
       if (mark == ' ') out += line;
       ++next;
     }
