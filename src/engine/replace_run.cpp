@@ -300,10 +300,7 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     Job.Changes = converted.Changes;
     Job.Stage = !converted.Unchanged;
     if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding);
-    if (Job.Stage && FReplaceOptions.CollectDiff)
-      DiffFile(Job, file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(file.Text) : Job.Original.Bytes,
-               file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(converted.Text) : Job.Staged,
-               file.Encoding.Kind == TEncodingKind::Unicode);
+    if (Job.Stage && FReplaceOptions.CollectDiff) DiffFile(Job, file, file.Text, converted.Text, converted.Edits);
   } else {
     const TFormFile file = ReadFormFile(Job.Original.Bytes, codePage, Job.FileName);
     // The form text ends at a NUL byte; what follows is no form text, but it is the user's
@@ -317,14 +314,13 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     if (Job.Stage) Job.Staged = FormFileBytes(converted.Text, file, Job.FileName);
     Job.Report.IsForm = true;
     Job.Report.Binary = file.IsResource;
-    // A binary form, or one in UTF-16, is shown as the diff of its text.
+    // A binary form, or one in UTF-16, is shown as the diff of its text, up to the NUL byte.
     const bool asText = file.IsResource || file.Encoding.Kind == TEncodingKind::Unicode;
+    const std::size_t tail = file.Text.size() - text.size();
     if (Job.Stage && FReplaceOptions.CollectDiff)
-      DiffFile(
-          Job, asText ? text : std::string_view(Job.Original.Bytes),
-          asText ? std::string_view(converted.Text).substr(0, converted.Text.size() - (file.Text.size() - text.size()))
-                 : std::string_view(Job.Staged),
-          asText);
+      DiffFile(Job, file, asText ? text : std::string_view(file.Text),
+               std::string_view(converted.Text).substr(0, converted.Text.size() - (asText ? tail : 0)),
+               converted.Edits);
   }
 }
 
