@@ -65,13 +65,11 @@ void TLogWriter::Keep() {
 }
 
 void TLogWriter::CloseLogFile() {
-  if (FHeld) {
-    FLogFile.reset();
-    if (FCreated) RemoveFile(FFileName);
-    FHeld = false;
-    FHeldLines.clear();
-  }
   FLogFile.reset();
+  // Held and never kept: the file stays as it was, and the empty one the open made goes.
+  if (FHeld && FCreated) RemoveFile(FFileName);
+  FHeld = false;
+  FHeldLines.clear();
   FFileName.clear();
 }
 
