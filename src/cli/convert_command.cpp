@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/project_mode.h"
 #include "cli/terminal_dialogs.h"
+#include "cli/tree_options.h"
 #include "cli/tree_scan.h"
 #include "engine/expert_res.h"
 #include "engine/folder_scan.h"
@@ -19,6 +20,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -32,10 +34,7 @@ namespace {
 
 struct TConvertArgs {
   std::string Kind;
-  std::string Directory;
-  bool IncludeSubDirs = false;
-  bool FollowLinks = false;
-  std::string Project;             // project mode: the .dpr or .dproj
+  TTreeArgs Tree;
   std::vector<std::string> Units;  // project mode: the units to convert (default: all)
   bool Ask = false;                // project mode: ask the save-warning question first
   bool SkipMissing = false;        // project mode: leave out the units that are not on disk
@@ -80,16 +79,6 @@ class TProgress {
   bool FShown = false;
 };
 
-// A file to read: a FIFO would block the run, a device never end it.
-const CLI::Validator kRegularFile(
-    [](const std::string& path) -> std::string {
-      native::TFileStatus status;
-      if (!native::StatusOf(path, status)) return "No such file: " + path;
-      if (!status.Regular) return "Not a regular file: " + path;
-      return {};
-    },
-    "FILE");
-
 namespace fs = std::filesystem;
 
 // Whether `path` lies inside `folder` (or is it), both made absolute with their links resolved.
@@ -121,6 +110,21 @@ void RefuseOutputOverRunFile(const char* option, const std::string& fileName, co
                                            ": the undo file, the journal and the backups are kept there");
 }
 
+// After a real run that changed nothing: it wrote no log, report or undo file, so that those of
+// the run before it, which it names, stay as they were.
+std::string NothingChanged(const TReplaceOptions& options, const std::string& targetFolder) {
+  std::vector<std::string> kept;
+  if (const std::string log = CombinePath(targetFolder, res::sLogFileName); options.WriteLog && FileExists(log))
+    kept.push_back("log " + log);
+  if (const std::string report = CombinePath(targetFolder, res::sReportFileName);
+      options.WriteLog && options.WriteReport && options.ReportFileName.empty() && FileExists(report))
+    kept.push_back("report " + report);
+  if (kept.empty()) return "Nothing changed.";
+  return "Nothing changed: the earlier run's " +
+         (kept.size() == 1 ? kept.front() + " is kept as it was."
+                           : kept.front() + " and " + kept.back() + " are kept as they were.");
+}
+
 void RunConvert(const TConvertArgs& args) {
   const TKindList kinds = FindKinds(args.Kind);
   if (!kinds.Unknown.empty()) {
@@ -139,18 +143,18 @@ void RunConvert(const TConvertArgs& args) {
   // In project mode the run lists the units through the project opened here.
   std::optional<TCliProject> project;
   TScopeExit detachProject([&replacer] { replacer.SetProjectModules(nullptr); });
-  if (!args.Project.empty()) {
-    project.emplace(AbsolutePath(args.Project));
+  if (!args.Tree.Project.empty()) {
+    project.emplace(AbsolutePath(args.Tree.Project));
     options.Dest = sdProject;
     options.ModuleList = project->ModuleList(args.Units);
     replacer.SetProjectModules(&project->Modules());
   } else {
     options.Dest = sdDirectory;
-    options.Directory = AbsolutePath(args.Directory);
+    options.Directory = AbsolutePath(args.Tree.Directory);
   }
   const std::string targetFolder = project ? ExtractFilePath(project->ProjectName()) : options.Directory;
-  options.IncludeSubDirs = args.IncludeSubDirs;
-  options.FollowLinks = args.FollowLinks;
+  options.IncludeSubDirs = args.Tree.IncludeSubDirs;
+  options.FollowLinks = args.Tree.FollowLinks;
   options.MakeBackup = !args.NoBackup;
   options.BackupDir = AbsolutePath(args.BackupDir.empty() ? CombinePath(targetFolder, "RBackup") : args.BackupDir);
   options.WriteLog = !args.NoLog;
@@ -219,7 +223,15 @@ void RunConvert(const TConvertArgs& args) {
                                    : ScanFolderKinds(options.Directory, {options.IncludeSubDirs, options.FollowLinks},
                                                      options.CodePage, named);
       const std::string suggested = SuggestedKinds(use);
-      if (suggested.empty())
+      // A tree converted with these kinds before keeps their units beside the Vexabase units.
+      const bool convertedAlready = std::any_of(kinds.Kinds.begin(), kinds.Kinds.end(),
+                                                [&use](int kind) { return use.Kinds[kind].ConvertedUnits > 0; });
+      if (convertedAlready)
+        std::cerr << "Nothing to convert: the units here are converted from " << ConvertedKinds(use) << " already"
+                  << (suggested.empty() ? std::string()
+                                        : "; the tree still uses " + suggested + ": convert with --from " + suggested)
+                  << " (see vexmigrate scan).\n";
+      else if (suggested.empty())
         std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
       else
         std::cerr << "Nothing here uses the components of " << args.Kind << "; it uses " << suggested
@@ -253,8 +265,9 @@ void RunConvert(const TConvertArgs& args) {
     say << res::sReplaceSucceeded << '\n';
     say << replacer.ChangedFiles().size() << " file(s) changed\n";
     if (!replacer.UndoFileName().empty()) say << "Undo file: " << replacer.UndoFileName() << '\n';
-    if (options.WriteLog) say << "Log: " << CombinePath(targetFolder, res::sLogFileName) << '\n';
+    if (!replacer.LogFileName().empty()) say << "Log: " << replacer.LogFileName() << '\n';
     if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
+    if (replacer.ChangedFiles().empty()) say << NothingChanged(options, targetFolder) << '\n';
   }
 }
 
@@ -268,19 +281,10 @@ void RegisterConvertCommand(CLI::App& app) {
                   "Source kind: a name from `vexmigrate kinds` (any case; FireDAC names AnyDAC) or its index 0-9; "
                   "several, comma-separated, convert an application that mixes them in one run")
       ->required();
-  CLI::Option* dir =
-      cmd->add_option("--dir", args->Directory, "Folder whose .pas and .dpr files (and the forms they name) are converted")
-          ->check(CLI::ExistingDirectory);
-  CLI::Option* subdirs = cmd->add_flag("--subdirs", args->IncludeSubDirs, "Include the subfolders")->needs(dir);
-  cmd->add_flag("--follow-links", args->FollowLinks,
-                "With --subdirs: follow links to folders that stay inside the folder (each folder once)")
-      ->needs(subdirs);
-  CLI::Option* project =
-      cmd->add_option("--project", args->Project,
-                      "Delphi project (.dpr or .dproj) whose units (and the forms they name) are converted")
-          ->check(kRegularFile & ProjectFileCheck())
-          ->excludes(dir)
-          ->excludes(subdirs);
+  const TTreeOptions tree =
+      AddTreeOptions(*cmd, args->Tree, "Folder whose .pas and .dpr files (and the forms they name) are converted",
+                     "Delphi project (.dpr or .dproj) whose units (and the forms they name) are converted");
+  CLI::Option* const project = tree.Project;
   cmd->add_option("--units", args->Units, "With --project: the units to convert, as file names (default: every .pas unit)")
       ->delimiter(',')
       ->needs(project);
@@ -304,16 +308,17 @@ void RegisterConvertCommand(CLI::App& app) {
                       "Write a unified diff of every change to FILE (no FILE or -: standard output), for git apply")
           ->expected(0, 1);
   cmd->add_option("--connection-defs", args->ConnectionDefFileName, "AnyDAC connection definition file")
-      ->check(kRegularFile);
-  cmd->add_option("--driver-config", args->DriverConfFileName, "AnyDAC driver configuration file")->check(kRegularFile);
+      ->check(RegularFileCheck());
+  cmd->add_option("--driver-config", args->DriverConfFileName, "AnyDAC driver configuration file")
+      ->check(RegularFileCheck());
   AddCodePageOption(*cmd, args->CodePage);
   cmd->add_flag("--dry-run", args->DryRun, "Convert in memory only and report what would change; nothing is written");
   cmd->add_flag("--quiet", args->Quiet, "No progress and no success message");
   cmd->add_option("--jobs", args->Jobs,
                   "Threads converting files (default: one per core, up to 8); the results are the same")
       ->check(CLI::Range(1u, 256u));
-  cmd->callback([args, dir, project, diff] {
-    if (dir->count() == 0 && project->count() == 0) throw CLI::RequiredError("--dir or --project");
+  cmd->callback([args, tree, diff] {
+    if (tree.Dir->count() == 0 && tree.Project->count() == 0) throw CLI::RequiredError("--dir or --project");
     args->Diff = diff->count() > 0;
     RunConvert(*args);
   });

@@ -36,18 +36,61 @@ constexpr TSubcommand kSubcommands[] = {
     // clang-format on
 };
 
+// The options of the program itself (help and version); anything else before a subcommand is
+// mistyped.
+constexpr std::string_view kProgramOptions[] = {"--help", "--version"};
+
 bool IsSubcommand(std::string_view word) {
   for (const TSubcommand& subcommand : kSubcommands)
     if (subcommand.Name == word) return true;
   return false;
 }
 
-// The subcommand a mistyped first word was meant to be, or empty.
-std::string_view MeantSubcommand(std::string_view word) {
-  if (word.empty() || word.front() == '-' || IsSubcommand(word)) return {};
+// "a, b and c" (or "a, b or c").
+std::string ListOf(const std::vector<std::string_view>& names, std::string_view last = " and ") {
+  std::string list;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    list.append(k == 0 ? "" : k + 1 == names.size() ? last : ", ").append(names[k]);
+  return list;
+}
+
+// Why a first word names no subcommand and no option of the program ("unknown option ..."), with
+// what was meant; empty when it is one.
+std::string UnknownFirstWord(std::string_view word) {
+  if (word == "-h" || IsSubcommand(word)) return {};
+  for (std::string_view option : kProgramOptions)
+    if (word == option) return {};
   std::vector<std::string_view> names;
+  if (word.starts_with('-')) {
+    names.assign(std::begin(kProgramOptions), std::end(kProgramOptions));
+    std::string_view meant = vex::ClosestName(word, names);
+    // A short option is the long one's first letter (-V, -v: --version).
+    if (meant.empty() && word.size() == 2)
+      for (std::string_view option : kProgramOptions)
+        if (vex::AsciiUpper(option[2]) == vex::AsciiUpper(word[1])) meant = option;
+    return "unknown option \"" + std::string(word) + "\"" +
+           (meant.empty() ? std::string() : "; did you mean \"" + std::string(meant) + "\"?");
+  }
   for (const TSubcommand& subcommand : kSubcommands) names.push_back(subcommand.Name);
-  return vex::ClosestName(word, names);
+  const std::string_view meant = vex::ClosestName(word, names);
+  return "unknown command \"" + std::string(word) + "\"" +
+         (meant.empty() ? "; the commands are " + ListOf(names) : "; did you mean \"" + std::string(meant) + "\"?");
+}
+
+// Why the word after a command with actions of its own (form totext, form tobinary) names none of
+// them, with the list of them; empty when it does, or when the command has none.
+std::string UnknownAction(CLI::App& command, const std::vector<std::string>& args) {
+  const std::vector<CLI::App*> actions = command.get_subcommands([](CLI::App*) { return true; });
+  if (actions.empty()) return {};
+  std::vector<std::string_view> names;
+  for (const CLI::App* action : actions) names.push_back(action->get_name());
+  const std::string prefix = "vexmigrate " + command.get_name() + ": ";
+  if (args.size() < 3) return prefix + "an action is required: " + ListOf(names, " or ");
+  const std::string_view word = args[2];
+  if (word == "-h" || word == "--help" || std::find(names.begin(), names.end(), word) != names.end()) return {};
+  const std::string_view meant = vex::ClosestName(word, names);
+  return prefix + "unknown action \"" + std::string(word) + "\"; " +
+         (meant.empty() ? "the actions are " + ListOf(names) : "did you mean \"" + std::string(meant) + "\"?");
 }
 
 }  // namespace
@@ -72,14 +115,18 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   if (args.size() > 1)
-    if (const std::string_view meant = MeantSubcommand(args[1]); !meant.empty()) {
-      std::cerr << "vexmigrate: unknown command \"" << args[1] << "\"; did you mean \"" << meant << "\"?\n"
-                << "Run with --help for more information.\n";
+    if (const std::string unknown = UnknownFirstWord(args[1]); !unknown.empty()) {
+      std::cerr << "vexmigrate: " << unknown << "\nRun with --help for more information.\n";
       return kExitUsage;
     }
   const bool named = args.size() > 1 && IsSubcommand(args[1]);
   for (const TSubcommand& subcommand : kSubcommands)
     if (!named || subcommand.Name == args[1]) subcommand.Register(app);
+  if (named)
+    if (const std::string unknown = UnknownAction(*app.get_subcommand(args[1]), args); !unknown.empty()) {
+      std::cerr << unknown << "\nRun with --help for more information.\n";
+      return kExitUsage;
+    }
   try {
     // CLI11 takes the arguments last first, without the program's name.
     args.erase(args.begin());

@@ -9,16 +9,6 @@
 
 namespace vex {
 
-CLI::Validator ProjectFileCheck() {
-  return CLI::Validator(
-      [](std::string& file) -> std::string {
-        const std::string ext = ExtractFileExt(file);
-        if (SameText(ext, ".dpr") || SameText(ext, ".dproj")) return {};
-        return file + " is not a Delphi project (.dpr or .dproj)";
-      },
-      "PROJECT");
-}
-
 TCliProject::TCliProject(const std::string& projectFile) {
   FServices.LoadProject(projectFile);
   BorlandIDEServices = &FServices;

@@ -8,17 +8,9 @@
 #include "expert/ide_utils.h"
 #include "host/host_ide.h"
 
-namespace CLI {
-class Validator;
-}
-
 namespace vex {
 
 class IDialogServices;
-
-// The check of a --project argument's name: a .dpr or .dproj file (any letter case); any other
-// file is bad usage, named in the message.
-CLI::Validator ProjectFileCheck();
 
 class TCliProject {
  public:

@@ -1,6 +1,7 @@
 // vexmigrate restore: puts back the files listed in an undo file.
 #include "cli/codepage_option.h"
 #include "cli/commands.h"
+#include "cli/tree_options.h"
 #include "engine/expert_res.h"
 #include "vexabase/vex_replacer.h"
 
@@ -26,7 +27,8 @@ void RegisterRestoreCommand(CLI::App& app) {
   auto args = std::make_shared<TRestoreArgs>();
   CLI::App* cmd = app.add_subcommand("restore", "Copy the backups listed in an undo file (RExpert.reu) back");
   cmd->footer(kExitStatusHelp);
-  cmd->add_option("UNDO_FILE", args->UndoFile, "The undo file of a replace run")->required();
+  // A missing undo file is a mistyped argument, not a failed restore.
+  cmd->add_option("UNDO_FILE", args->UndoFile, "The undo file of a replace run")->required()->check(RegularFileCheck());
   AddCodePageOption(*cmd, args->CodePage);
   cmd->add_flag("--dry-run", args->DryRun, "Check every entry and list what would be restored; nothing is written");
   cmd->add_flag("--force", args->Force,

@@ -3,6 +3,7 @@
 #include "cli/codepage_option.h"
 #include "cli/commands.h"
 #include "cli/project_mode.h"
+#include "cli/tree_options.h"
 #include "cli/tree_scan.h"
 #include "vexabase/kinds_table.h"
 
@@ -21,29 +22,35 @@ namespace vex {
 namespace {
 
 struct TScanArgs {
-  std::string Directory;
-  bool IncludeSubDirs = false;
-  bool FollowLinks = false;
-  std::string Project;
+  TTreeArgs Tree;
   int CodePage = kDefaultCodePage;
 };
 
 void RunScan(const TScanArgs& args) {
   std::optional<TCliProject> project;
   TTreeUse use;
-  if (!args.Project.empty()) {
-    project.emplace(std::filesystem::absolute(args.Project).lexically_normal().string());
+  if (!args.Tree.Project.empty()) {
+    project.emplace(std::filesystem::absolute(args.Tree.Project).lexically_normal().string());
     use = ScanProjectKinds(args.CodePage);
   } else {
     std::vector<std::string> skipped;
-    use = ScanFolderKinds(std::filesystem::absolute(args.Directory).lexically_normal().string(),
-                          {args.IncludeSubDirs, args.FollowLinks}, args.CodePage, skipped);
+    use = ScanFolderKinds(std::filesystem::absolute(args.Tree.Directory).lexically_normal().string(),
+                          {args.Tree.IncludeSubDirs, args.Tree.FollowLinks}, args.CodePage, skipped);
     for (const std::string& warning : skipped) std::cerr << "warning: " << warning << '\n';
   }
   std::cout << use.UnitCount << " unit(s) and " << use.FormCount << " form(s) scanned\n";
   const std::string suggested = SuggestedKinds(use);
+  // Units converted already name the old units beside the Vexabase ones: counted apart.
+  auto sayConverted = [&use] {
+    for (std::size_t k = 0; k < use.Kinds.size(); ++k)
+      if (const int units = use.Kinds[k].ConvertedUnits; units > 0)
+        std::cout << "Converted already from " << kKinds[k].Name << ": " << units
+                  << " unit(s) (they name the Vexabase units beside the old ones)\n";
+  };
   if (suggested.empty()) {
-    std::cout << "No unit or form uses the components of any source kind.\n";
+    std::cout << (ConvertedKinds(use).empty() ? "No unit or form uses the components of any source kind.\n"
+                                              : "No unit or form is left to convert.\n");
+    sayConverted();
     return;
   }
   char line[96];
@@ -57,6 +64,7 @@ void RunScan(const TScanArgs& args) {
     std::cout << line;
   }
   std::cout << "Suggested: --from " << suggested << '\n';
+  sayConverted();
 }
 
 }  // namespace
@@ -65,20 +73,11 @@ void RegisterScanCommand(CLI::App& app) {
   auto args = std::make_shared<TScanArgs>();
   CLI::App* cmd =
       app.add_subcommand("scan", "Tell which source kinds a folder or a project uses, and the --from list for them");
-  CLI::Option* dir = cmd->add_option("--dir", args->Directory, "Folder whose units and forms are scanned")
-                         ->check(CLI::ExistingDirectory);
-  CLI::Option* subdirs = cmd->add_flag("--subdirs", args->IncludeSubDirs, "Include the subfolders")->needs(dir);
-  cmd->add_flag("--follow-links", args->FollowLinks,
-                "With --subdirs: follow links to folders that stay inside the folder (each folder once)")
-      ->needs(subdirs);
-  CLI::Option* project =
-      cmd->add_option("--project", args->Project, "Delphi project (.dpr or .dproj) whose units are scanned")
-          ->check(CLI::ExistingFile & ProjectFileCheck())
-          ->excludes(dir)
-          ->excludes(subdirs);
+  const TTreeOptions tree = AddTreeOptions(*cmd, args->Tree, "Folder whose units and forms are scanned",
+                                           "Delphi project (.dpr or .dproj) whose units are scanned");
   AddCodePageOption(*cmd, args->CodePage);
-  cmd->callback([args, dir, project] {
-    if (dir->count() == 0 && project->count() == 0) throw CLI::RequiredError("--dir or --project");
+  cmd->callback([args, tree] {
+    if (tree.Dir->count() == 0 && tree.Project->count() == 0) throw CLI::RequiredError("--dir or --project");
     RunScan(*args);
   });
 }

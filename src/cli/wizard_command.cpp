@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/project_mode.h"
+#include "cli/tree_options.h"
 
 #if VEX_HAVE_WIZARD
 #include <cstdlib>
@@ -70,7 +71,7 @@ void RegisterWizardCommand(CLI::App& app) {
   auto args = std::make_shared<TWizardArgs>();
   CLI::App* cmd = app.add_subcommand("wizard", "Open the migration wizard dialog (needs a desktop)");
   cmd->add_option("--project", args->Project, "The Delphi project (.dpr or .dproj) to open first")
-      ->check(CLI::ExistingFile & ProjectFileCheck());
+      ->check(RegularFileCheck() & ProjectFileCheck());
   cmd->callback([args] { RunWizard(*args); });
 }
 

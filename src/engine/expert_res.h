@@ -32,8 +32,13 @@ inline constexpr std::string_view sNothingToRestore = "Nothing to restore.";
 inline constexpr std::string_view sNothingWasChanged = "No original was changed: every one replaced was put back.";
 // Added to the outcome of a replace whose log could not be shown (no program opens it).
 inline constexpr std::string_view sLogNotOpened = "The log could not be opened: %s";
+// The success box of a run that changed nothing, which writes no log, report or undo file.
+inline constexpr std::string_view sNothingChanged =
+    "No file needed a change, so nothing was written: the log and report of an earlier run are kept as they were.";
 // The success box names the migration report of the run (%s: its file).
 inline constexpr std::string_view sReportWritten = "What was translated, dropped and needs a hand: %s";
+// Shown when the report chosen from the success box could not be opened (no program opens it).
+inline constexpr std::string_view sReportNotOpened = "The report could not be opened: %s";
 
 // The migration expert: its menu item, identifier and the message of a project it could not save.
 inline constexpr std::string_view sMigrationWizardMenuCaption = "&Migration Wizard";
@@ -86,11 +91,12 @@ inline constexpr std::string_view sUnrestoredRun =
 inline constexpr std::string_view sHalfReplacedRun =
     "The run recorded in the backup folder stopped while it was replacing the originals: some are converted, "
     "some are not. Restore it first: %s. Nothing was changed.";
-// A run that could neither finish nor put back what it had replaced (%s: the restore command).
+// A run that could neither finish nor put back what it had replaced: what happened, then the
+// failure, then the way back (%s: the restore command) or, without backups, the files converted.
 inline constexpr std::string_view sPartiallyApplied =
-    "The run was partially applied: some originals are converted and could not be put back. Restore them: %s";
-inline constexpr std::string_view sPartiallyAppliedNoBackup =
-    "The run was partially applied and made no backups; these files are converted:";
+    "The run was partially applied: some originals are converted and could not be put back.";
+inline constexpr std::string_view sRestoreThem = "Restore them: %s";
+inline constexpr std::string_view sConvertedWithoutBackup = "No backups were made; these files are converted:";
 // The run itself succeeded; only its log could not be completed.
 inline constexpr std::string_view sLogIncomplete = "The log could not be completed: %s";
 

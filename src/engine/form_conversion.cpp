@@ -46,7 +46,7 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
   TFormObject object;
   int level = -1;          // the form's own object is at 0, its components at 1
   std::size_t pos = 0;     // offset of the last object header's keyword
-  TTextSplicer splice(Text, out);
+  TTextSplicer splice(Text, out, &result.Edits);
   // Rebuilt objects end their lines with CR LF; a form whose lines end in LF alone keeps that.
   const std::size_t firstBreak = Text.find('\n');
   const bool bareLineFeeds = firstBreak != std::string_view::npos && (firstBreak == 0 || Text[firstBreak - 1] != '\r');
@@ -77,7 +77,11 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
           object.ClassName = lexeme;
           object.ReadingType = false;
           const auto pair = FindPair(lexeme);
-          if (!pair) break;
+          if (!pair) {
+            if (Report && FUnconvertedClasses.contains(lexeme))
+              Report->Unconverted.push_back({std::string(object.Name), std::string(lexeme), lines.LineOf(pos)});
+            break;
+          }
           ++result.Changes;
           result.Unchanged = false;
           if (pair->IsField) {
@@ -126,6 +130,7 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
     }
   }
   splice.Finish();
+  if (Report) Report->Fields = result.ReplacedFields;
   return result;
 }
 

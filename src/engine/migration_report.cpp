@@ -12,18 +12,33 @@ namespace vex {
 namespace {
 
 constexpr std::string_view kOptionList = "SpecificOptions.Strings";
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 std::string ValueText(const std::vector<std::string>& Lines) { return JoinLines(Lines); }
 
+// An event property: OnLogin, and the datasets' AfterOpen, BeforePost and their kin.
 bool IsEventHandler(std::string_view Name) {
-  return Name.size() > 2 && Name[0] == 'O' && Name[1] == 'n' && Name[2] >= 'A' && Name[2] <= 'Z';
+  for (std::string_view prefix : {"On", "After", "Before"})
+    if (Name.size() > prefix.size() && Name.starts_with(prefix) && Name[prefix.size()] >= 'A' &&
+        Name[prefix.size()] <= 'Z')
+      return true;
+  return false;
 }
 
 // A database alias that a dataset names: it becomes a Connection when the run found the
 // connection declaring it.  (A TDatabase's own DatabaseName declares the alias.)
 bool IsAliasReference(const TObjectReport& Object, const TPropertyOutcome& Property) {
   return Property.Name == "DatabaseName" && Object.OldClass != "TDatabase";
+}
+
+// A TDatabase that stands for an alias of the BDE's own configuration and names no server or
+// database of its own: the alias's parameters are in no form, so the connection gets none.
+bool IsConfigurationAlias(const TObjectReport& Object, const TPropertyOutcome& Property) {
+  if (Property.Name != "AliasName" || Object.OldClass != "TDatabase") return false;
+  for (const TPropertyOutcome& p : Object.Properties)
+    for (const TPropEntry& e : p.Emitted)
+      if (e.Name == "Server" || e.Name == "Database") return false;
+  return true;
 }
 
 struct TPropertyLine {
@@ -41,6 +56,7 @@ struct TDrop {
 };
 struct TAlias {
   std::string Alias, Connection;  // Connection empty: unresolved
+  bool Configuration = false;     // a TDatabase's alias of the BDE configuration
 };
 
 // One object's properties sorted by what became of them.
@@ -62,6 +78,10 @@ TObjectFacts FactsOf(const TObjectReport& Object) {
   const TClassRegistry::TClassInfo* target = ClassRegistry().FindClass(Object.NewClass);
   for (const TPropertyOutcome& p : Object.Properties) {
     const TPropertyFate fate = FateOf(p);
+    if (fate == TPropertyFate::Dropped && IsConfigurationAlias(Object, p)) {
+      facts.Aliases.push_back({Quoted(p.Value), "", true});
+      continue;
+    }
     if (IsAliasReference(Object, p) && fate != TPropertyFate::Kept) {
       std::string connection;
       for (const TPropEntry& e : p.Emitted)
@@ -119,6 +139,8 @@ std::vector<TTotal> TotalsTable(const TReportTotals& t, int Hands) {
           {"Forms changed", "forms_changed", t.Forms},
           {"Objects converted", "objects_converted", t.Objects},
           {"Objects only renamed", "objects_renamed_only", t.RenamedOnly},
+          {"Objects with no counterpart", "objects_no_counterpart", t.Unconverted},
+          {"Persistent fields replaced", "fields_replaced", t.Fields},
           {"Properties translated", "properties_translated", t.Translated},
           {"Properties kept", "properties_kept", t.Kept},
           {"Properties dropped", "properties_dropped", t.Dropped},
@@ -201,6 +223,15 @@ void MarkdownForm(std::string& out, const TFileReport& file, const std::string& 
     out.append("- kept as they were: ")
         .append(std::to_string(facts.Kept))
         .append(facts.Kept == 1 ? " property\n" : " properties\n");
+  }
+  if (file.Fields.empty()) return;
+  out.append("\n#### Persistent fields\n\n");
+  for (const TReplacedField& f : file.Fields) {
+    out.append("- ").append(f.Object).append(": ").append(f.OldClass).append(" → ").append(f.NewClass);
+    for (std::size_t k = 0; k < f.DroppedProperties.size(); ++k)
+      out.append(k ? ", " : "; dropped: ").append(f.DroppedProperties[k]);
+    if (!f.DroppedProperties.empty()) out.append(" (not published by ").append(f.NewClass).append(")");
+    out.append("\n");
   }
 }
 
@@ -313,6 +344,13 @@ std::string JsonForm(const TFileReport& file, const std::string& rel, const std:
       j.Open('{').Key("name").Text(d.Name).Key("value").Text(d.Value).Key("reason").Text(d.Reason).Close('}');
     j.Close(']').Key("kept").Int(facts.Kept).Close('}');
   }
+  j.Close(']').Key("fields").Open('[');
+  for (const TReplacedField& f : file.Fields) {
+    j.Open('{').Key("name").Text(f.Object).Key("old_class").Text(f.OldClass).Key("new_class").Text(f.NewClass);
+    j.Key("dropped").Open('[');
+    for (const std::string& name : f.DroppedProperties) j.Text(name);
+    j.Close(']').Close('}');
+  }
   j.Close(']').Close('}');
   return std::move(j.Out);
 }
@@ -368,9 +406,29 @@ std::string TMigrationReport::Relative(const std::string& FileName) const {
   return RelativeTo(FTargetFolder, FileName);
 }
 
-void TMigrationReport::AddFile(const TFileReport& File) {
+void TMigrationReport::AddFile(const TFileReport& File, bool Changed) {
   const std::string rel = Relative(File.FileName);
   TReportTotals& totals = FTotals;
+  for (const TUnconvertedObject& o : File.Unconverted) {
+    ++totals.Unconverted;
+    FHands.push_back({rel, o.Name, "no_counterpart",
+                      o.Class + " (line " + std::to_string(o.Line) +
+                          ") has no Vexabase counterpart and was left as it is: remove it or replace it by hand"});
+  }
+  for (const TFormElsewhere& f : File.FormsElsewhere) {
+    const std::string directive = "`" + f.Directive + "` (line " + std::to_string(f.Line) + ")";
+    if (f.Exists) {
+      FFormsElsewhere.insert(f.FormName);
+      FHands.push_back({Relative(f.FormName), "", "form_not_reached",
+                        "`" + rel + "` names it by " + directive +
+                            ", but a unit's form is looked for beside the unit only: it was not converted; convert "
+                            "it by hand or in a run on its own folder"});
+    } else {
+      FHands.push_back({rel, "", "form_not_reached",
+                        directive + " names a form that is not there (`" + Relative(f.FormName) + "`)"});
+    }
+  }
+  if (!Changed) return;
   (File.IsForm ? totals.Forms : totals.Units) += 1;
   totals.UsesClauses += static_cast<int>(File.Uses.size());
   for (const TNameReplacement& n : File.Names) totals.ClassNames += static_cast<int>(n.Lines.size());
@@ -399,11 +457,16 @@ void TMigrationReport::AddFile(const TFileReport& File) {
         continue;
       }
       ++totals.Unresolved;
-      FHands.push_back(
-          {rel, object.Name, "alias_unresolved",
-           "no converted connection declares the database alias '" + a.Alias + "': set the Connection by hand"});
+      FHands.push_back({rel, object.Name, "alias_unresolved",
+                        a.Configuration ? "it stands for the BDE configuration's alias '" + a.Alias +
+                                              "', whose parameters no form holds: set the connection's Server and "
+                                              "Database by hand"
+                                        : "no converted connection declares the database alias '" + a.Alias +
+                                              "': set the Connection by hand"});
     }
   }
+  totals.Fields += static_cast<int>(File.Fields.size());
+  for (const TReplacedField& f : File.Fields) totals.Dropped += static_cast<int>(f.DroppedProperties.size());
   if (FJson) {
     AppendItem(File.IsForm ? FForms : FUnits, File.IsForm ? JsonForm(File, rel, facts) : JsonUnit(File, rel));
   } else if (File.IsForm) {
@@ -416,6 +479,7 @@ void TMigrationReport::AddFile(const TFileReport& File) {
 }
 
 void TMigrationReport::AddFormNotReached(const std::string& FileName) {
+  if (FFormsElsewhere.contains(FileName)) return;  // its unit's directive says why already
   FHands.push_back(
       {Relative(FileName), "", "form_not_reached", "no converted unit names this form: it was not converted"});
 }

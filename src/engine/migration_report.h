@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace vex {
@@ -19,6 +20,29 @@ struct TObjectReport {
   int Line = 0;         // of its header in the form text
   bool Rebuilt = true;  // false: the grammar did not take it, only its class was renamed
   std::vector<TPropertyOutcome> Properties;
+};
+
+// An object of a converted kind's library that no new class stands for: the form keeps it as
+// it is.
+struct TUnconvertedObject {
+  std::string Name, Class;
+  int Line = 0;
+};
+
+// A persistent field object of a library's own field class that got the standard class.
+struct TReplacedField {
+  std::string Object;  // the field's name
+  std::string OldClass, NewClass;
+  std::vector<std::string> DroppedProperties;  // those the standard class does not publish
+};
+
+// A resource directive of a unit that names its form in another folder: the run looks for a
+// unit's form beside the unit only, so the form is not converted.
+struct TFormElsewhere {
+  std::string Directive;  // as written
+  std::string FormName;   // the form the directive's folder leads to, from the unit's folder
+  int Line = 0;
+  bool Exists = false;  // FormName is a file
 };
 
 // An old class name replaced in a unit, with the lines it was replaced on.
@@ -39,9 +63,12 @@ struct TFileReport {
   bool IsForm = false;
   bool Binary = false;  // a resource-wrapped binary form
   int Changes = 0;
-  std::vector<TObjectReport> Objects;   // forms
-  std::vector<TUsesAddition> Uses;      // units: what the uses clauses gained
-  std::vector<TNameReplacement> Names;  // units: class names replaced, first occurrence order
+  std::vector<TObjectReport> Objects;           // forms
+  std::vector<TUnconvertedObject> Unconverted;  // forms: in text order
+  std::vector<TReplacedField> Fields;           // forms: in text order
+  std::vector<TUsesAddition> Uses;              // units: what the uses clauses gained
+  std::vector<TNameReplacement> Names;          // units: class names replaced, first occurrence order
+  std::vector<TFormElsewhere> FormsElsewhere;   // units
 
   // Records one replaced name of a unit at a line.
   void AddReplacement(std::string_view OldName, std::string_view NewName, int Line);
@@ -54,8 +81,8 @@ struct TSkippedFile {
 
 // What the report counts, and an item a person has to see to.
 struct TReportTotals {
-  int Units = 0, Forms = 0, Objects = 0, RenamedOnly = 0, Translated = 0, Kept = 0, Dropped = 0, Options = 0,
-      Resolved = 0, Unresolved = 0, ClassNames = 0, UsesClauses = 0;
+  int Units = 0, Forms = 0, Objects = 0, RenamedOnly = 0, Unconverted = 0, Fields = 0, Translated = 0, Kept = 0,
+      Dropped = 0, Options = 0, Resolved = 0, Unresolved = 0, ClassNames = 0, UsesClauses = 0;
 };
 struct TReportHand {
   std::string File, Object, What, Detail;
@@ -68,8 +95,9 @@ class TMigrationReport {
  public:
   // Starts an empty report on a run of TargetFolder (paths are written relative to it).
   void Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped);
-  // Adds a changed file, in run order.
-  void AddFile(const TFileReport& File);
+  // Adds a file the run converted, in run order: what it changed when Changed, and what of it
+  // needs a hand in any case (objects left as they were, forms its directives name elsewhere).
+  void AddFile(const TFileReport& File, bool Changed);
   // A form in the folder that no converted unit names.
   void AddFormNotReached(const std::string& FileName);
   // Puts the whole report together, once every file and form is added.
@@ -88,6 +116,8 @@ class TMigrationReport {
   std::vector<TSkippedFile> FSkipped;
   TReportTotals FTotals;
   std::vector<TReportHand> FHands;
+  // Forms already listed as not reached, by the directive that names them elsewhere.
+  std::unordered_set<std::string> FFormsElsewhere;
   std::string FForms, FUnits;  // the rendered sections (JSON: the array items)
   std::string FText;
 };

@@ -20,12 +20,10 @@ struct TProblem {
   std::string FileName, Why;
 };
 
-// One problem is the file's error as any other; several are "The run cannot start; nothing was
-// changed:" and one "file: why" line each.
-// Advice, when given, follows on a line of its own.
+// "The run cannot start; nothing was changed:" and one "file: why" line per problem, one or
+// many alike.  Advice, when given, follows on a line of its own.
 [[noreturn]] void Refuse(const std::vector<TProblem>& Problems, std::string_view Advice = {}) {
   const std::string advice = Advice.empty() ? std::string() : "\n" + std::string(Advice);
-  if (Problems.size() == 1) throw EFileError(Problems.front().Why + advice, Problems.front().FileName);
   std::string message(res::sRunCannotStart);
   for (const TProblem& p : Problems) message.append("\n  ").append(p.FileName).append(": ").append(p.Why);
   throw EFileError(message + advice);

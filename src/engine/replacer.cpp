@@ -72,6 +72,8 @@ void TComponentReplacer::AddFieldPair(std::string_view OldField, std::string_vie
   FFieldClassProps.insert_or_assign(std::string(NewField), TNameSet(Published.begin(), Published.end()));
 }
 
+void TComponentReplacer::AddUnconvertedClass(std::string_view Name) { FUnconvertedClasses.emplace(Name); }
+
 void TComponentReplacer::AddPair(std::string_view OldName, std::string_view NewName, bool IsField) {
   FNewComps.emplace_back(NewName);
   FIsFieldPair.push_back(IsField);
@@ -84,6 +86,7 @@ void TComponentReplacer::ClearPairs() {
   FNewComps.clear();
   FIsFieldPair.clear();
   FHasFieldPairs = false;
+  FUnconvertedClasses.clear();
   FOldComps.clear();
   FOldCompShapes.fill(0);
 }
@@ -110,7 +113,7 @@ std::optional<std::string_view> TComponentReplacer::FindNewFieldName(std::string
 }
 
 TUsesRule& TComponentReplacer::AddUsesRule(std::string_view MainUnit, std::string_view NewUsesList) {
-  TUsesRule rule{std::string(MainUnit), {}, {}};
+  TUsesRule rule{std::string(MainUnit), {}, {}, {}};
   // The list as the kinds table writes it: ", A, B".
   for (std::size_t start = 0; start < NewUsesList.size();) {
     const std::size_t comma = std::min(NewUsesList.find(',', start), NewUsesList.size());

@@ -10,6 +10,7 @@
 #include "forms/form_parser.h"
 #include "support/string_utils.h"
 #include "support/text_encoding.h"
+#include "support/unified_diff.h"
 
 #include <array>
 #include <cstddef>
@@ -56,13 +57,6 @@ struct TFormObject {
   bool ReadingType = false;  // the next identifier is a class name
 };
 
-// A persistent field object of a library's own field class that got the standard class.
-struct TReplacedField {
-  std::string Object;  // the field's name
-  std::string OldClass, NewClass;
-  std::vector<std::string> DroppedProperties;  // those the standard class does not publish
-};
-
 // A form or unit text converted in memory.
 struct TConvertedText {
   std::string Text;  // UTF-8
@@ -70,6 +64,7 @@ struct TConvertedText {
   bool Unchanged = true;  // the text is the input as it was
   std::vector<TReplacedField> ReplacedFields;  // forms: in text order
   std::vector<std::string> UnresolvedAliases;  // forms: dataset aliases no TDatabase defines, once each
+  std::vector<TTextEdit> Edits;                // what changed where, in text order
 };
 
 // What a kind's converted units must name in their uses clauses, and where it goes.
@@ -119,6 +114,9 @@ class TComponentReplacer {
   // like the other pairs; in forms, field objects get them without any other translation.
   // Published: the properties the standard class publishes (a field object keeps only these).
   void AddFieldPair(std::string_view OldField, std::string_view NewField, std::vector<std::string> Published);
+  // A component class of the kind's library that no new class stands for: a form keeps its
+  // objects as they are, and the report names each.
+  void AddUnconvertedClass(std::string_view Name);
   // The new component class paired with an old class name (matched without regard to case).
   std::optional<std::string_view> FindNewName(std::string_view OldName) const;
   // The same for a field class.
@@ -182,6 +180,9 @@ class TComponentReplacer {
   const std::string& UndoFileName() const { return FUndoFileName; }             // empty when the run wrote none
   // Why the log could not be completed after a run that succeeded; empty when it was.
   const std::string& LogFailure() const { return FLogFailure; }
+  // The log the last run wrote; empty when it wrote none (no WriteLog, a dry run, or a run that
+  // changed nothing, which keeps the log of the run before it).
+  const std::string& LogFileName() const { return FLogFileName; }
   // The files the last restore run put back (with DryRun: would put back).
   const std::vector<std::string>& RestoredFiles() const { return FRestoredFiles; }
   int ChangedFilesCount() const { return FChangedFilesCount; }
@@ -225,7 +226,9 @@ class TComponentReplacer {
   void LogChanges(int Changes);
   // The report's and the diff's part of one file (report_collection.cpp): recorded on the
   // worker, gathered in list order, the report written once every file is converted.
-  void DiffFile(TFileConversion& Job, std::string_view OldText, std::string_view NewText, bool AsText) const;
+  // OldText and NewText: the file's text before and after, as Edits describe them.
+  void DiffFile(TFileConversion& Job, const TFormFile& File, std::string_view OldText, std::string_view NewText,
+                const std::vector<TTextEdit>& Edits) const;
   void CommitReport(TFileConversion& Job);
   // Before anything is written: every unit of the list that is missing or cannot be read, in
   // one error (missing ones are skipped with SkipMissing).
@@ -279,6 +282,7 @@ class TComponentReplacer {
   bool FHasFieldPairs = false;
   // The published properties of each standard field class.
   std::unordered_map<std::string, TNameSet, TTextHash, TSameText> FFieldClassProps;
+  TNameSet FUnconvertedClasses;
   std::vector<TUsesRule> FUsesRules;
   std::vector<std::string> FUnitList;
   TLogWriter FLog;
@@ -302,6 +306,7 @@ class TComponentReplacer {
   std::string FDiff;
   std::string FUndoFileName;
   std::string FLogFailure;
+  std::string FLogFileName;
   std::vector<std::string> FRestoredFiles;
   std::vector<std::string> FRestoreProblems;
   std::vector<std::string> FWarnings;

@@ -42,6 +42,20 @@ std::string FormFileOfDirective(std::string_view comment, std::string_view Sourc
                                                           std::string(comment.substr(dot, 4)));
 }
 
+// The form a directive that writes a folder ({$R ..\forms\Main.dfm}) names, from the unit's
+// folder, spelled as on disk when it is there; empty for a directive without a folder.  The
+// run does not follow that folder: the report tells.
+std::string FormInDirectiveFolder(std::string_view comment, std::string_view SourceFileName) {
+  std::string_view written = comment.substr(comment.find(' ') + 1);
+  if (const std::size_t dot = written.rfind('.'); dot != std::string_view::npos) written = written.substr(0, dot + 4);
+  written = Trim(written);
+  if (written.size() >= 2 && written.front() == '\'' && written.back() == '\'')
+    written = written.substr(1, written.size() - 2);
+  if (written.find_first_of("\\/") == std::string_view::npos) return {};
+  const std::string path = CombinePath(ExtractFilePath(SourceFileName), ToNativePath(written));
+  return ResolvePathCase(Utf8Path(path).lexically_normal().string());
+}
+
 // The form file as it is spelled on disk.  The directive's own spelling of the extension
 // ({$R *.dfm} for Main.dfm) is tried before the folder is searched without regard to case: a
 // search for every unit would cost time quadratic in the size of a folder of many units.
@@ -207,7 +221,7 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
   TUsesClauses uses(FUsesRules);
   bool codeChanged = false, fieldsChanged = false;
   std::string replaced;  // the text written for the current lexeme when it changes
-  TTextSplicer splice(Text, out);
+  TTextSplicer splice(Text, out, &result.Edits);
   std::string_view lexeme;
   for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     bool changed = false;
@@ -219,7 +233,14 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
           // A resource directive is never changed; the form it names is converted too.
           if (const std::string form = FormFileOfDirective(lexeme, SourceFileName); !form.empty() && FormFiles) {
             const std::string found = FindFormFile(form, lexeme);
-            if (FileExists(found)) FormFiles->push_back(found);
+            if (FileExists(found)) {
+              FormFiles->push_back(found);
+            } else if (std::string elsewhere = FormInDirectiveFolder(lexeme, SourceFileName);
+                       Report && !elsewhere.empty()) {
+              const bool exists = FileExists(elsewhere);
+              Report->FormsElsewhere.push_back(
+                  {std::string(lexeme), std::move(elsewhere), lines.LineOf(lexer.PrevPos()), exists});
+            }
           }
         } else {
           TPasParser inner(lexeme.substr(1));
@@ -277,18 +298,12 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
   if (uses.InClause()) uses.EndClause();  // a clause cut off by the end of the text
   const auto insertions = uses.Insertions(codeChanged, fieldsChanged);
   if (!insertions.empty()) {
-    std::string extended;
-    extended.reserve(out.size() + 64 * insertions.size());
-    std::size_t copied = 0;
-    // (The output has the input's lines: no change adds or removes a line break.)
-    TLineCounter outputLines(out);
-    for (const auto& [at, text] : insertions) {
-      extended.append(out, copied, at - copied).append(text);
-      copied = at;
-      if (Report) Report->Uses.push_back({outputLines.LineOf(at), text.substr(2)});
+    if (Report) {
+      // (The output has the input's lines: no change adds or removes a line break.)
+      TLineCounter outputLines(out);
+      for (const auto& [at, text] : insertions) Report->Uses.push_back({outputLines.LineOf(at), text.substr(2)});
     }
-    extended.append(out, copied);
-    out = std::move(extended);
+    InsertIntoSplice(out, result.Edits, insertions);
     result.Changes += static_cast<int>(insertions.size());
     result.Unchanged = false;
   }

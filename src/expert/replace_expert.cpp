@@ -91,8 +91,9 @@ void TCompReplaceExpert::SaveDesktop() {
   if (FCurrentForm) FCurrentForm->SaveState(store, options.Caption());
 }
 
-void TCompReplaceExpert::ShowMessage(std::string_view title, std::string_view text, bool isError) {
-  FDialogs->MessageBox(title, text, isError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation, mbOK);
+TModalResult TCompReplaceExpert::ShowMessage(std::string_view title, std::string_view text, bool isError,
+                                             TMsgDlgButtons buttons) {
+  return FDialogs->MessageBox(title, text, isError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation, buttons);
 }
 
 TCommandOutcome TCompReplaceExpert::PerformReplace(TComponentReplacer& ComponentReplacer) {
@@ -139,11 +140,15 @@ TCommandOutcome TCompReplaceExpert::PerformReplace(TComponentReplacer& Component
       if (!name.empty() && IsPascalUnit(name)) TIDEUtils::ReloadFile(name);
     }
   }
-  if (!ComponentReplacer.ReportFileName().empty())
-    outcomeNotes.push_back(res::Format(res::sReportWritten, ComponentReplacer.ReportFileName()));
+  if (ComponentReplacer.ChangedFiles().empty()) outcomeNotes.emplace_back(res::sNothingChanged);
+  const std::string& report = ComponentReplacer.ReportFileName();
+  if (!report.empty()) outcomeNotes.push_back(res::Format(res::sReportWritten, report));
   std::string outcome(res::sReplaceSucceeded);
   for (const std::string& note : outcomeNotes) outcome += "\n\n" + note;
-  ShowMessage(title, outcome, false);
+  // The box that names the report offers to open it, as "view log" opens the log.
+  const TMsgDlgButtons buttons = report.empty() ? mbOK : mbOK | mbOpenReport;
+  if (ShowMessage(title, outcome, false, buttons) == TModalResult::mrOpenReport && !FDialogs->ShellOpen(report))
+    ShowMessage(title, res::Format(res::sReportNotOpened, report), false);
   return TCommandOutcome::Done;
 }
 

@@ -12,11 +12,11 @@
 
 #include "expert/ide_utils.h"
 #include "expert/wizard_form.h"
+#include "host/dialog_services.h"
 #include "host/ide_services.h"
 
 namespace vex {
 
-class IDialogServices;
 class TComponentReplacer;
 
 // How a replace or restore command ended (the user saw the matching message, if any).
@@ -80,8 +80,9 @@ class TCompReplaceExpert final : public IOTAWizard, public std::enable_shared_fr
  private:
   TCompReplaceExpert(TWizardFormFactory WizardFormClass, std::string ProductName, TComponentReplacer& ComponentReplacer,
                      IDialogServices& Dialogs);
-  // Shows an outcome box (one OK button) titled with the options' caption.
-  void ShowMessage(std::string_view title, std::string_view text, bool isError);
+  // Shows an outcome box titled with the options' caption (one OK button unless told); the
+  // button pressed.
+  TModalResult ShowMessage(std::string_view title, std::string_view text, bool isError, TMsgDlgButtons buttons = mbOK);
 
   std::string FProductName;
   TWizardFormFactory FWizardFormClass;

@@ -141,12 +141,53 @@ void TFormParser::InsertPropLine(std::size_t Entry, std::size_t Before, std::str
   FFormState.JournalCount = static_cast<int>(FJournal.size());
 }
 
-void TFormParser::RenameProp(std::size_t Entry, std::string Name) { FProps.at(Entry).Name = std::move(Name); }
+// What is settled once the whole object is read changes the recorded outcome too, so that it
+// says what was written.
+void TFormParser::RenameProp(std::size_t Entry, std::string Name) {
+  TPropEntry& E = FProps.at(Entry);
+  if (TPropertyOutcome* Outcome = OutcomeOfEntry(Entry)) {
+    Outcome->Emitted[Entry - FOutcomeEntries[static_cast<std::size_t>(Outcome - FOutcomes.data())].First].Name = Name;
+    // Back to the name it was read under, with its value: kept after all.
+    if (Outcome->Inserted.empty() && Outcome->Emitted.size() == 1 && Outcome->Emitted[0].Name == Outcome->Name &&
+        SameLines(Outcome->Emitted[0].Lines, Outcome->Value)) {
+      *Outcome = {};
+      Outcome->Kept = true;
+    }
+  }
+  E.Name = std::move(Name);
+}
 
 void TFormParser::RemoveProp(std::size_t Entry) {
   if (Entry >= FProps.size()) throw std::out_of_range("TFormParser::RemoveProp: no such entry");
+  if (TPropertyOutcome* Outcome = OutcomeOfEntry(Entry)) {
+    TOutcomeEntries& Entries = FOutcomeEntries[static_cast<std::size_t>(Outcome - FOutcomes.data())];
+    Outcome->Emitted.erase(Outcome->Emitted.begin() + static_cast<std::ptrdiff_t>(Entry - Entries.First));
+    --Entries.Count;
+  }
+  for (TOutcomeEntries& Entries : FOutcomeEntries)
+    if (Entries.First > Entry) --Entries.First;
   FProps.erase(FProps.begin() + static_cast<std::ptrdiff_t>(Entry));
   FFormState.PropCount = static_cast<int>(FProps.size());
+}
+
+// A kept outcome records nothing but that: the one it owns gets its name, value and entry back
+// before the entry changes.
+TPropertyOutcome* TFormParser::OutcomeOfEntry(std::size_t Entry) {
+  for (std::size_t K = 0; K < FOutcomeEntries.size(); ++K) {
+    const TOutcomeEntries& Entries = FOutcomeEntries[K];
+    if (Entry < Entries.First || Entry >= Entries.First + Entries.Count) continue;
+    TPropertyOutcome& Outcome = FOutcomes[K];
+    if (Outcome.Kept) {
+      const TPropEntry& E = FProps[Entry];
+      const std::string_view Text = Span(E.Source);
+      Outcome.Kept = false;
+      Outcome.Name = E.Name;
+      Outcome.Value = Trim(Text.substr(std::min(Text.find('='), Text.size() - 1) + 1));
+      Outcome.Emitted = {E};
+    }
+    return &Outcome;
+  }
+  return nullptr;
 }
 
 // Removes what does not belong to the current state: insertions first (newest first, while
@@ -160,6 +201,7 @@ void TFormParser::RollBack() {
   }
   FProps.resize(std::min(FProps.size(), static_cast<std::size_t>(FFormState.PropCount)));
   FOutcomes.resize(std::min(FOutcomes.size(), static_cast<std::size_t>(FFormState.OutcomeCount)));
+  FOutcomeEntries.resize(FOutcomes.size());
   while (FNestedObjects.size() > static_cast<std::size_t>(FFormState.NestedCount)) {
     const std::size_t Last = FNestedObjects.size() - 1;
     auto [From, To] = FNestedByHash.equal_range(FoldedHash(Span(FNestedObjects[Last])));
@@ -189,6 +231,7 @@ void TFormParser::ClearObject() {
   FNestedByHash.clear();
   FJournal.clear();
   FOutcomes.clear();
+  FOutcomeEntries.clear();
   FUnresolvedAliases.clear();
 }
 
@@ -309,6 +352,7 @@ void TFormParser::ProcessRecordedProperty(std::string_view PropName, std::string
   const std::size_t insertions = FJournal.size();
   ProcessProperty(PropName, PropValue);
   TPropertyOutcome& Outcome = FOutcomes.emplace_back();
+  FOutcomeEntries.push_back({entries, FProps.size() - entries});
   FFormState.OutcomeCount = static_cast<int>(FOutcomes.size());
   if (FProps.size() == entries + 1 && FJournal.size() == insertions && FProps.back().Name == PropName &&
       SameLines(FProps.back().Lines, PropValue)) {

@@ -146,7 +146,8 @@ class TFormParser : public TLL1Parser {
   // the parse attempt that made it.
   void InsertPropLine(std::size_t Entry, std::size_t Before, std::string Line);
   // Renames or removes an entry once the whole object is parsed (from AfterParse), for what
-  // only a later property decides.  Not journaled: there is no attempt left to undo.
+  // only a later property decides.  Not journaled: there is no attempt left to undo.  The
+  // recorded outcomes follow, so that they tell what is written.
   void RenameProp(std::size_t Entry, std::string Name);
   void RemoveProp(std::size_t Entry);
 
@@ -163,6 +164,10 @@ class TFormParser : public TLL1Parser {
   struct TInsertion {
     std::size_t Entry, Line;
   };
+  // The entries of Props() a recorded outcome emitted.
+  struct TOutcomeEntries {
+    std::size_t First = 0, Count = 0;
+  };
 
   std::string_view Span(TTextSpan S) const;
   void ClearObject();
@@ -170,6 +175,8 @@ class TFormParser : public TLL1Parser {
   void AddNestedObject(TTextSpan Text);
   // The hook, with what it emitted recorded.
   void ProcessRecordedProperty(std::string_view PropName, std::string_view PropValue);
+  // The recorded outcome that emitted the entry, or null.
+  TPropertyOutcome* OutcomeOfEntry(std::size_t Entry);
 
   TFormParseState FFormState;
   TTextSpan FCurrentProp;               // the property being handed to the hook
@@ -180,6 +187,7 @@ class TFormParser : public TLL1Parser {
   std::unordered_multimap<std::uint64_t, std::size_t> FNestedByHash;  // case-folded text hash -> index
   std::vector<TInsertion> FJournal;
   std::vector<TPropertyOutcome> FOutcomes;
+  std::vector<TOutcomeEntries> FOutcomeEntries;  // one per outcome
 };
 
 }  // namespace vex

@@ -25,11 +25,12 @@ enum TMsgDlgBtn : unsigned {
   mbAbort = 1u << 4,
   mbRetry = 1u << 5,
   mbIgnore = 1u << 6,
+  mbOpenReport = 1u << 7,  // the outcome box of a run that wrote a migration report
 };
 using TMsgDlgButtons = unsigned;
 
 // How a modal dialog was closed.  mrCancel is also the answer to Escape and the close button.
-enum class TModalResult { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo };
+enum class TModalResult { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo, mrOpenReport };
 
 // The open-file dialog's settings.  Filter is "Text|pattern[;pattern]|Text|pattern...",
 // as in "Undo files (*.reu)|*.reu|All files (*.*)|*.*".

@@ -71,11 +71,14 @@ class EFileError : public EVexError {
   }
 };
 
-// A run that replaced some originals and could not put them back: the tree is half converted,
-// and the message says how to restore it.
+// A run that replaced some originals and could not put them back: the tree is half converted.
+// The message says so first, then how to restore it; it names the undo file (empty without
+// backups) itself, so the file is no prefix of what().
 class EPartiallyApplied : public EVexError {
  public:
-  using EVexError::EVexError;
+  EPartiallyApplied(std::string message, std::string undoFileName)
+      : EVexError(std::move(message)), UndoFileName(std::move(undoFileName)) {}
+  std::string UndoFileName;
 };
 
 // Text that cannot be decoded or encoded: an unknown code page, UTF-16 of odd length.

@@ -128,11 +128,42 @@ constexpr TClassPair kAnyDACPairs[] = {
     {"TADPhysSQLiteDriverLink", "TSQLiteVexProvider"},
 };
 
+// Components of a kind's library that no Vexabase class stands for: a form keeps them as they
+// are, and the report asks for a hand with each.  Listed by name, not by a prefix: other
+// libraries' classes share the prefixes (EhLib's TADODataDriverEh, ADO's TADO... beside
+// AnyDAC's TAD...).
+constexpr std::string_view kBDEUnconverted[] = {"TSession", "TNestedTable", "TBDEClientDataSet"};
+
+constexpr std::string_view kIBXUnconverted[] = {
+    "TIBSQLMonitor",      "TIBEvents",          "TIBDatabaseInfo",       "TIBExtract",
+    "TIBScript",          "TIBConnectionBroker", "TIBClientDataSet",     "TIBConfigService",
+    "TIBBackupService",   "TIBRestoreService",  "TIBValidationService",  "TIBStatisticalService",
+    "TIBLogService",      "TIBSecurityService", "TIBServerProperties",   "TIBInstall",
+    "TIBUninstall",       "TIBLicensingService",
+};
+
+constexpr std::string_view kADOUnconverted[] = {"TRDSConnection"};
+
+constexpr std::string_view kAnyDACUnconverted[] = {
+    "TADMemTable",              "TADManager",              "TADMetaInfoCommand",     "TADLocalSQL",
+    "TADSchemaAdapter",         "TADTableAdapter",         "TADGUIxWaitCursor",      "TADGUIxErrorDialog",
+    "TADGUIxAsyncExecuteDialog", "TADGUIxScriptDialog",    "TADMoniFlatFileClientLink", "TADMoniRemoteClientLink",
+    "TADMoniCustomClientLink",  "TADStanStorageBinLink",   "TADStanStorageXMLLink",  "TADStanStorageJSONLink",
+    "TADPhysFBDriverLink",      "TADPhysASADriverLink",    "TADPhysInfxDriverLink",  "TADPhysTDataDriverLink",
+    "TADPhysDSDriverLink",      "TADPhysNexusDriverLink",  "TADSQLiteBackup",        "TADSQLiteValidate",
+    "TADSQLiteSecurity",        "TADSQLiteFunction",       "TADSQLiteCollation",     "TADIBBackup",
+    "TADIBRestore",             "TADIBValidate",           "TADIBSecurity",
+};
+
 // FireDAC, AnyDAC's successor, names each class as AnyDAC did with "TFD" for "TAD".
+std::string FireDACName(std::string_view AnyDACClass) { return "TFD" + std::string(AnyDACClass.substr(3)); }
+
 struct TFireDACNames {
-  std::vector<std::string> Names;  // in the order of kAnyDACPairs
+  std::vector<std::string> Names;        // in the order of kAnyDACPairs
+  std::vector<std::string> Unconverted;  // in the order of kAnyDACUnconverted
   TFireDACNames() {
-    for (const TClassPair& pair : kAnyDACPairs) Names.push_back("TFD" + std::string(pair.OldClass.substr(3)));
+    for (const TClassPair& pair : kAnyDACPairs) Names.push_back(FireDACName(pair.OldClass));
+    for (std::string_view name : kAnyDACUnconverted) Unconverted.push_back(FireDACName(name));
   }
 };
 
@@ -184,6 +215,24 @@ std::span<const TClassPair> KindFieldPairs(int kind) {
       return kIBXFieldPairs;
     case skAnyDAC:
       return kAnyDACFieldPairs;
+    default:
+      return {};
+  }
+}
+
+std::vector<std::string_view> KindUnconvertedClasses(int kind) {
+  switch (kind) {
+    case skBDE:
+      return {std::begin(kBDEUnconverted), std::end(kBDEUnconverted)};
+    case skIBX:
+      return {std::begin(kIBXUnconverted), std::end(kIBXUnconverted)};
+    case skADO:
+      return {std::begin(kADOUnconverted), std::end(kADOUnconverted)};
+    case skAnyDAC: {
+      std::vector<std::string_view> names(std::begin(kAnyDACUnconverted), std::end(kAnyDACUnconverted));
+      for (const std::string& name : FireDACNames().Unconverted) names.emplace_back(name);
+      return names;
+    }
     default:
       return {};
   }

@@ -44,6 +44,10 @@ std::vector<TClassPair> KindPairs(int kind);
 // unit that stands for it in a converted application.
 std::span<const TClassPair> KindFieldPairs(int kind);
 
+// The components of the kind's library that no Vexabase class stands for (with the FireDAC
+// name of each AnyDAC one): a form keeps them as they are.
+std::vector<std::string_view> KindUnconvertedClasses(int kind);
+
 // The unit that declares a Vexabase provider class (TMySQLVexProvider in MySQLVexProvider, the
 // unit the Rovandi kind adds), or empty for any other class.
 std::string_view ProviderUnitOf(std::string_view NewClass);

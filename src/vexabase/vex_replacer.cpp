@@ -58,6 +58,7 @@ void AddKind(TComponentReplacer& Replacer, int Kind) {
     if (const std::string_view unit = ProviderUnitOf(pair.NewClass); !unit.empty())
       rule.AddClassUnit(pair.NewClass, unit);
   }
+  for (std::string_view name : KindUnconvertedClasses(Kind)) Replacer.AddUnconvertedClass(name);
   for (const TClassPair& pair : KindFieldPairs(Kind)) {
     const TTargetClass* standard = FindStandardFieldClass(pair.NewClass);
     assert(standard && "every field pair names a standard field class");

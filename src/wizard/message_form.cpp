@@ -35,6 +35,7 @@ constexpr TButtonInfo kButtons[] = {
     {mbAbort, "&Abort", TModalResult::mrAbort},
     {mbRetry, "&Retry", TModalResult::mrRetry},
     {mbIgnore, "&Ignore", TModalResult::mrIgnore},
+    {mbOpenReport, "&Open report", TModalResult::mrOpenReport},
 };
 
 QStyle::StandardPixmap IconOf(TMsgDlgType type) {
@@ -113,7 +114,9 @@ TMessageForm::TMessageForm(std::string_view title, std::string_view text, TMsgDl
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
   row->addStretch(1);
-  if (!(buttons & (mbYes | mbNo | mbOK | mbCancel | mbAbort | mbRetry | mbIgnore))) buttons = mbOK;
+  if (std::none_of(std::begin(kButtons), std::end(kButtons),
+                   [&](const TButtonInfo& info) { return buttons & info.Flag; }))
+    buttons = mbOK;
   for (const TButtonInfo& info : kButtons) {
     if (!(buttons & info.Flag)) continue;
     auto* button = new QPushButton(QString::fromLatin1(info.Caption), this);

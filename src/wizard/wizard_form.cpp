@@ -84,6 +84,13 @@ void CollectTabStops(const QLayout* layout, QList<QWidget*>& stops) {
 // The checked one of two radio buttons: Tab and Space reach a group of radio buttons there.
 QRadioButton* Checked(QRadioButton* a, QRadioButton* b) { return b->isChecked() ? b : a; }
 
+// The unit file name of an item of the unit list (its text may carry a mark), and whether the
+// unit was missing from the disk when the list was filled.
+constexpr int kUnitFileRole = Qt::UserRole;
+constexpr int kUnitMissingRole = Qt::UserRole + 1;
+QString UnitFileName(const QListWidgetItem* item) { return item->data(kUnitFileRole).toString(); }
+bool IsMissingUnit(const QListWidgetItem* item) { return item->data(kUnitMissingRole).toBool(); }
+
 // Keeps the edit text of a combo box while its list is changed: Qt copies an item into the
 // edit field when the current item moves, the dialog's boxes keep what the user sees.
 template <class Change>
@@ -504,11 +511,21 @@ void TWizardForm::FillUnitList() {
   const int count = FProject.GetUnitCount();
   for (int i = 0; i < count; ++i) {
     const std::string name = FProject.GetUnitName(i);
-    if (name.size() >= 4 && SameText(std::string_view(name).substr(name.size() - 4), ".PAS"))
-      lbModules->addItem(Q(ExtractFileName(name)));
+    if (name.size() < 4 || !SameText(std::string_view(name).substr(name.size() - 4), ".PAS")) continue;
+    const QString fileName = Q(ExtractFileName(name));
+    auto* item = new QListWidgetItem(fileName, lbModules);
+    item->setData(kUnitFileRole, fileName);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    // A unit the project names but the disk lacks is shown, greyed and never ticked: the run
+    // leaves it out and its report lists it.
+    if (!FileExists(name)) {
+      item->setData(kUnitMissingRole, true);
+      item->setText(Q(wiztext::UnitMissingMark).arg(fileName));
+      item->setToolTip(Q(wiztext::UnitMissingHint).arg(Q(name)));
+      item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    }
   }
-  for (int i = 0; i < lbModules->count(); ++i)
-    lbModules->item(i)->setFlags(lbModules->item(i)->flags() | Qt::ItemIsUserCheckable);
   btSelectClick();
 }
 
@@ -542,7 +559,8 @@ void TWizardForm::btRestoreBrowseClick() {
 }
 
 void TWizardForm::btSelectClick() {
-  for (int i = 0; i < lbModules->count(); ++i) lbModules->item(i)->setCheckState(Qt::Checked);
+  for (int i = 0; i < lbModules->count(); ++i)
+    if (!IsMissingUnit(lbModules->item(i))) lbModules->item(i)->setCheckState(Qt::Checked);
 }
 
 void TWizardForm::btDeselectClick() {
@@ -600,10 +618,17 @@ void TWizardForm::actFinishExecute() {
   TReplaceOptions& o = *FReplaceOptions;
   if (rbDestProject->isChecked()) {
     o.Dest = sdProject;
-    for (int i = lbModules->count() - 1; i >= 0; --i)
-      if (lbModules->item(i)->checkState() != Qt::Checked) delete lbModules->takeItem(i);
+    // The missing units go with the ticked ones, for the run to skip and list in its report.
+    o.SkipMissing = false;
+    for (int i = lbModules->count() - 1; i >= 0; --i) {
+      const QListWidgetItem* item = lbModules->item(i);
+      if (IsMissingUnit(item))
+        o.SkipMissing = true;
+      else if (item->checkState() != Qt::Checked)
+        delete lbModules->takeItem(i);
+    }
     std::string modules;
-    for (int i = 0; i < lbModules->count(); ++i) modules += S(lbModules->item(i)->text()) + "\r\n";
+    for (int i = 0; i < lbModules->count(); ++i) modules += S(UnitFileName(lbModules->item(i))) + "\r\n";
     o.ModuleList = modules;
   } else {
     o.Dest = sdDirectory;
@@ -662,9 +687,15 @@ void TWizardForm::BuildReplaceSummary() {
   }
   if (rbDestProject->isChecked()) {
     text += Q(wiztext::SummaryUnits);
-    for (int i = 0; i < lbModules->count(); ++i)
-      if (lbModules->item(i)->checkState() == Qt::Checked)
-        text += lbModules->item(i)->text() + QLatin1Char('\n');
+    QString missing;
+    for (int i = 0; i < lbModules->count(); ++i) {
+      const QListWidgetItem* item = lbModules->item(i);
+      if (IsMissingUnit(item))
+        missing += UnitFileName(item) + QLatin1Char('\n');
+      else if (item->checkState() == Qt::Checked)
+        text += UnitFileName(item) + QLatin1Char('\n');
+    }
+    if (!missing.isEmpty()) text += Q(wiztext::SummaryMissingUnits) + missing;
   }
   lSummary->setText(text);
 }

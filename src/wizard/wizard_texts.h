@@ -9,6 +9,9 @@ inline constexpr char StepCaption[] = "%1 Migration Wizard - Step %2 of %3";
 inline constexpr char UndoFileMissing[] = "Undo file \"%1\" does not exist.";
 inline constexpr char TargetDirMissing[] = "Target directory \"%1\" does not exist.";
 inline constexpr char NoUnitSelected[] = "At least one unit should be selected.";
+// A unit of the list that the project names but that is not on disk: its line and its tip.
+inline constexpr char UnitMissingMark[] = "%1 (not found)";
+inline constexpr char UnitMissingHint[] = "%1 is not on disk: the run leaves it out and its report lists it.";
 inline constexpr char InformationTitle[] = "Information";
 inline constexpr char SelectDirectoryTitle[] = "Select directory";
 inline constexpr char UndoFilesFilter[] = "Undo files (*.reu)|*.reu|All files (*.*)|*.*";
@@ -40,6 +43,7 @@ inline constexpr char SummaryBackupDir[] = "Backup dir: \"%1\"\n\n";
 inline constexpr char SummaryWriteLog[] = "Write log file\n\n";
 inline constexpr char SummaryViewLog[] = "View log afer replace\n\n";
 inline constexpr char SummaryUnits[] = "Units list:\n";
+inline constexpr char SummaryMissingUnits[] = "\nNot found, left out:\n";
 inline constexpr char SummaryConnectionDefs[] = "Connection Definition File:\n\n";
 inline constexpr char SummaryDriverConf[] = "Driver configuration  File:\n\n";
 inline constexpr char SummaryFileEnd[] = "\n\r";

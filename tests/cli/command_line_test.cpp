@@ -1,5 +1,6 @@
-// The command line's own messages: the version, did-you-mean hints, bad --project files, the
-// scan of the kinds a tree uses and the hint of a convert whose kinds match nothing.
+// The command line's own messages: the version, did-you-mean hints for mistyped commands,
+// options and actions, a missing undo file, bad --project files, the scan of the kinds a tree
+// uses and the hint of a convert whose kinds match nothing.
 #include "cli_fixture.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,15 @@ TEST_F(CommandLine, MessagesForTheVersionAndForMistypedOrWrongArguments) {
   for (const TCase& c : {
            TCase{"--version", 0, "vexmigrate 0."},
            TCase{"--help", 0, "--version                   Print the version and exit"},
+           TCase{"--versoin", 2, "vexmigrate: unknown option \"--versoin\"; did you mean \"--version\"?"},
+           TCase{"-V", 2, "vexmigrate: unknown option \"-V\"; did you mean \"--version\"?"},
+           TCase{"frob", 2,
+                 "unknown command \"frob\"; the commands are convert, restore, scan, kinds, form and wizard"},
+           TCase{"form frob", 2, "vexmigrate form: unknown action \"frob\"; the actions are totext and tobinary"},
+           TCase{"form totxt " + pas + " out.txt", 2, "unknown action \"totxt\"; did you mean \"totext\"?"},
+           TCase{"form", 2, "vexmigrate form: an action is required: totext or tobinary"},
+           TCase{"restore " + Quote(tmp.path() / "RBackup" / "RExpert.reu"), 2,
+                 "No such file: " + (tmp.path() / "RBackup" / "RExpert.reu").string()},
            TCase{"conver --from BDE --dir " + dir, 2, "unknown command \"conver\"; did you mean \"convert\"?"},
            TCase{"sacn --dir " + dir, 2, "did you mean \"scan\"?"},
            TCase{"convert --from BDX --dir " + dir, 2, "unknown source kind BDX; did you mean BDE?"},
@@ -90,6 +100,34 @@ TEST_F(CommandLine, ScanNamesTheKindsATreeUsesAndAConvertOfAnotherKindSaysSo) {
           "Nothing here uses the components of Quessa, nor of any other source kind."});
 }
 
+// A second convert of a converted tree (a backup folder of its own, as the first run is not
+// restored) changes nothing: it says the tree is converted already, names the first run's log
+// and report and keeps them, and makes no backup folder; scan counts the converted units apart.
+TEST_F(CommandLine, ASecondConvertOfAConvertedTreeSaysSoAndKeepsTheFirstRunsFiles) {
+  const fs::path app = tmp.path() / "app";
+  WriteTree(app, ReadTree(Fixture("mixed")));
+  const std::string convert = "convert --from BDE --subdirs --dir " + Quote(app);
+  std::string out;
+  ASSERT_EQ(RunCommand(Vexmigrate(convert), &out), 0) << out;
+  const TTree first = ReadTree(app);
+  ASSERT_EQ(RunCommand(Vexmigrate(convert + " --backup " + Quote(tmp.path() / "second")), &out), 0) << out;
+  EXPECT_NE(out.find("Nothing to convert: the units here are converted from BDE already (see vexmigrate scan).\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("0 file(s) changed\nNothing changed: the earlier run's log " + (app / "Wiz_Log.txt").string() +
+                     " and report " + (app / "Wiz_Report.md").string() + " are kept as they were.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Log: "), std::string::npos) << out;
+  EXPECT_TRUE(ReadTree(app) == first);
+  EXPECT_FALSE(fs::exists(tmp.path() / "second"));
+  ASSERT_EQ(RunCommand(Vexmigrate("scan --subdirs --dir " + Quote(app)), &out), 0) << out;
+  EXPECT_EQ(out,
+            "6 unit(s) and 2 form(s) scanned\n"
+            "No unit or form is left to convert.\n"
+            "Converted already from BDE: 4 unit(s) (they name the Vexabase units beside the old ones)\n");
+}
+
 // A tree with two link loops, a link out of it and a FIFO named like a unit: scan, the hint of a
 // convert that matches nothing and the report's forms no unit names all walk it as the run does:
 // they end, leave the outside alone, skip the FIFO with a warning and exit 0.  So does the run's
@@ -129,24 +167,27 @@ TEST_F(CommandLine, ScanHintAndReportWalkTheTreeAsTheRunDoes) {
   EXPECT_EQ(ReadTree(outside), untouched);
 }
 
-// Originals that would change but may not be replaced are all named before any backup is made.
+// Originals that would change but may not be replaced are all named before any backup is made,
+// in one message of one shape whether there is one or more.
 TEST_F(CommandLine, EveryReadOnlyOriginalIsNamedBeforeAnyBackup) {
   const fs::path app = tmp.path() / "app";
-  WriteTree(app, ReadTree(Fixture("mixed")));
-  for (const char* rel : {"Main.pas", "sub/Report.dfm"})
-    fs::permissions(app / rel, fs::perms::owner_write, fs::perm_options::remove);
-  const TTree before = ReadTree(app);
-  std::string out;
-  EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app)), &out), 1) << out;
-  EXPECT_NE(out.find("The run cannot start; nothing was changed:\n  " + (app / "Main.pas").string() +
-                     ": Cannot write the file. (Permission denied)\n  " + (app / "sub/Report.dfm").string() +
-                     ": Cannot write the file. (Permission denied)\n"),
-            std::string::npos)
-      << out;
-  EXPECT_FALSE(fs::exists(app / "RBackup"));
-  TTree after = ReadTree(app);
-  after.erase("Wiz_Log.txt");
-  EXPECT_TRUE(after == before);
+  for (const std::vector<std::string>& readOnly :
+       {std::vector<std::string>{"Main.pas", "sub/Report.dfm"}, std::vector<std::string>{"sub/Report.dfm"}}) {
+    SCOPED_TRACE(readOnly.size());
+    fs::remove_all(app);
+    WriteTree(app, ReadTree(Fixture("mixed")));
+    std::string named = "The run cannot start; nothing was changed:\n";
+    for (const std::string& rel : readOnly) {
+      fs::permissions(app / rel, fs::perms::owner_write, fs::perm_options::remove);
+      named += "  " + (app / rel).string() + ": Cannot write the file. (Permission denied)\n";
+    }
+    const TTree before = ReadTree(app);
+    std::string out;
+    EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app)), &out), 1) << out;
+    EXPECT_EQ(out, named);
+    EXPECT_FALSE(fs::exists(app / "RBackup"));
+    EXPECT_TRUE(ReadTree(app) == before);  // no log either: the run changed nothing
+  }
 }
 
 // A project naming units outside its folder: its restore could not put them back, so the run
@@ -167,9 +208,7 @@ TEST_F(CommandLine, AProjectUnitOutsideTheRestoreFolderIsNamedBeforeAnyBackup) {
       << out;
   EXPECT_NE(out.find("(--dir DIR --subdirs)"), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(app / "RBackup"));
-  TTree after = ReadTree(tmp.path());
-  after.erase("app/Wiz_Log.txt");
-  EXPECT_TRUE(after == before);
+  EXPECT_TRUE(ReadTree(tmp.path()) == before);
 }
 
 // A report or diff that cannot be written: the report is said beside the run's success (the run

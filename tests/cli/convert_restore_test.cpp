@@ -158,7 +158,7 @@ TEST_F(Scratch, ExitCodesTellSuccessFailureAndBadUsage) {
       {"convert --from BDE" + dir + " --codepage 4242", 2},
       {"convert --from BDE" + dir + " --connection-defs " + Quote(tmp.path() / "none.ini"), 2},
       {"restore", 2},
-      {"restore " + Quote(tmp.path() / "none.reu"), 1},
+      {"restore " + Quote(tmp.path() / "none.reu"), 2},
       {"--help", 0},
       {"kinds", 0},
       {"convert --from AnyDAC" + dir + " --no-backup --no-log --codepage 1251", 0},
@@ -238,8 +238,14 @@ TEST_F(Scratch, ARunThatCannotPutBackWhatItReplacedExitsThreeNamingTheUndoFile) 
   std::string out;
   EXPECT_EQ(RunCommand(StagingEnv() + "VEX_FAULT_AT=" + failAt + ":gone " + Convert("BDE", "--subdirs"), &out), 3)
       << out;
-  EXPECT_NE(out.find("partially applied"), std::string::npos) << out;
-  EXPECT_NE(out.find("vexmigrate restore " + (backup / "RExpert.reu").string()), std::string::npos) << out;
+  // What happened comes first, then what failed, then the way back.
+  EXPECT_TRUE(
+      out.starts_with("The run was partially applied: some originals are converted and could not be put "
+                      "back.\nFailed to replace file: "))
+      << out;
+  EXPECT_NE(out.find("\nRestore them: vexmigrate restore " + (backup / "RExpert.reu").string() + "\n"),
+            std::string::npos)
+      << out;
   ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(backup / "RExpert.reu")), &out), 0) << out;
   ExpectSameTree(TargetFiles(app), input, "restored");
   ASSERT_EQ(RunCommand(Vexmigrate("--help"), &out), 0) << out;

@@ -17,44 +17,78 @@ class Review : public ::testing::Test {
   fs::path app = tmp.path() / "app";
   fs::path out = tmp.path() / "out";
   Review() { fs::create_directories(out); }
+
+  // The dry run's report on the fixture's input, copied to app (the run's folder is app/Sub),
+  // against the fixture's hand-checked expected report.
+  std::string ExpectReport(const std::string& Fixture, const std::string& Kinds, const std::string& Sub = "") {
+    const fs::path fixture = FixturesDir() / "e2e" / Fixture;
+    const TTree input = ReadTree(fixture / "input");
+    WriteTree(app, input);
+    std::string output;
+    EXPECT_EQ(RunCommand(Vexmigrate("convert --from " + Kinds + " --dry-run --dir " + Quote(app / Sub) + " --report " +
+                                    Quote(out / "report.md")),
+                         &output),
+              0)
+        << output;
+    EXPECT_NE(output.find("Report: " + (out / "report.md").string()), std::string::npos) << output;
+    const std::string report = WithPlaceholder(ReadFile(out / "report.md"), app, "{app}");
+    if (UpdatingExpected()) WriteFile(fixture / "expected_report.md", report);
+    EXPECT_EQ(report, ReadFile(fixture / "expected_report.md"));
+    EXPECT_TRUE(ReadTree(app) == input) << "a dry run writes nothing in the tree, not even the report";
+    return report;
+  }
+  TJsonValue JsonReport(const std::string& Kinds, const std::string& Sub = "") {
+    std::string output;
+    EXPECT_EQ(RunCommand(Vexmigrate("convert --from " + Kinds + " --dry-run --dir " + Quote(app / Sub) + " --report " +
+                                    Quote(out / "report.json")),
+                         &output),
+              0)
+        << output;
+    TJsonValue json = ParseJson(ReadFile(out / "report.json"));
+    const TJsonValue schema = ParseJson(ReadFile(SourceDir() / "docs" / "report.schema.json"));
+    const std::vector<std::string> errors = SchemaErrors(schema, json);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return json;
+  }
 };
 
 // A Quessa form whose connection has options, an event the new class does not fire, a query the
 // form grammar does not take, and a form no unit names; expected report checked by hand.
 TEST_F(Review, TheReportListsExactlyWhatBecameOfEachPropertyInMarkdownAndInJson) {
-  const fs::path fixture = FixturesDir() / "e2e" / "review";
-  const TTree input = ReadTree(fixture / "input");
-  WriteTree(app, input);
-  std::string output;
-  ASSERT_EQ(RunCommand(Vexmigrate("convert --from Quessa --dry-run --dir " + Quote(app) + " --report " +
-                                  Quote(out / "report.md")),
-                       &output),
-            0)
-      << output;
-  EXPECT_NE(output.find("Report: " + (out / "report.md").string()), std::string::npos) << output;
-  const std::string report = WithPlaceholder(ReadFile(out / "report.md"), app, "{app}");
-  if (UpdatingExpected()) WriteFile(fixture / "expected_report.md", report);
-  EXPECT_EQ(report, ReadFile(fixture / "expected_report.md"));
-  EXPECT_TRUE(ReadTree(app) == input) << "a dry run writes nothing in the tree, not even the report";
+  const std::string report = ExpectReport("review", "Quessa");
 
   // The same report on standard output, and as JSON that its schema takes.
   ASSERT_EQ(RunCommand("(" + Vexmigrate("convert --from Quessa --dry-run --dir " + Quote(app) + " --report -") + " > " +
                        Quote(out / "stdout") + " 2>/dev/null)"),
             0);
   EXPECT_EQ(WithPlaceholder(ReadFile(out / "stdout"), app, "{app}"), report);
-  ASSERT_EQ(RunCommand(Vexmigrate("convert --from Quessa --dry-run --dir " + Quote(app) + " --report " +
-                                  Quote(out / "report.json")),
-                       &output),
-            0)
-      << output;
-  const TJsonValue json = ParseJson(ReadFile(out / "report.json"));
-  const TJsonValue schema = ParseJson(ReadFile(SourceDir() / "docs" / "report.schema.json"));
-  const std::vector<std::string> errors = SchemaErrors(schema, json);
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  const TJsonValue json = JsonReport("Quessa");
   const TJsonValue& object = json.Members.at("forms").Items.at(0).Members.at("objects").Items.at(0);
   EXPECT_EQ(object.Members.at("options").Items.size(), 2u);
   EXPECT_EQ(object.Members.at("dropped").Items.at(0).Members.at("name").Str, "OnWillExecute");
   EXPECT_EQ(json.Members.at("totals").Members.at("needs_a_hand").Num, 3);
+}
+
+// A BDE and IBX data module with a session and an SQL monitor that have no Vexabase class, a
+// TDatabase of a BDE configuration alias, IBX events the new query does not fire, a sort order
+// and a master-detail link both written as IndexFieldNames, and IBX persistent fields; a unit
+// whose directives name its form in another folder and a form that is not there.
+TEST_F(Review, TheReportListsEveryObjectAliasEventAndFormThatNeedsAHand) {
+  ExpectReport("hands", "BDE,IBX", "src");
+  const TJsonValue json = JsonReport("BDE,IBX", "src");
+  std::vector<std::string> what;
+  for (const TJsonValue& hand : json.Members.at("needs_a_hand").Items)
+    what.push_back(hand.Members.at("file").Str + " " + hand.Members.at("object").Str + " " +
+                   hand.Members.at("what").Str);
+  EXPECT_EQ(what, (std::vector<std::string>{"../forms/Report.dfm  form_not_reached", "Report.pas  form_not_reached",
+                                            "Data.dfm Session1 no_counterpart", "Data.dfm Monitor1 no_counterpart",
+                                            "Data.dfm dbSales alias_unresolved", "Data.dfm qOrders event_handler",
+                                            "Data.dfm qOrders event_handler"}));
+  const TJsonValue& fields = json.Members.at("forms").Items.at(0).Members.at("fields");
+  ASSERT_EQ(fields.Items.size(), 2u);
+  EXPECT_EQ(fields.Items[0].Members.at("new_class").Str, "TStringField");
+  EXPECT_EQ(fields.Items[0].Members.at("dropped").Items.at(0).Str, "EmptyAsNull");
+  EXPECT_EQ(json.Members.at("totals").Members.at("fields_replaced").Num, 2);
 }
 
 bool HaveGit() { return RunCommand("git --version >/dev/null 2>&1") == 0; }
@@ -138,7 +172,9 @@ TEST_F(Review, NoReportOrLogShowsAPassword) {
     for (const auto& [rel, bytes] : converted) {
       if (rel == "Wiz_Log.txt" || rel == "Wiz_Report.md") {
         EXPECT_EQ(bytes.find(c.Password), std::string::npos) << rel << ":\n" << bytes;
-        if (rel == "Wiz_Report.md") EXPECT_NE(bytes.find("***"), std::string::npos) << bytes;
+        if (rel == "Wiz_Report.md") {
+          EXPECT_NE(bytes.find("***"), std::string::npos) << bytes;
+        }
       } else if (rel.ends_with(".dfm")) {
         inForms = inForms || bytes.find(c.Password) != std::string::npos;
       }

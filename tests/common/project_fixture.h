@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/test_env.h"
@@ -31,9 +32,11 @@ inline void CopyProjectFixture(const std::filesystem::path& folder) {
 }
 
 // Every file of the project in `folder` is as the conversion must leave it: the expected
-// version where there is one, else the input unchanged.
-inline void ExpectProjectConverted(const std::filesystem::path& folder) {
+// version where there is one, else the input unchanged; `removed` names a file taken away
+// before the run, which is not looked at.
+inline void ExpectProjectConverted(const std::filesystem::path& folder, std::string_view removed = {}) {
   for (const std::string& rel : ProjectFixtureFiles()) {
+    if (rel == removed) continue;
     const auto expected = ProjectFixtureDir() / "expected" / rel;
     const auto reference = std::filesystem::exists(expected) ? expected : ProjectFixtureDir() / "input" / rel;
     EXPECT_EQ(ReadFile(folder / rel), ReadFile(reference)) << rel;

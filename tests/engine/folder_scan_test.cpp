@@ -104,7 +104,9 @@ TEST_F(FolderScan, FifosDevicesAndOverlongPathsAreSkippedWithAWarning) {
   EXPECT_EQ(Scan(false, &warnings), std::vector<std::string>{"Main.pas"});
   EXPECT_TRUE(Names(warnings, AppFile("Fifo.pas"), "not a regular file"));
   EXPECT_TRUE(Names(warnings, AppFile("Zero.pas"), "a link to no regular file"));
-  if (device) EXPECT_TRUE(Names(warnings, AppFile("Null.pas"), "not a regular file"));
+  if (device) {
+    EXPECT_TRUE(Names(warnings, AppFile("Null.pas"), "not a regular file"));
+  }
   EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
     return w.find("ddd: skipped: the path is longer than the system's limit") != std::string::npos;
   })) << ::testing::PrintToString(warnings);

@@ -55,8 +55,9 @@ class RunFixture : public ::testing::Test {
   }
 
   // Runs the replace, which must stop with an error of type E naming the app folder's file
-  // `rel`, before any original is replaced: every file of the app folder is as it was, no undo
-  // file is written and no staging folder is left.  Returns the error's message.
+  // `rel` (as the error's file, or first in the list of a refusal found before the run starts),
+  // before any original is replaced: every file of the app folder is as it was, no undo file is
+  // written and no staging folder is left.  Returns the error's message.
   template <class E = EVexError>
   std::string ExpectRunStopsAt(const std::string& rel) {
     const auto before = Tree(App());
@@ -65,8 +66,13 @@ class RunFixture : public ::testing::Test {
       bde->PerformReplace();
       ADD_FAILURE() << "the run did not stop";
     } catch (const E& e) {
-      EXPECT_EQ(e.FileName, AppFile(rel)) << e.what();
-      EXPECT_EQ(std::string(e.what()).rfind(AppFile(rel) + ": ", 0), 0u) << e.what();
+      if (e.FileName.empty()) {
+        EXPECT_TRUE(e.Message.starts_with("The run cannot start; nothing was changed:\n  " + AppFile(rel) + ": "))
+            << e.what();
+      } else {
+        EXPECT_EQ(e.FileName, AppFile(rel)) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind(AppFile(rel) + ": ", 0), 0u) << e.what();
+      }
       message = e.Message;
     }
     EXPECT_EQ(Tree(App()), before) << "an original was changed";

@@ -116,6 +116,7 @@ TEST_F(ExpertFlows, IdentityAndMenuItem) {
 
 TEST_F(ExpertFlows, ProjectReplaceConfirmsSavesHidesFormsRunsAndReloads) {
   dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = false});
+  dialogs.QueueMessageAnswer(TModalResult::mrOk);
   RunMenuCommand(ProjectReplace(app()));
 
   const auto warnings = dialogs.RecordsOf(TKind::SaveWarn);
@@ -138,6 +139,7 @@ TEST_F(ExpertFlows, ProjectReplaceConfirmsSavesHidesFormsRunsAndReloads) {
                                                              "What was translated, dropped and needs a hand: " +
                                                              file("Wiz_Report.md")});
   EXPECT_EQ(dialogs.RecordsOf(TKind::MessageBox)[0].Title, kCaption);
+  EXPECT_TRUE(dialogs.RecordsOf(TKind::ShellOpen).empty()) << "OK leaves the report closed";
   EXPECT_EQ(dialogs.RecordsOf(TKind::WaitCursor).size(), 2u);
   EXPECT_EQ(dialogs.WaitDepth(), 0);
   test::ExpectProjectConverted(app());
@@ -196,6 +198,7 @@ TEST_F(ExpertFlows, FolderReplaceLeavesTheOpenProjectAlone) {
     o.Directory = app.string();
     o.IncludeSubDirs = true;
   };
+  dialogs.QueueMessageAnswer(TModalResult::mrOk);
   RunMenuCommand(session);
   EXPECT_TRUE(dialogs.RecordsOf(TKind::SaveWarn).empty());
   EXPECT_TRUE(ide.Calls().empty());
@@ -219,6 +222,7 @@ TEST_F(ExpertFlows, ALogThatCannotBeOpenedIsSaidInTheOutcomeBox) {
     SCOPED_TRACE(opens);
     dialogs.ClearRecords();
     dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = false});
+    dialogs.QueueMessageAnswer(TModalResult::mrOk);
     dialogs.SetShellOpenResult(opens);
     RunMenuCommand(session);
     ASSERT_EQ(dialogs.RecordsOf(TKind::ShellOpen).size(), 1u);
@@ -232,8 +236,54 @@ TEST_F(ExpertFlows, ALogThatCannotBeOpenedIsSaidInTheOutcomeBox) {
   }
 }
 
+// The success box that names the report offers to open it; without a report there is only OK.
+TEST_F(ExpertFlows, TheOutcomeBoxOpensTheReportWhenTheUserChoosesIt) {
+  const std::string succeeded = "Replace procedure was performed sucessfully.";
+  const std::string report = file("Wiz_Report.md");
+  const std::string outcome = succeeded + "\n\nWhat was translated, dropped and needs a hand: " + report;
+  const std::string notOpened = "The report could not be opened: " + report;
+  struct TCase {
+    const char* Name;
+    bool WriteLog;        // a run without a log writes no report
+    TModalResult Answer;  // how the user closes the outcome box
+    bool Opens;           // what the desktop's opener reports
+    std::vector<std::string> Boxes, Opened;
+  };
+  const TCase cases[] = {
+      {"OK", true, TModalResult::mrOk, true, {outcome}, {}},
+      {"open", true, TModalResult::mrOpenReport, true, {outcome}, {report}},
+      {"no opener", true, TModalResult::mrOpenReport, false, {outcome, notOpened}, {report}},
+      {"no report", false, TModalResult::mrNone, true, {succeeded}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    dialogs.ClearRecords();
+    dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = false});
+    if (c.Answer != TModalResult::mrNone) dialogs.QueueMessageAnswer(c.Answer);
+    dialogs.SetShellOpenResult(c.Opens);
+    TWizardSession session = ProjectReplace(app());
+    session.Values = [app = app(), writeLog = c.WriteLog](TReplaceOptions& o) {
+      ProjectReplace(app).Values(o);
+      o.WriteLog = writeLog;
+    };
+    RunMenuCommand(session);
+    EXPECT_EQ(dialogs.MessageTexts(), c.Boxes);
+    const auto boxes = dialogs.RecordsOf(TKind::MessageBox);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].Buttons, c.WriteLog ? mbOK | mbOpenReport : mbOK);
+    for (const TDialogRecord& box : boxes) EXPECT_EQ(box.Type, TMsgDlgType::mtInformation) << box.Text;
+    std::vector<std::string> opened;
+    for (const TDialogRecord& r : dialogs.RecordsOf(TKind::ShellOpen)) opened.push_back(r.Text);
+    EXPECT_EQ(opened, c.Opened);
+    EXPECT_TRUE(dialogs.AllAnswersUsed());
+    dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = false});
+    RunMenuCommand(Restore(undoFile()));
+  }
+}
+
 TEST_F(ExpertFlows, RestoreWithAProjectClosesItRestoresAndReopensIt) {
   dialogs.QueueSaveWarn({.Yes = true});
+  dialogs.QueueMessageAnswer(TModalResult::mrOk);
   RunMenuCommand(ProjectReplace(app()));
   test::ExpectProjectConverted(app());
   ide.ClearCalls();
@@ -254,6 +304,7 @@ TEST_F(ExpertFlows, RestoreWithAProjectClosesItRestoresAndReopensIt) {
 
 TEST_F(ExpertFlows, RestoreWithoutAProjectReopensAnEmptyName) {
   dialogs.QueueSaveWarn({.Yes = true});
+  dialogs.QueueMessageAnswer(TModalResult::mrOk);
   RunMenuCommand(ProjectReplace(app()));
   ide.GetModule(0)->Close();
   ide.ClearCalls();
@@ -289,6 +340,7 @@ TEST_F(ExpertFlows, AnErrorInTheRestoreEndsTheCommandWithTheProjectClosed) {
 
 TEST_F(ExpertFlows, DontAskAgainHoldsForItsKindOfRunOnly) {
   dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = true});
+  dialogs.QueueMessageAnswer(TModalResult::mrOk);
   RunMenuCommand(ProjectReplace(app()));
   dialogs.ClearRecords();
   TWizardSession again = ProjectReplace(app());  // into a backup folder of its own: the first run is not restored
@@ -296,8 +348,11 @@ TEST_F(ExpertFlows, DontAskAgainHoldsForItsKindOfRunOnly) {
     ProjectReplace(app).Values(o);
     o.BackupDir = (app / "RBackup2").string();
   };
-  RunMenuCommand(again);  // asks nothing now
+  RunMenuCommand(again);  // asks nothing now; it changes nothing, so its box names no report to open
   EXPECT_TRUE(dialogs.RecordsOf(TKind::SaveWarn).empty());
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Replace procedure was performed sucessfully.\n\n"
+                                                             "No file needed a change, so nothing was written: the log "
+                                                             "and report of an earlier run are kept as they were."});
   dialogs.QueueSaveWarn({.Yes = false});
   RunMenuCommand(Restore(undoFile()));    // a restore still asks
   EXPECT_EQ(dialogs.RecordsOf(TKind::SaveWarn).size(), 1u);

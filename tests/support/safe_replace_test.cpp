@@ -36,7 +36,9 @@ TEST(SafeReplace, KeepsPermissionsFollowsLinksAndLeavesNoTemporaryFile) {
   fs::permissions(dir.path() / "tool.pas", fs::perms(0750));
   ASSERT_TRUE(CopyFileOver((dir.path() / "new.pas").string(), (dir.path() / "tool.pas").string()));
   EXPECT_EQ(ReadFile(dir.path() / "tool.pas"), "new");
-  if (test::kPermissionBits) EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
+  if (test::kPermissionBits) {
+    EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
+  }
 
   if (!test::kSymbolicLinks) GTEST_SKIP() << "the rest needs symbolic links";
   WriteFile(dir.path() / "real" / "Unit1.pas", "old");
@@ -86,7 +88,9 @@ TEST(SafeReplace, AReplacementKeepsTheOriginalsPermissionsAndLinks) {
   fs::permissions(dir.path() / "tool.pas", fs::perms(0750));
   ASSERT_TRUE(ReplaceAsARunDoes(dir.path() / "tool.pas", dir.path() / "staged" / "tool.pas", "new"));
   EXPECT_EQ(ReadFile(dir.path() / "tool.pas"), "new");
-  if (test::kPermissionBits) EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
+  if (test::kPermissionBits) {
+    EXPECT_EQ(fs::status(dir.path() / "tool.pas").permissions(), fs::perms(0750));
+  }
   EXPECT_TRUE(Names(dir.path() / "staged").empty());
 
   WriteFile(dir.path() / "ro.pas", "keep me");

@@ -198,6 +198,54 @@ TEST_F(TranslationRules, AdoDatasetWithItsOwnConnectionStringGetsAConnectionBesi
             "  object Q: TVexQuery\r\n    Connection = Main\r\n  end\r\n");
 }
 
+// What the report is told of each property, once the rules that only the whole object decides
+// have settled it: the properties that end up written, under the names written.
+TEST_F(TranslationRules, RecordedOutcomesTellWhatTheSettledObjectWrites) {
+  struct TOutcomeCase {
+    std::string_view Class, Props, NewClass, Expected;
+  };
+  const auto outcomes = [&](const TOutcomeCase& c) {
+    Parser.RecordOutcomes = true;
+    Convert(c.Class, c.Props, c.NewClass);
+    Parser.RecordOutcomes = false;
+    std::string text;
+    for (const TPropertyOutcome& o : Parser.PropertyOutcomes()) {
+      if (!text.empty()) text += "; ";
+      if (o.Kept) {
+        text += "kept";
+        continue;
+      }
+      text += o.Name + " ->";
+      for (const TPropEntry& e : o.Emitted) text += " " + e.Name + " = " + JoinLines(e.Lines, " ");
+      if (o.Emitted.empty() && o.Inserted.empty()) text += " dropped";
+    }
+    return text;
+  };
+  const std::string jet =
+      "ConnectionString = 'Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\a.mdb;Connect Timeout=5'";
+  const std::string kept = "ConnectionTimeout = 20\n" + jet,
+                    after = jet + "\nConnectionTimeout = 20\nDefaultDatabase = 'Other'",
+                    named = "Connection = Main\n" + jet;
+  for (const TOutcomeCase& c : {
+           // A sort order: the property stays as it was read.
+           TOutcomeCase{"TTable", "IndexFieldNames = 'CODE'\nLeft = 8", "TVexTable", "kept; kept"},
+           // The detail side of a master-detail link.
+           TOutcomeCase{"TTable", "IndexFieldNames = 'CODE'\nMasterSource = dsMaster", "TVexTable",
+                        "IndexFieldNames -> DetailFields = 'CODE'; kept"},
+           // A class without a sort order drops it.
+           TOutcomeCase{"TTable", "IndexFieldNames = 'CODE'", "TVexStoredProc", "IndexFieldNames -> dropped"},
+           // A connection setting given twice, by the string and by a property: the last counts.
+           TOutcomeCase{"TADOConnection", kept, "TVexConnection",
+                        "ConnectionTimeout -> dropped; ConnectionString -> ProviderName = 'Access' Database = "
+                        "'C:\\db\\a.mdb' ConnectionTimeout = 5"},
+           TOutcomeCase{"TADOConnection", after, "TVexConnection",
+                        "ConnectionString -> ProviderName = 'Access'; kept; DefaultDatabase -> Database = 'Other'"},
+           // A dataset that names a connection component does not use its own string.
+           TOutcomeCase{"TADOQuery", named, "TVexQuery", "kept; ConnectionString -> dropped"},
+       })
+    EXPECT_EQ(outcomes(c), c.Expected) << c.Class << ": " << c.Props;
+}
+
 TEST_F(TranslationRules, AdoParametersBecomeTheDatasetsParamData) {
   const std::string_view parameters =
       "Parameters = <\n  item\n    Name = '@RETURN_VALUE'\n    DataType = ftInteger\n"

@@ -83,13 +83,16 @@ TEST_F(MenuCommand, ProjectReplaceThenRestoreThroughTheDialog) {
     Click(f.btFinish);
   });
   Dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = true});
+  Dialogs.QueueMessageAnswer(TModalResult::mrOpenReport);
   ClickMenuItem();
 
   EXPECT_EQ(units, (std::vector<std::string>{"DataMod.pas", "MainForm.pas", "Reports.pas", "Helpers.pas"}));
   ExpectProjectConverted(App());
-  EXPECT_EQ(Dialogs.MessageTexts(),
-            std::vector<std::string>{std::string(res::sReplaceSucceeded) + "\n\n" +
-                                     res::Format(res::sReportWritten, (App() / "Wiz_Report.md").string())});
+  const std::string report = (App() / "Wiz_Report.md").string();
+  EXPECT_EQ(Dialogs.MessageTexts(), std::vector<std::string>{std::string(res::sReplaceSucceeded) + "\n\n" +
+                                                             res::Format(res::sReportWritten, report)});
+  EXPECT_EQ(Dialogs.Records().back().Kind, TDialogRecord::TKind::ShellOpen) << "the box's choice opens the report";
+  EXPECT_EQ(Dialogs.Records().back().Text, report);
   ASSERT_EQ(Dialogs.RecordsOf(TDialogRecord::TKind::SaveWarn).size(), 1u);
   const std::string undo = (App() / "RBackup" / "RExpert.reu").string();
   EXPECT_EQ(Stored("LastUndo"), undo);
@@ -113,6 +116,36 @@ TEST_F(MenuCommand, ProjectReplaceThenRestoreThroughTheDialog) {
   EXPECT_EQ(Dialogs.MessageTexts(), std::vector<std::string>{std::string(res::sRestoreSucceeded)});
   EXPECT_EQ(Stored("ReplaceMode"), "0");
   EXPECT_EQ(Stored("RestoreDirWarn"), "1");
+  EXPECT_TRUE(Dialogs.AllAnswersUsed());
+}
+
+// A unit of the project that is gone from the disk: the list marks it, Finish converts the
+// others, and the report names the one left out.
+TEST_F(MenuCommand, AMissingUnitIsMarkedAndTheRestIsConverted) {
+  fs::remove(App() / "data" / "Helpers.pas");
+  QStringList listed;
+  WhenWizardShown([&](TVexWizardForm& f) {
+    Click(f.btNext);
+    Click(f.btNext);
+    for (int i = 0; i < f.lbModules->count(); ++i) listed << f.lbModules->item(i)->text();
+    EXPECT_EQ(CheckedUnits(f.lbModules), QStringList({"DataMod.pas", "MainForm.pas", "Reports.pas"}));
+    Click(f.btNext);
+    Click(f.btNext);
+    Click(f.btFinish);
+  });
+  Dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = false});
+  Dialogs.QueueMessageAnswer(TModalResult::mrOk);
+  ClickMenuItem();
+
+  EXPECT_EQ(listed, QStringList({"DataMod.pas", "MainForm.pas", "Reports.pas", "Helpers.pas (not found)"}));
+  ExpectProjectConverted(App(), "data/Helpers.pas");
+  const std::string report = (App() / "Wiz_Report.md").string();
+  EXPECT_EQ(Dialogs.MessageTexts(), std::vector<std::string>{std::string(res::sReplaceSucceeded) + "\n\n" +
+                                                             res::Format(res::sReportWritten, report)});
+  EXPECT_NE(ReadFile(report).find("## Units skipped\n\n- `data/Helpers.pas`: not found (the project names it); "
+                                  "skipped\n"),
+            std::string::npos)
+      << ReadFile(report);
   EXPECT_TRUE(Dialogs.AllAnswersUsed());
 }
 
@@ -149,6 +182,7 @@ TEST_F(MenuCommand, TheHostWindowOffersTheMenuItemAndShowsTheCallsAsTheyHappen) 
     Click(f.btFinish);
   });
   Dialogs.QueueSaveWarn({.Yes = true, .DontAskAgain = false});
+  Dialogs.QueueMessageAnswer(TModalResult::mrOk);
   item->trigger();
   Settle();
   ExpectProjectConverted(App());

@@ -90,23 +90,30 @@ TEST(QtSaveWarn, HasTheDesignSizeAndCaptions) {
 TEST(QtMessageBox, ShowsTitleTextAndButtonsAndReportsThePressedOne) {
   TQtDialogServices dialogs;
   QString seen;
-  WhenModal([&](QWidget* modal) {
+  const auto pressSecond = [&](QWidget* modal) {
     auto* box = qobject_cast<TMessageForm*>(modal);
     ASSERT_NE(box, nullptr);
     seen = box->windowTitle() + "|" + box->Text() + "|";
     for (QPushButton* b : box->Buttons) seen += b->text() + (b->isDefault() ? "*" : "") + ",";
     box->Buttons[1]->click();
-  });
+  };
+  WhenModal(pressSecond);
   EXPECT_EQ(dialogs.MessageBox("Title", "Go on?", TMsgDlgType::mtConfirmation, mbYes | mbNo),
             TModalResult::mrNo);
   EXPECT_EQ(seen, "Title|Go on?|&Yes*,&No,");
+  // The outcome box of a run with a report: OK stays the default, the report is a choice.
+  WhenModal(pressSecond);
+  EXPECT_EQ(dialogs.MessageBox("Title", "Done.", TMsgDlgType::mtInformation, mbOK | mbOpenReport),
+            TModalResult::mrOpenReport);
+  EXPECT_EQ(seen, "Title|Done.|OK*,&Open report,");
 
   struct TCase {
     TMsgDlgButtons Buttons;
     TModalResult Escape;
   };
-  for (const TCase& c : {TCase{mbOK, TModalResult::mrOk}, TCase{mbYes | mbNo, TModalResult::mrNo},
-                         TCase{mbOK | mbCancel, TModalResult::mrCancel}}) {
+  for (const TCase& c :
+       {TCase{mbOK, TModalResult::mrOk}, TCase{mbYes | mbNo, TModalResult::mrNo},
+        TCase{mbOK | mbCancel, TModalResult::mrCancel}, TCase{mbOK | mbOpenReport, TModalResult::mrOk}}) {
     WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     EXPECT_EQ(dialogs.MessageBox("Title", "Done.", TMsgDlgType::mtInformation, c.Buttons), c.Escape);
   }

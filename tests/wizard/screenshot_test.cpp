@@ -88,10 +88,13 @@ class Screenshots : public WizardTest {
 
 TEST_F(Screenshots, EveryPage) {
   const QString project = QStringLiteral("/home/user/inventory");
+  // The units are on disk in a temp folder (the list shows their names only), but for one the
+  // project names that is gone.
+  const std::string units = Folder("units");
   SetOpenProject("/home/user/inventory/Inventory.dpr",
-                 {"/home/user/inventory/Inventory.dpr", "/home/user/inventory/Main.pas",
-                  "/home/user/inventory/Orders.pas", "/home/user/inventory/Customers.pas",
-                  "/home/user/inventory/DataModule.pas", "/home/user/inventory/Reports.pas"});
+                 {units + "/Inventory.dpr", units + "/Main.pas", units + "/Orders.pas", units + "/Customers.pas",
+                  units + "/DataModule.pas", units + "/Reports.pas"},
+                 {units + "/Archive.pas"});
   TSettingsStore(StoreFile()).WriteString(kSection, "DirHistory", "/home/user/inventory\r\n");
   TVexWizardForm& f = NewForm();
   // The picture is drawn for the screen's pixel ratio, never scaled up from a smaller one.
@@ -161,6 +164,13 @@ TEST_F(Screenshots, EveryPage) {
                        TMsgDlgType::mtInformation, mbOK);
   outcome.show();
   Save(outcome, "outcome_log_not_opened");
+
+  TMessageForm reported(kSection,
+                        std::string(res::sReplaceSucceeded) + "\n\n" +
+                            res::Format(res::sReportWritten, "/home/user/inventory/Wiz_Report.md"),
+                        TMsgDlgType::mtInformation, mbOK | mbOpenReport);
+  reported.show();
+  Save(reported, "outcome_open_report");
 }
 
 TEST_F(Screenshots, HostWindowWithTheVexabaseMenu) {

@@ -22,6 +22,7 @@ TEST_F(WizardFlow, ProjectReplaceWalksFivePagesAndFillsTheOptions) {
   SetOpenProject(dir + "/App.dpr", {dir + "/Unit1.pas", dir + "/sub/Main.PAS", dir + "/App.dpr",
                                     dir + "/Main.dfm", ""});
   Options.ModuleList = "Old.pas\r\n";
+  Options.SkipMissing = true;  // of an earlier run
   TVexWizardForm& f = NewForm();
 
   EXPECT_EQ(Caption(), "Vexabase Migration Wizard - Step 1 of 5");
@@ -79,6 +80,7 @@ TEST_F(WizardFlow, ProjectReplaceWalksFivePagesAndFillsTheOptions) {
   EXPECT_EQ(f.GetWizardMode(), 0);
   EXPECT_EQ(Options.Dest, sdProject);
   EXPECT_EQ(Options.ModuleList, "Unit1.pas\r\n");
+  EXPECT_FALSE(Options.SkipMissing) << "every unit listed is on disk";
   EXPECT_EQ(Options.BackupDir, dir + "/RBackup");
   EXPECT_TRUE(Options.MakeBackup);
   EXPECT_TRUE(Options.WriteLog);
@@ -87,6 +89,41 @@ TEST_F(WizardFlow, ProjectReplaceWalksFivePagesAndFillsTheOptions) {
   EXPECT_EQ(f.lbModules->count(), 0) << "closing empties the unit list";
   EXPECT_EQ(Stored("LastUndo"), dir + "/RBackup/RExpert.reu");
   EXPECT_EQ(Stored("BackDirHistory"), dir + "/RBackup\r\n");
+}
+
+// A unit that the project names but that is not on disk is marked in the list and cannot be
+// ticked; Finish hands it to the run with the ticked ones, to be skipped and reported.
+TEST_F(WizardFlow, AMissingUnitIsMarkedAndLeftOutInsteadOfStoppingTheRun) {
+  const std::string dir = Folder("proj");
+  SetOpenProject(dir + "/App.dpr", {dir + "/Unit1.pas", dir + "/Main.pas"}, {dir + "/Gone.pas"});
+  TVexWizardForm& f = NewForm();
+  Next();
+  Next();
+  ASSERT_EQ(Page(f), "Step3ProjSheet");
+  ASSERT_EQ(f.lbModules->count(), 3);
+  const QListWidgetItem* gone = f.lbModules->item(2);
+  EXPECT_EQ(gone->text(), "Gone.pas (not found)");
+  EXPECT_EQ(gone->toolTip().toStdString(),
+            dir + "/Gone.pas is not on disk: the run leaves it out and its report lists it.");
+  EXPECT_FALSE(gone->flags() & (Qt::ItemIsEnabled | Qt::ItemIsUserCheckable)) << "shown greyed, no tick";
+  EXPECT_EQ(CheckedUnits(f.lbModules), QStringList({"Unit1.pas", "Main.pas"}));
+  // Neither Select All nor the space bar ticks it, and it does not count as a selected unit.
+  Click(f.btSelect);
+  ToggleUnit(f.lbModules, 2);
+  EXPECT_EQ(gone->checkState(), Qt::Unchecked);
+  Click(f.btDeselect);
+  Next();
+  EXPECT_EQ(Page(f), "Step3ProjSheet");
+  EXPECT_EQ(Dialogs.MessageTexts(), std::vector<std::string>{"At least one unit should be selected."});
+
+  ToggleUnit(f.lbModules, 1);
+  Next();
+  Next();
+  EXPECT_TRUE(f.lSummary->text().endsWith("Units list:\nMain.pas\n\nNot found, left out:\nGone.pas\n"))
+      << f.lSummary->text().toStdString();
+  FinishAndSave();
+  EXPECT_EQ(Options.ModuleList, "Main.pas\r\nGone.pas\r\n");
+  EXPECT_TRUE(Options.SkipMissing);
 }
 
 TEST_F(WizardFlow, FolderReplaceChecksTheFolderAndSummarisesOnlyWhatIsOn) {

@@ -97,9 +97,15 @@ class WizardTest : public ::testing::Test {
  protected:
   WizardTest() : Options(kSourceName) {}
 
-  void SetOpenProject(const std::string& projectFile, std::vector<std::string> unitFiles) {
+  // The open project and its modules, each written to disk (empty) unless it is there; then
+  // the units it names that are not on disk.
+  void SetOpenProject(const std::string& projectFile, std::vector<std::string> unitFiles,
+                      const std::vector<std::string>& missingUnits = {}) {
+    for (const std::string& file : unitFiles)
+      if (!file.empty() && !std::filesystem::exists(file)) WriteFile(file, "");
     Project.Name = projectFile;
     Project.Units = std::move(unitFiles);
+    Project.Units.insert(Project.Units.end(), missingUnits.begin(), missingUnits.end());
   }
 
   std::string StoreFile() const { return (Temp.path() / "settings.ini").string(); }
