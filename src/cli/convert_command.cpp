@@ -20,6 +20,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -107,6 +108,21 @@ void RefuseOutputOverRunFile(const char* option, const std::string& fileName, co
   if (!backupDir.empty() && InsideFolder(Utf8Path(fileName), Utf8Path(backupDir)))
     throw CLI::ValidationError(option, fileName + " lies in the backup folder " + backupDir +
                                            ": the undo file, the journal and the backups are kept there");
+}
+
+// After a real run that changed nothing: it wrote no log, report or undo file, so that those of
+// the run before it, which it names, stay as they were.
+std::string NothingChanged(const TReplaceOptions& options, const std::string& targetFolder) {
+  std::vector<std::string> kept;
+  if (const std::string log = CombinePath(targetFolder, res::sLogFileName); options.WriteLog && FileExists(log))
+    kept.push_back("log " + log);
+  if (const std::string report = CombinePath(targetFolder, res::sReportFileName);
+      options.WriteLog && options.WriteReport && options.ReportFileName.empty() && FileExists(report))
+    kept.push_back("report " + report);
+  if (kept.empty()) return "Nothing changed.";
+  return "Nothing changed: the earlier run's " +
+         (kept.size() == 1 ? kept.front() + " is kept as it was."
+                           : kept.front() + " and " + kept.back() + " are kept as they were.");
 }
 
 void RunConvert(const TConvertArgs& args) {
@@ -207,7 +223,15 @@ void RunConvert(const TConvertArgs& args) {
                                    : ScanFolderKinds(options.Directory, {options.IncludeSubDirs, options.FollowLinks},
                                                      options.CodePage, named);
       const std::string suggested = SuggestedKinds(use);
-      if (suggested.empty())
+      // A tree converted with these kinds before keeps their units beside the Vexabase units.
+      const bool convertedAlready = std::any_of(kinds.Kinds.begin(), kinds.Kinds.end(),
+                                                [&use](int kind) { return use.Kinds[kind].ConvertedUnits > 0; });
+      if (convertedAlready)
+        std::cerr << "Nothing to convert: the units here are converted from " << ConvertedKinds(use) << " already"
+                  << (suggested.empty() ? std::string()
+                                        : "; the tree still uses " + suggested + ": convert with --from " + suggested)
+                  << " (see vexmigrate scan).\n";
+      else if (suggested.empty())
         std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
       else
         std::cerr << "Nothing here uses the components of " << args.Kind << "; it uses " << suggested
@@ -244,8 +268,9 @@ void RunConvert(const TConvertArgs& args) {
     say << res::sReplaceSucceeded << '\n';
     say << replacer.ChangedFiles().size() << " file(s) changed\n";
     if (!replacer.UndoFileName().empty()) say << "Undo file: " << replacer.UndoFileName() << '\n';
-    if (options.WriteLog) say << "Log: " << CombinePath(targetFolder, res::sLogFileName) << '\n';
+    if (!replacer.LogFileName().empty()) say << "Log: " << replacer.LogFileName() << '\n';
     if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
+    if (replacer.ChangedFiles().empty()) say << NothingChanged(options, targetFolder) << '\n';
   }
 }
 

@@ -40,8 +40,17 @@ void RunScan(const TScanArgs& args) {
   }
   std::cout << use.UnitCount << " unit(s) and " << use.FormCount << " form(s) scanned\n";
   const std::string suggested = SuggestedKinds(use);
+  // Units converted already name the old units beside the Vexabase ones: counted apart.
+  auto sayConverted = [&use] {
+    for (std::size_t k = 0; k < use.Kinds.size(); ++k)
+      if (const int units = use.Kinds[k].ConvertedUnits; units > 0)
+        std::cout << "Converted already from " << kKinds[k].Name << ": " << units
+                  << " unit(s) (they name the Vexabase units beside the old ones)\n";
+  };
   if (suggested.empty()) {
-    std::cout << "No unit or form uses the components of any source kind.\n";
+    std::cout << (ConvertedKinds(use).empty() ? "No unit or form uses the components of any source kind.\n"
+                                              : "No unit or form is left to convert.\n");
+    sayConverted();
     return;
   }
   char line[96];
@@ -55,6 +64,7 @@ void RunScan(const TScanArgs& args) {
     std::cout << line;
   }
   std::cout << "Suggested: --from " << suggested << '\n';
+  sayConverted();
 }
 
 }  // namespace

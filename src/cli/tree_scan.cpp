@@ -39,11 +39,24 @@ TTreeUse ScanProjectKinds(int CodePage) {
   return Scan(units, forms, CodePage);
 }
 
-std::string SuggestedKinds(const TTreeUse& Use) {
+namespace {
+
+template <class Pred>
+std::string KindsWhere(const TTreeUse& Use, Pred pred) {
   std::string list;
   for (std::size_t k = 0; k < Use.Kinds.size(); ++k)
-    if (Use.Kinds[k].Any()) (list += list.empty() ? "" : ",") += kKinds[k].Name;
+    if (pred(Use.Kinds[k])) (list += list.empty() ? "" : ",") += kKinds[k].Name;
   return list;
+}
+
+}  // namespace
+
+std::string SuggestedKinds(const TTreeUse& Use) {
+  return KindsWhere(Use, [](const TKindUse& kind) { return kind.Any(); });
+}
+
+std::string ConvertedKinds(const TTreeUse& Use) {
+  return KindsWhere(Use, [](const TKindUse& kind) { return kind.ConvertedUnits > 0; });
 }
 
 }  // namespace vex

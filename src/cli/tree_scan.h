@@ -25,5 +25,7 @@ TTreeUse ScanProjectKinds(int CodePage);
 // The kinds used, comma-separated in kind order, as --from takes them ("BDE,IBX"); empty
 // when the tree uses none.
 std::string SuggestedKinds(const TTreeUse& Use);
+// The kinds the tree holds units converted from, the same way.
+std::string ConvertedKinds(const TTreeUse& Use);
 
 }  // namespace vex

@@ -32,6 +32,9 @@ inline constexpr std::string_view sNothingToRestore = "Nothing to restore.";
 inline constexpr std::string_view sNothingWasChanged = "No original was changed: every one replaced was put back.";
 // Added to the outcome of a replace whose log could not be shown (no program opens it).
 inline constexpr std::string_view sLogNotOpened = "The log could not be opened: %s";
+// The success box of a run that changed nothing, which writes no log, report or undo file.
+inline constexpr std::string_view sNothingChanged =
+    "No file needed a change, so nothing was written: the log and report of an earlier run are kept as they were.";
 // The success box names the migration report of the run (%s: its file).
 inline constexpr std::string_view sReportWritten = "What was translated, dropped and needs a hand: %s";
 // Shown when the report chosen from the success box could not be opened (no program opens it).

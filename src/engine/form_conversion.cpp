@@ -46,7 +46,7 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
   TFormObject object;
   int level = -1;          // the form's own object is at 0, its components at 1
   std::size_t pos = 0;     // offset of the last object header's keyword
-  TTextSplicer splice(Text, out);
+  TTextSplicer splice(Text, out, &result.Edits);
   // Rebuilt objects end their lines with CR LF; a form whose lines end in LF alone keeps that.
   const std::size_t firstBreak = Text.find('\n');
   const bool bareLineFeeds = firstBreak != std::string_view::npos && (firstBreak == 0 || Text[firstBreak - 1] != '\r');

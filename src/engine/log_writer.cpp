@@ -3,11 +3,14 @@
 #include "engine/expert_res.h"
 #include "support/errors.h"
 #include "support/fault_injection.h"
+#include "support/file_utils.h"
+#include "support/path_utils.h"
 
 #include <ctime>
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <utility>
 
 namespace vex {
 
@@ -35,19 +38,38 @@ std::string CurrentDateTimeText() {
   return out.str();
 }
 
-void TLogWriter::OpenLogFile(const std::string& FileName) {
+void TLogWriter::OpenLogFile(const std::string& FileName, TLogStart Start) {
   CloseLogFile();
-  std::FILE* f = FileOperationAllowed("create", FileName) ? std::fopen(FileName.c_str(), "wb") : nullptr;
+  const bool held = Start == TLogStart::AtKeep;
+  const bool existed = held && FileExists(FileName);
+  // Held: opened for appending, which neither truncates the file nor writes to it.
+  std::FILE* f = FileOperationAllowed("create", FileName) ? std::fopen(FileName.c_str(), held ? "ab" : "wb") : nullptr;
   if (!f) throw EFileError::FromErrno(res::sCannotCreateLog, FileName);
   FLogFile.reset(f);
   std::setvbuf(f, nullptr, _IOFBF, kLogBufferSize);
   FFileName = FileName;
+  FHeld = held;
+  FCreated = held && !existed;
   if (!Header.empty()) WriteLine(Header);
   WriteLine(CreationTimeString + " " + CurrentDateTimeText());
 }
 
+void TLogWriter::Keep() {
+  if (!FHeld) return;
+  FHeld = false;
+  FLogFile.reset(FileOperationAllowed("create", FFileName) ? std::fopen(FFileName.c_str(), "wb") : nullptr);
+  if (!FLogFile) throw EFileError::FromErrno(res::sCannotCreateLog, FFileName);
+  std::setvbuf(FLogFile.get(), nullptr, _IOFBF, kLogBufferSize);
+  const std::string lines = std::exchange(FHeldLines, {});
+  Write(lines.data(), lines.size());
+}
+
 void TLogWriter::CloseLogFile() {
   FLogFile.reset();
+  // Held and never kept: the file stays as it was, and the empty one the open made goes.
+  if (FHeld && FCreated) RemoveFile(FFileName);
+  FHeld = false;
+  FHeldLines.clear();
   FFileName.clear();
 }
 
@@ -67,12 +89,16 @@ void TLogWriter::WriteLine(std::string_view Str) {
 
 void TLogWriter::Write(const void* Buffer, std::size_t Count) {
   if (!FLogFile || Count == 0) return;
+  if (FHeld) {
+    FHeldLines.append(static_cast<const char*>(Buffer), Count);
+    return;
+  }
   if (!FileOperationAllowed("write", FFileName) || std::fwrite(Buffer, 1, Count, FLogFile.get()) != Count)
     RaiseWriteError(FFileName);
 }
 
 void TLogWriter::Flush() {
-  if (FLogFile && std::fflush(FLogFile.get()) != 0) RaiseWriteError(FFileName);
+  if (FLogFile && !FHeld && std::fflush(FLogFile.get()) != 0) RaiseWriteError(FFileName);
 }
 
 }  // namespace vex

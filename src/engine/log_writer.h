@@ -1,7 +1,9 @@
 // The run log: a text file of lines in the ANSI code page, created anew by every OpenLogFile.
 // Every line ends in CR LF; with EmptyLineAfterString each line is followed by an empty one.
 // Lines are buffered: they reach the file at Flush and at CloseLogFile, so a run flushes where
-// the log must be complete on the disk (before it replaces originals, at its end).
+// the log must be complete on the disk (before it replaces originals, at its end).  A log
+// opened to be kept later holds its lines until the run knows whether it has anything to log:
+// a run that changes nothing leaves the log of the run before it as it was.
 #pragma once
 
 #include "support/text_encoding.h"
@@ -14,6 +16,9 @@
 
 namespace vex {
 
+// When an opened log replaces what the file holds: at once, or at Keep.
+enum class TLogStart { Now, AtKeep };
+
 class TLogWriter {
  public:
   TLogWriter() = default;
@@ -23,14 +28,23 @@ class TLogWriter {
 
   // Creates the file (replacing an existing one), writes the header line unless it is empty,
   // then the creation-time line.  Throws EFileError naming the file when it cannot be created.
-  void OpenLogFile(const std::string& FileName);
+  // With AtKeep the file is only opened for writing (made, empty, when there is none) and keeps
+  // what it holds; the lines wait in memory for Keep or Discard.
+  void OpenLogFile(const std::string& FileName, TLogStart Start = TLogStart::Now);
+  // A log opened AtKeep: replaces the file's content with the lines so far, which reach the file
+  // as usual from here on; throws EFileError naming the file when it cannot be created.
+  // Nothing for any other log.
+  void Keep();
   // Writes the buffered lines out, closes and forgets the file; harmless when none is open.  A
   // failure here is not reported (a run that closes its log on an error has one to report
-  // already): Flush first where it must be.
+  // already): Flush first where it must be.  A log opened AtKeep and not kept drops its lines
+  // and leaves the file as it was (removing the empty file the open made).
   void CloseLogFile();
-  // Writes the buffered lines to the file; throws EFileError naming it when that fails.
+  // Writes the buffered lines to the file (none before Keep); throws EFileError naming it when
+  // that fails.
   void Flush();
   bool IsOpen() const { return FLogFile != nullptr; }
+  const std::string& FileName() const { return FFileName; }
 
   // Writes one line (a single blank writes an empty line); nothing when no file is open.
   void WriteLine(std::string_view Str);
@@ -48,6 +62,9 @@ class TLogWriter {
   };
   std::unique_ptr<std::FILE, TCloser> FLogFile;
   std::string FFileName;
+  bool FHeld = false;     // opened AtKeep, not kept yet: the lines wait in FHeldLines
+  bool FCreated = false;  // the AtKeep open made the file
+  std::string FHeldLines;
 };
 
 // The current local date and time as the desktop's locale writes it (short date, long time).

@@ -300,10 +300,7 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     Job.Changes = converted.Changes;
     Job.Stage = !converted.Unchanged;
     if (Job.Stage) Job.Staged = TextFileBytes(converted.Text, file.Encoding);
-    if (Job.Stage && FReplaceOptions.CollectDiff)
-      DiffFile(Job, file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(file.Text) : Job.Original.Bytes,
-               file.Encoding.Kind == TEncodingKind::Unicode ? std::string_view(converted.Text) : Job.Staged,
-               file.Encoding.Kind == TEncodingKind::Unicode);
+    if (Job.Stage && FReplaceOptions.CollectDiff) DiffFile(Job, file, file.Text, converted.Text, converted.Edits);
   } else {
     const TFormFile file = ReadFormFile(Job.Original.Bytes, codePage, Job.FileName);
     // The form text ends at a NUL byte; what follows is no form text, but it is the user's
@@ -317,14 +314,13 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     if (Job.Stage) Job.Staged = FormFileBytes(converted.Text, file, Job.FileName);
     Job.Report.IsForm = true;
     Job.Report.Binary = file.IsResource;
-    // A binary form, or one in UTF-16, is shown as the diff of its text.
+    // A binary form, or one in UTF-16, is shown as the diff of its text, up to the NUL byte.
     const bool asText = file.IsResource || file.Encoding.Kind == TEncodingKind::Unicode;
+    const std::size_t tail = file.Text.size() - text.size();
     if (Job.Stage && FReplaceOptions.CollectDiff)
-      DiffFile(
-          Job, asText ? text : std::string_view(Job.Original.Bytes),
-          asText ? std::string_view(converted.Text).substr(0, converted.Text.size() - (file.Text.size() - text.size()))
-                 : std::string_view(Job.Staged),
-          asText);
+      DiffFile(Job, file, asText ? text : std::string_view(file.Text),
+               std::string_view(converted.Text).substr(0, converted.Text.size() - (asText ? tail : 0)),
+               converted.Edits);
   }
 }
 
@@ -469,6 +465,11 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     for (const auto& replacement : Run.Replacements) refusals.push_back(replacement.Original.Refusal);
     RefuseUnreplaceable(refusals);
     if (Backups) RefuseOutsideRestoreRoot(Run.Journal.Root);
+    // From here on the run changes files: its log replaces the one of the run before it.
+    if (!FChangedFiles.empty() && FLog.IsOpen()) {
+      FLog.Keep();
+      FLogFileName = FLog.FileName();
+    }
   }
   if (!Backups) return;
   RefuseUnrepresentableNames();
@@ -598,6 +599,7 @@ bool TComponentReplacer::PerformReplace() {
   FWarnings.clear();
   FUndoFileName.clear();
   FLogFailure.clear();
+  FLogFileName.clear();
   if (projectMode && !FProjectModules) throw EVexError(std::string(res::sNoProject));
   // One run at a time per folder: a second one would truncate the first one's log, read files
   // while they are replaced and overwrite its backups.  A dry run changes nothing and takes no lock.
@@ -614,11 +616,12 @@ bool TComponentReplacer::PerformReplace() {
   std::string root = runFolder;  // the journal's root: the folder without a trailing separator
   if (root.size() > 1 && root.back() == kPathDelim) root.pop_back();
 
-  std::string logFileName;
+  // The log is held until the run knows it changes something: a run that changes nothing, or
+  // stops before it would, keeps the log (and the report) of the run before it, which a user may
+  // still be reviewing and a restore may need.
   if (options.WriteLog && !options.DryRun) {
-    logFileName = CombinePath(runFolder, res::sLogFileName);
     FLog.CodePage = options.CodePage;
-    FLog.OpenLogFile(logFileName);
+    FLog.OpenLogFile(CombinePath(runFolder, res::sLogFileName), TLogStart::AtKeep);
   }
   bool result = false;
   const bool backupFolderExisted = DirectoryExists(options.BackupDir);
@@ -635,10 +638,12 @@ bool TComponentReplacer::PerformReplace() {
         if (!ForceFolders(options.BackupDir))
           throw EFileError(std::string(res::sFailedToCreateDirectory), options.BackupDir);
       }
-      // A run that stops before it backs anything up takes the backup folder it made with it.
+      // A run that stops before it backs anything up, or has nothing to back up, takes the
+      // backup folder it made with it.
       TScopeExit removeEmptyBackupFolder([&, made = backups && !backupFolderExisted] {
         std::error_code ec;
-        if (made && !result) std::filesystem::remove(options.BackupDir, ec);  // only when empty
+        if (made && (!result || FChangedFiles.empty()))
+          std::filesystem::remove(options.BackupDir, ec);  // only when empty
       });
       FLog.WriteLine(res::sAllocatingTempFolder);
       FLog.Flush();
@@ -660,8 +665,10 @@ bool TComponentReplacer::PerformReplace() {
         result = CopyBackChangedFiles(run, backups);
       }
     }
+    const bool changedNothing = result && FChangedFiles.empty() && !options.DryRun;
+    // A report asked for by its name is written all the same.
+    if (result && (!changedNothing || !options.ReportFileName.empty())) WriteReportFile();
     if (result) {
-      WriteReportFile();
       // The run is done: a log that cannot be completed now is reported beside the success, not
       // as the failure of a run that converted every file.
       try {
@@ -677,7 +684,7 @@ bool TComponentReplacer::PerformReplace() {
       FLog.Flush();
     }
   }
-  if (result && options.WriteLog && options.ViewLog && !options.DryRun && OnViewLog) OnViewLog(logFileName);
+  if (result && !FLogFileName.empty() && options.ViewLog && OnViewLog) OnViewLog(FLogFileName);
   return result;
 }
 

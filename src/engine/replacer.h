@@ -10,6 +10,7 @@
 #include "forms/form_parser.h"
 #include "support/string_utils.h"
 #include "support/text_encoding.h"
+#include "support/unified_diff.h"
 
 #include <array>
 #include <cstddef>
@@ -63,6 +64,7 @@ struct TConvertedText {
   bool Unchanged = true;  // the text is the input as it was
   std::vector<TReplacedField> ReplacedFields;  // forms: in text order
   std::vector<std::string> UnresolvedAliases;  // forms: dataset aliases no TDatabase defines, once each
+  std::vector<TTextEdit> Edits;                // what changed where, in text order
 };
 
 // What a kind's converted units must name in their uses clauses, and where it goes.
@@ -178,6 +180,9 @@ class TComponentReplacer {
   const std::string& UndoFileName() const { return FUndoFileName; }             // empty when the run wrote none
   // Why the log could not be completed after a run that succeeded; empty when it was.
   const std::string& LogFailure() const { return FLogFailure; }
+  // The log the last run wrote; empty when it wrote none (no WriteLog, a dry run, or a run that
+  // changed nothing, which keeps the log of the run before it).
+  const std::string& LogFileName() const { return FLogFileName; }
   // The files the last restore run put back (with DryRun: would put back).
   const std::vector<std::string>& RestoredFiles() const { return FRestoredFiles; }
   int ChangedFilesCount() const { return FChangedFilesCount; }
@@ -221,7 +226,9 @@ class TComponentReplacer {
   void LogChanges(int Changes);
   // The report's and the diff's part of one file (report_collection.cpp): recorded on the
   // worker, gathered in list order, the report written once every file is converted.
-  void DiffFile(TFileConversion& Job, std::string_view OldText, std::string_view NewText, bool AsText) const;
+  // OldText and NewText: the file's text before and after, as Edits describe them.
+  void DiffFile(TFileConversion& Job, const TFormFile& File, std::string_view OldText, std::string_view NewText,
+                const std::vector<TTextEdit>& Edits) const;
   void CommitReport(TFileConversion& Job);
   // Before anything is written: every unit of the list that is missing or cannot be read, in
   // one error (missing ones are skipped with SkipMissing).
@@ -300,6 +307,7 @@ class TComponentReplacer {
   std::string FDiff;
   std::string FUndoFileName;
   std::string FLogFailure;
+  std::string FLogFileName;
   std::vector<std::string> FRestoredFiles;
   std::vector<std::string> FRestoreProblems;
   std::vector<std::string> FWarnings;

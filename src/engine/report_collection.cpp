@@ -30,18 +30,33 @@ std::string PatchPath(const std::string& FileName, const std::string& Folder) {
 
 }  // namespace
 
-void TComponentReplacer::DiffFile(TFileConversion& Job, std::string_view OldText, std::string_view NewText,
-                                  bool AsText) const {
+void TComponentReplacer::DiffFile(TFileConversion& Job, const TFormFile& File, std::string_view OldText,
+                                  std::string_view NewText, const std::vector<TTextEdit>& Edits) const {
   const std::string path = PatchPath(Job.FileName, FRunFolder);
-  if (!AsText) {
-    Job.Diff = UnifiedFileDiff(path, OldText, NewText);
+  if (!File.IsResource && File.Encoding.Kind != TEncodingKind::Unicode) {
+    // A UTF-8 file, or one in ASCII (most are), is its text behind its byte-order mark; the
+    // other's lines are its text's lines in its code page.
+    const std::string_view mark = ByteOrderMark(File.Encoding.Kind);
+    const auto holds = [&](std::string_view Bytes, std::string_view Text) {
+      return Bytes.size() == mark.size() + Text.size() && Bytes.substr(mark.size()) == Text;
+    };
+    if (!holds(Job.Original.Bytes, OldText) || !holds(Job.Staged, NewText)) {
+      Job.Diff = FilePatch(path, Encode(UnifiedDiffHunks(OldText, NewText, Edits), File.Encoding));
+    } else if (mark.empty()) {
+      Job.Diff = FilePatch(path, UnifiedDiffHunks(OldText, NewText, Edits));
+    } else {
+      std::vector<TTextEdit> edits(Edits);
+      for (TTextEdit& edit : edits)
+        edit.OldFrom += mark.size(), edit.OldTo += mark.size(), edit.NewFrom += mark.size(), edit.NewTo += mark.size();
+      Job.Diff = FilePatch(path, UnifiedDiffHunks(Job.Original.Bytes, Job.Staged, edits));
+    }
     return;
   }
+  const std::string hunks = UnifiedDiffHunks(OldText, NewText, Edits);
   // The file's bytes are not text git can patch: its text's diff is shown commented out, for
   // reading, and git passes over it.
-  const std::string hunks = UnifiedDiffHunks(OldText, NewText);
   std::string& out = Job.Diff;
-  out = "# " + path + (Job.Report.Binary ? " is a binary form" : " is in UTF-16") +
+  out = "# " + path + (File.IsResource ? " is a binary form" : " is in UTF-16") +
         ": the diff of its text, for reading; git does not apply it\n";
   out += "# --- a/" + path + "\n# +++ b/" + path + "\n";
   for (std::size_t start = 0; start < hunks.size();) {

@@ -221,7 +221,7 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
   TUsesClauses uses(FUsesRules);
   bool codeChanged = false, fieldsChanged = false;
   std::string replaced;  // the text written for the current lexeme when it changes
-  TTextSplicer splice(Text, out);
+  TTextSplicer splice(Text, out, &result.Edits);
   std::string_view lexeme;
   for (TLexeme code; (code = lexer.GetNext(lexeme)) != LexEnd;) {
     bool changed = false;
@@ -298,18 +298,12 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
   if (uses.InClause()) uses.EndClause();  // a clause cut off by the end of the text
   const auto insertions = uses.Insertions(codeChanged, fieldsChanged);
   if (!insertions.empty()) {
-    std::string extended;
-    extended.reserve(out.size() + 64 * insertions.size());
-    std::size_t copied = 0;
-    // (The output has the input's lines: no change adds or removes a line break.)
-    TLineCounter outputLines(out);
-    for (const auto& [at, text] : insertions) {
-      extended.append(out, copied, at - copied).append(text);
-      copied = at;
-      if (Report) Report->Uses.push_back({outputLines.LineOf(at), text.substr(2)});
+    if (Report) {
+      // (The output has the input's lines: no change adds or removes a line break.)
+      TLineCounter outputLines(out);
+      for (const auto& [at, text] : insertions) Report->Uses.push_back({outputLines.LineOf(at), text.substr(2)});
     }
-    extended.append(out, copied);
-    out = std::move(extended);
+    InsertIntoSplice(out, result.Edits, insertions);
     result.Changes += static_cast<int>(insertions.size());
     result.Unchanged = false;
   }

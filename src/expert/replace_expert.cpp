@@ -140,6 +140,7 @@ TCommandOutcome TCompReplaceExpert::PerformReplace(TComponentReplacer& Component
       if (!name.empty() && IsPascalUnit(name)) TIDEUtils::ReloadFile(name);
     }
   }
+  if (ComponentReplacer.ChangedFiles().empty()) outcomeNotes.emplace_back(res::sNothingChanged);
   const std::string& report = ComponentReplacer.ReportFileName();
   if (!report.empty()) outcomeNotes.push_back(res::Format(res::sReportWritten, report));
   std::string outcome(res::sReplaceSucceeded);

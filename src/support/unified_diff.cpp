@@ -2,119 +2,172 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <cstring>
 #include <vector>
 
 namespace vex {
 
 namespace {
 
-// The lines of a text, each with its line end.
-std::vector<std::string_view> LinesOf(std::string_view Text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start < Text.size();) {
-    const std::size_t lf = Text.find('\n', start);
-    const std::size_t end = lf == std::string_view::npos ? Text.size() : lf + 1;
-    lines.push_back(Text.substr(start, end - start));
-    start = end;
+// The lines of Text[From, To), each with its line end, appended to Lines.
+void AppendLines(std::string_view Text, std::size_t From, std::size_t To, std::vector<std::string_view>& Lines) {
+  while (From < To) {
+    const std::size_t lf = Text.find('\n', From);
+    const std::size_t end = lf == std::string_view::npos || lf >= To ? To : lf + 1;
+    Lines.push_back(Text.substr(From, end - From));
+    From = end;
   }
-  return lines;
 }
 
-// Marks the removed lines of A and the added lines of B.  Long parts are first cut at the lines
-// that stand once in each text, in the same order (patience anchors): a converted form's
+bool AtLineStart(std::string_view Text, std::size_t Pos) { return Pos == 0 || Text[Pos - 1] == '\n'; }
+
+std::size_t LineStart(std::string_view Text, std::size_t Pos) {
+  while (Pos > 0 && Text[Pos - 1] != '\n') --Pos;
+  return Pos;
+}
+
+// The start of the Count-th line after the one Pos starts (Pos at a line start), or the end.
+std::size_t LinesForward(std::string_view Text, std::size_t Pos, std::size_t Count) {
+  for (; Count > 0 && Pos < Text.size(); --Count) {
+    const std::size_t lf = Text.find('\n', Pos);
+    Pos = lf == std::string_view::npos ? Text.size() : lf + 1;
+  }
+  return Pos;
+}
+
+// The start of the Count-th line before the one Pos starts (Pos at a line start), or 0.
+std::size_t LinesBack(std::string_view Text, std::size_t Pos, std::size_t Count) {
+  for (; Count > 0 && Pos > 0; --Count) Pos = LineStart(Text, Pos - 1);
+  return Pos;
+}
+
+std::size_t CountLineEnds(std::string_view Text, std::size_t From, std::size_t To) {
+  std::size_t count = 0;
+  for (std::size_t lf; (lf = Text.find('\n', From)) < To; From = lf + 1) ++count;
+  return count;
+}
+
+// A hash of a line, eight bytes at a time: the lines compared are short, and many.
+std::uint64_t LineHash(std::string_view Line) {
+  const auto word = [](const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = Line.size();
+  if (Line.size() >= 8) {
+    for (std::size_t k = 0; k + 8 < Line.size(); k += 8) h = (h ^ word(Line.data() + k)) * kMix;
+    h = (h ^ word(Line.data() + Line.size() - 8)) * kMix;  // the last eight, overlapping the others
+  } else {
+    for (const char c : Line) h = (h ^ static_cast<unsigned char>(c)) * kMix;
+  }
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  return h ^ (h >> 33);
+}
+
+// Edits grown to whole lines: the old lines [OldFrom, OldTo) became the new lines
+// [NewFrom, NewTo).  Edits that share a line are one block; between blocks stand the same lines.
+struct TLineBlock {
+  std::size_t OldFrom, OldTo, NewFrom, NewTo;
+};
+
+std::vector<TLineBlock> LineBlocks(std::string_view Old, std::string_view New, std::span<const TTextEdit> Edits) {
+  std::vector<TLineBlock> blocks;
+  for (std::size_t k = 0; k < Edits.size();) {
+    TLineBlock block{};
+    // The text before the edit on its line is the same in both.
+    block.OldFrom = LineStart(Old, Edits[k].OldFrom);
+    block.NewFrom = Edits[k].NewFrom - (Edits[k].OldFrom - block.OldFrom);
+    for (;;) {
+      const TTextEdit& edit = Edits[k++];
+      // The block ends where the edit does when it ends a line in both texts, else at the end
+      // of the line it ends in (or of the text), unless another edit begins on that line.
+      const bool endsLines = AtLineStart(Old, edit.OldTo) && AtLineStart(New, edit.NewTo);
+      const std::size_t end = endsLines ? edit.OldTo : LinesForward(Old, edit.OldTo, 1);
+      if (k < Edits.size() && (Edits[k].OldFrom < end || !AtLineStart(Old, end))) continue;
+      block.OldTo = end;
+      block.NewTo = edit.NewTo + (end - edit.OldTo);
+      break;
+    }
+    blocks.push_back(block);
+  }
+  return blocks;
+}
+
+// Marks the removed lines of A and the added lines of B within the changed parts given; the
+// lines outside them are the same in both, in the same order.  Long parts are first cut at the
+// lines that stand once in each, in the same order (patience anchors): a converted form's
 // changes are many small ones among unique lines, which this finds in near-linear time.  What
 // lies between anchors goes to Myers' algorithm in linear space (the middle snake splits each
 // problem in two); a part whose edit distance passes kMaxEdits is marked removed and added
 // whole: a correct, if longer, diff in bounded time.
-//
-// The texts are walked together first, line against line: runs of equal lines cost a
-// comparison each, and only the parts between them (up to where a few lines agree again) are
-// numbered and compared as above, so the cost follows the size of the changes.
 class TLineDiff {
  public:
-  TLineDiff(const std::vector<std::string_view>& A, const std::vector<std::string_view>& B)
-      : Removed(A.size(), false), Added(B.size(), false), FLinesA(A), FLinesB(B), FA(A.size()), FB(B.size()) {
-    Walk();
+  struct TPart {
+    int ALo, AHi, BLo, BHi;
+  };
+
+  // The buffers are kept from one call to the next.
+  void Run(const std::vector<std::string_view>& A, const std::vector<std::string_view>& B,
+           const std::vector<TPart>& Parts) {
+    Removed.assign(A.size(), 0);
+    Added.assign(B.size(), 0);
+    for (const TPart& part : Parts) {
+      Number(A, B, part);
+      Compare(0, static_cast<int>(FA.size()), 0, static_cast<int>(FB.size()));
+    }
   }
 
-  std::vector<bool> Removed, Added;
+  std::vector<char> Removed, Added;  // per line, not 0 when it is
 
  private:
-  static constexpr int kAgreeing = 3;      // equal lines in a row that end a changed part
-  static constexpr int kNearWindow = 256;  // windows up to this are searched by distance
-
-  void Walk() {
-    const int n = static_cast<int>(FLinesA.size()), m = static_cast<int>(FLinesB.size());
-    int i = 0, j = 0;
-    while (i < n && j < m) {
-      if (FLinesA[i] == FLinesB[j]) {
-        ++i, ++j;
-        continue;
+  // Numbers the lines of a changed part into FA and FB: equal lines share a number.  The lines
+  // that the other side does not hold are changed whatever the alignment: they are marked
+  // and left out, and the alignment of the others (the costly part) is found without them.
+  void Number(const std::vector<std::string_view>& A, const std::vector<std::string_view>& B, const TPart& Part) {
+    std::size_t size = 16;
+    while (size < 2 * static_cast<std::size_t>((Part.AHi - Part.ALo) + (Part.BHi - Part.BLo))) size *= 2;
+    FSlots.assign(size, 0);
+    FDistinct.clear();
+    const auto number = [&](std::string_view line) {
+      std::size_t at = LineHash(line) & (size - 1);
+      while (FSlots[at] != 0 && FDistinct[FSlots[at] - 1] != line) at = (at + 1) & (size - 1);
+      if (FSlots[at] == 0) {
+        FDistinct.push_back(line);
+        FSlots[at] = static_cast<std::uint32_t>(FDistinct.size());
       }
-      int ei = n, ej = m;
-      for (int window = 64;; window *= 4) {
-        if (FindAgreement(i, j, window, ei, ej) || (i + window >= n && j + window >= m)) break;
-      }
-      Number(i, ei, j, ej);
-      Compare(i, ei, j, ej);
-      i = ei, j = ej;
-    }
-    MarkAll(i, n, j, m);
-  }
-
-  // The nearest place (by lines skipped in both) within Window lines of (I, J) where kAgreeing
-  // lines agree, or the ends of both texts; searched by growing distance, so that the common
-  // small change costs a few comparisons.
-  bool FindAgreement(int I, int J, int Window, int& EI, int& EJ) const {
-    if (Window > kNearWindow) return FindAgreementFar(I, J, Window, EI, EJ);
-    const int n = static_cast<int>(FLinesA.size()), m = static_cast<int>(FLinesB.size());
-    const int maxX = std::min(Window, n - I), maxY = std::min(Window, m - J);
-    for (int sum = 1; sum <= maxX + maxY; ++sum) {
-      for (int x = std::max(0, sum - maxY); x <= std::min(sum, maxX); ++x) {
-        const int a = I + x, b = J + sum - x;
-        int k = 0;
-        while (k < kAgreeing && a + k < n && b + k < m && FLinesA[a + k] == FLinesB[b + k]) ++k;
-        if (k == kAgreeing || (k > 0 && a + k == n && b + k == m)) {
-          EI = a, EJ = b;
-          return true;
+      return FSlots[at] - 1;
+    };
+    FA.clear(), FB.clear();
+    for (int i = Part.ALo; i < Part.AHi; ++i) FA.push_back(number(A[i]));
+    for (int j = Part.BLo; j < Part.BHi; ++j) FB.push_back(number(B[j]));
+    FSeen.assign(FDistinct.size(), {});
+    for (const std::uint32_t n : FA) ++FSeen[n].CountA;
+    for (const std::uint32_t n : FB) ++FSeen[n].CountB;
+    const auto keepShared = [&](std::vector<std::uint32_t>& numbers, std::vector<int>& at, int first,
+                                std::vector<char>& marks, bool sideA) {
+      at.clear();
+      std::size_t kept = 0;
+      for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const TSeen& seen = FSeen[numbers[k]];
+        if ((sideA ? seen.CountB : seen.CountA) == 0) {
+          marks[static_cast<std::size_t>(first) + k] = 1;
+          continue;
         }
+        numbers[kept++] = numbers[k];
+        at.push_back(first + static_cast<int>(k));
       }
-    }
-    return false;
-  }
-
-  // The same for a wide window, in time linear in it: the lines of B's part by their first
-  // place, looked up for each line of A's.
-  bool FindAgreementFar(int I, int J, int Window, int& EI, int& EJ) const {
-    const int n = static_cast<int>(FLinesA.size()), m = static_cast<int>(FLinesB.size());
-    const int endA = std::min(n, I + Window), endB = std::min(m, J + Window);
-    std::unordered_map<std::string_view, int> firstInB;
-    for (int y = endB - 1; y >= J; --y) firstInB[FLinesB[y]] = y;
-    bool found = false;
-    for (int x = I; x < endA && !(found && x - I >= (EI - I) + (EJ - J)); ++x) {
-      const auto at = firstInB.find(FLinesA[x]);
-      if (at == firstInB.end()) continue;
-      const int y = at->second;
-      int k = 0;
-      while (k < kAgreeing && x + k < n && y + k < m && FLinesA[x + k] == FLinesB[y + k]) ++k;
-      const bool agrees = k == kAgreeing || (x + k == n && y + k == m);
-      if (agrees && (!found || (x - I) + (y - J) < (EI - I) + (EJ - J))) EI = x, EJ = y, found = true;
-    }
-    return found;
-  }
-
-  // Numbers the lines of a changed part: equal lines share a number.
-  void Number(int aLo, int aHi, int bLo, int bHi) {
-    std::unordered_map<std::string_view, std::uint32_t> ids;
-    for (int i = aLo; i < aHi; ++i)
-      FA[i] = ids.try_emplace(FLinesA[i], static_cast<std::uint32_t>(ids.size())).first->second;
-    for (int j = bLo; j < bHi; ++j)
-      FB[j] = ids.try_emplace(FLinesB[j], static_cast<std::uint32_t>(ids.size())).first->second;
+      numbers.resize(kept);
+    };
+    keepShared(FA, FAtA, Part.ALo, Removed, true);
+    keepShared(FB, FAtB, Part.BLo, Added, false);
+    FSeen.assign(FDistinct.size(), {});
   }
 
   static constexpr int kMaxEdits = 4000;
-  static constexpr int kAnchorThreshold = 64;
+  static constexpr int kAnchorThreshold = 8;
 
   void Compare(int aLo, int aHi, int bLo, int bHi) {
     while (aLo < aHi && bLo < bHi && FA[aLo] == FB[bLo]) ++aLo, ++bLo;
@@ -136,24 +189,22 @@ class TLineDiff {
   // Compares the parts between the lines unique in both ranges that keep their order (the
   // longest such sequence); false when there are none.
   bool SplitAtAnchors(int aLo, int aHi, int bLo, int bHi) {
-    struct TSeen {
-      int CountA = 0, CountB = 0, PosA = 0, PosB = 0;
-    };
-    std::unordered_map<std::uint32_t, TSeen> seen;
-    seen.reserve(static_cast<std::size_t>(aHi - aLo));
     for (int i = aLo; i < aHi; ++i) {
-      TSeen& e = seen[FA[i]];
+      TSeen& e = FSeen[FA[i]];
       ++e.CountA;
       e.PosA = i;
     }
-    for (int j = bLo; j < bHi; ++j)
-      if (const auto it = seen.find(FB[j]); it != seen.end()) {
-        ++it->second.CountB;
-        it->second.PosB = j;
-      }
+    for (int j = bLo; j < bHi; ++j) {
+      TSeen& e = FSeen[FB[j]];
+      ++e.CountB;
+      e.PosB = j;
+    }
     std::vector<std::pair<int, int>> unique;  // (position in A, position in B), in A's order
     for (int i = aLo; i < aHi; ++i)
-      if (const TSeen& e = seen[FA[i]]; e.CountA == 1 && e.CountB == 1) unique.emplace_back(i, e.PosB);
+      if (const TSeen& e = FSeen[FA[i]]; e.CountA == 1 && e.CountB == 1) unique.emplace_back(i, e.PosB);
+    // The counts are left clear for the parts compared next.
+    for (int i = aLo; i < aHi; ++i) FSeen[FA[i]] = {};
+    for (int j = bLo; j < bHi; ++j) FSeen[FB[j]] = {};
     if (unique.empty()) return false;
     // The longest run increasing in B too (patience sorting, with links back).
     std::vector<int> tails, back(unique.size(), -1);
@@ -181,8 +232,8 @@ class TLineDiff {
   }
 
   void MarkAll(int aLo, int aHi, int bLo, int bHi) {
-    std::fill(Removed.begin() + aLo, Removed.begin() + aHi, true);
-    std::fill(Added.begin() + bLo, Added.begin() + bHi, true);
+    for (int i = aLo; i < aHi; ++i) Removed[static_cast<std::size_t>(FAtA[static_cast<std::size_t>(i)])] = 1;
+    for (int j = bLo; j < bHi; ++j) Added[static_cast<std::size_t>(FAtB[static_cast<std::size_t>(j)])] = 1;
   }
 
   // A split point (x, y) on an optimal path from (aLo, bLo) to (aHi, bHi); false past kMaxEdits.
@@ -244,9 +295,15 @@ class TLineDiff {
     return false;
   }
 
-  const std::vector<std::string_view>& FLinesA;
-  const std::vector<std::string_view>& FLinesB;
-  std::vector<std::uint32_t> FA, FB;  // line numbers of the changed parts
+  struct TSeen {
+    int CountA = 0, CountB = 0, PosA = 0, PosB = 0;
+  };
+
+  std::vector<std::uint32_t> FA, FB;        // the numbers of a part's lines that both sides hold
+  std::vector<int> FAtA, FAtB;              // where each stands in A and B
+  std::vector<std::uint32_t> FSlots;        // open addressing: 1 + the number of a line, 0 for none
+  std::vector<std::string_view> FDistinct;  // each number's line
+  std::vector<TSeen> FSeen;                 // per number, while a part is cut at its anchors
   std::vector<int> FForward, FBackward;
 };
 
@@ -261,69 +318,114 @@ void AppendRange(std::string& Out, std::size_t First, std::size_t Count) {
   Out.append(std::to_string(Count == 0 ? First : First + 1)).append(",").append(std::to_string(Count));
 }
 
-}  // namespace
-
-std::string UnifiedDiffHunks(std::string_view Old, std::string_view New, int Context) {
-  if (Old == New) return {};
-  const std::vector<std::string_view> a = LinesOf(Old), b = LinesOf(New);
-  const TLineDiff diff(a, b);
-  // Walk both texts together; i and j are the next lines of A and B.
-  const std::size_t context = static_cast<std::size_t>(std::max(Context, 0));
-  std::string out;
+// Appends the hunks of lines A and B, whose changed lines are marked, with Context unchanged
+// lines around each change.  A[0] and B[0] are the lines FirstA and FirstB of their texts
+// (from 0); A and B end where the texts do or at least Context lines after the last change.
+void AppendHunks(std::string& Out, const std::vector<std::string_view>& A, const std::vector<std::string_view>& B,
+                 const TLineDiff& Diff, std::size_t FirstA, std::size_t FirstB, std::size_t Context) {
+  // Walk both together; i and j are the next lines of A and B.
   std::size_t i = 0, j = 0;
-  while (i < a.size() || j < b.size()) {
+  while (i < A.size() || j < B.size()) {
     // Skip to the next change.
     std::size_t ci = i, cj = j;
-    while (ci < a.size() && cj < b.size() && !diff.Removed[ci] && !diff.Added[cj]) ++ci, ++cj;
-    if (ci == a.size() && cj == b.size()) break;
-    // The hunk starts `context` lines before it and ends when `2 * context` unchanged lines
-    // follow a change (or the texts end).
-    // (After a hunk, more than `context` unchanged lines stand before the next change.)
-    const std::size_t back = std::min(context, ci - i);
+    while (ci < A.size() && cj < B.size() && !Diff.Removed[ci] && !Diff.Added[cj]) ++ci, ++cj;
+    if (ci == A.size() && cj == B.size()) break;
+    // The hunk starts `Context` lines before it and ends when `2 * Context` unchanged lines
+    // follow a change (or the lines end).
+    // (After a hunk, more than `Context` unchanged lines stand before the next change.)
+    const std::size_t back = std::min(Context, ci - i);
     const std::size_t hi = ci - back, hj = cj - back;
     std::size_t ei = ci, ej = cj;
     for (;;) {
-      while (ei < a.size() && diff.Removed[ei]) ++ei;
-      while (ej < b.size() && diff.Added[ej]) ++ej;
+      while (ei < A.size() && Diff.Removed[ei]) ++ei;
+      while (ej < B.size() && Diff.Added[ej]) ++ej;
       std::size_t run = 0;
-      while (ei + run < a.size() && ej + run < b.size() && !diff.Removed[ei + run] && !diff.Added[ej + run]) ++run;
-      const bool atEnd = ei + run == a.size() && ej + run == b.size();
-      if (atEnd || run > 2 * context) {
-        const std::size_t tail = std::min(run, context);
+      while (ei + run < A.size() && ej + run < B.size() && !Diff.Removed[ei + run] && !Diff.Added[ej + run]) ++run;
+      const bool atEnd = ei + run == A.size() && ej + run == B.size();
+      if (atEnd || run > 2 * Context) {
+        const std::size_t tail = std::min(run, Context);
         ei += tail, ej += tail;
         break;
       }
       ei += run, ej += run;
     }
-    out.append("@@ -");
-    AppendRange(out, hi, ei - hi);
-    out.append(" +");
-    AppendRange(out, hj, ej - hj);
-    out.append(" @@\n");
+    Out.append("@@ -");
+    AppendRange(Out, FirstA + hi, ei - hi);
+    Out.append(" +");
+    AppendRange(Out, FirstB + hj, ej - hj);
+    Out.append(" @@\n");
     std::size_t x = hi, y = hj;
     while (x < ei || y < ej) {
-      if (x < ei && diff.Removed[x]) {
-        AppendLine(out, '-', a[x++]);
-      } else if (y < ej && diff.Added[y]) {
-        AppendLine(out, '+', b[y++]);
+      if (x < ei && Diff.Removed[x]) {
+        AppendLine(Out, '-', A[x++]);
+      } else if (y < ej && Diff.Added[y]) {
+        AppendLine(Out, '+', B[y++]);
       } else {
-        AppendLine(out, ' ', a[x++]);
+        AppendLine(Out, ' ', A[x++]);
         ++y;
       }
     }
     i = ei, j = ej;
   }
+}
+
+}  // namespace
+
+std::string UnifiedDiffHunks(std::string_view Old, std::string_view New, std::span<const TTextEdit> Edits,
+                             int Context) {
+  const std::vector<TLineBlock> blocks = LineBlocks(Old, New, Edits);
+  const std::size_t context = static_cast<std::size_t>(std::max(Context, 0));
+  std::string out;
+  TLineDiff diff;
+  std::vector<std::string_view> a, b;
+  std::vector<TLineDiff::TPart> parts;
+  std::size_t counted = 0, lineA = 0;  // lineA: the line of Old that starts at `counted`
+  std::ptrdiff_t shift = 0;            // line of New less line of Old, for the lines before `counted`
+  for (std::size_t k = 0; k < blocks.size();) {
+    // A window: the blocks no more than 2 * context lines apart, with context lines around them.
+    std::size_t last = k;
+    while (last + 1 < blocks.size() && blocks[last + 1].OldFrom <= LinesForward(Old, blocks[last].OldTo, 2 * context))
+      ++last;
+    const std::size_t oldFrom = LinesBack(Old, blocks[k].OldFrom, context);
+    const std::size_t oldTo = LinesForward(Old, blocks[last].OldTo, context);
+    std::size_t atOld = oldFrom, atNew = blocks[k].NewFrom - (blocks[k].OldFrom - oldFrom);
+    a.clear(), b.clear(), parts.clear();
+    for (; k <= last; ++k) {
+      const TLineBlock& block = blocks[k];
+      AppendLines(Old, atOld, block.OldFrom, a);
+      AppendLines(New, atNew, block.NewFrom, b);
+      TLineDiff::TPart& part = parts.emplace_back();
+      part.ALo = static_cast<int>(a.size()), part.BLo = static_cast<int>(b.size());
+      AppendLines(Old, block.OldFrom, block.OldTo, a);
+      AppendLines(New, block.NewFrom, block.NewTo, b);
+      part.AHi = static_cast<int>(a.size()), part.BHi = static_cast<int>(b.size());
+      atOld = block.OldTo, atNew = block.NewTo;
+    }
+    const std::size_t tail = oldTo - atOld;
+    AppendLines(Old, atOld, oldTo, a);
+    AppendLines(New, atNew, atNew + tail, b);
+    lineA += CountLineEnds(Old, counted, oldFrom);
+    counted = oldFrom;
+    diff.Run(a, b, parts);
+    AppendHunks(out, a, b, diff, lineA, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(lineA) + shift), context);
+    shift += static_cast<std::ptrdiff_t>(b.size()) - static_cast<std::ptrdiff_t>(a.size());
+  }
   return out;
 }
 
-std::string UnifiedFileDiff(std::string_view Path, std::string_view Old, std::string_view New) {
-  std::string hunks = UnifiedDiffHunks(Old, New);
-  if (hunks.empty()) return hunks;
+std::string UnifiedDiffHunks(std::string_view Old, std::string_view New, int Context) {
+  if (Old == New) return {};
+  const TTextEdit whole{0, Old.size(), 0, New.size()};
+  return UnifiedDiffHunks(Old, New, std::span(&whole, 1), Context);
+}
+
+std::string FilePatch(std::string_view Path, std::string_view Hunks) {
+  if (Hunks.empty()) return {};
   std::string out;
-  out.reserve(hunks.size() + 3 * Path.size() + 32);
+  out.reserve(Hunks.size() + 3 * Path.size() + 32);
   out.append("diff --git a/").append(Path).append(" b/").append(Path).append("\n");
   out.append("--- a/").append(Path).append("\n+++ b/").append(Path).append("\n");
-  return out.append(hunks);
+  return out.append(Hunks);
 }
 
 }  // namespace vex

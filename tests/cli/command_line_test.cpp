@@ -100,9 +100,39 @@ TEST_F(CommandLine, ScanNamesTheKindsATreeUsesAndAConvertOfAnotherKindSaysSo) {
           "Nothing here uses the components of Quessa, nor of any other source kind."});
 }
 
+// A second convert of a converted tree (a backup folder of its own, as the first run is not
+// restored) changes nothing: it says the tree is converted already, names the first run's log
+// and report and keeps them, and makes no backup folder; scan counts the converted units apart.
+TEST_F(CommandLine, ASecondConvertOfAConvertedTreeSaysSoAndKeepsTheFirstRunsFiles) {
+  const fs::path app = tmp.path() / "app";
+  WriteTree(app, ReadTree(Fixture("mixed")));
+  const std::string convert = "convert --from BDE --subdirs --dir " + Quote(app);
+  std::string out;
+  ASSERT_EQ(RunCommand(Vexmigrate(convert), &out), 0) << out;
+  const TTree first = ReadTree(app);
+  ASSERT_EQ(RunCommand(Vexmigrate(convert + " --backup " + Quote(tmp.path() / "second")), &out), 0) << out;
+  EXPECT_NE(out.find("Nothing to convert: the units here are converted from BDE already (see vexmigrate scan).\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("0 file(s) changed\nNothing changed: the earlier run's log " + (app / "Wiz_Log.txt").string() +
+                     " and report " + (app / "Wiz_Report.md").string() + " are kept as they were.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Log: "), std::string::npos) << out;
+  EXPECT_TRUE(ReadTree(app) == first);
+  EXPECT_FALSE(fs::exists(tmp.path() / "second"));
+  ASSERT_EQ(RunCommand(Vexmigrate("scan --subdirs --dir " + Quote(app)), &out), 0) << out;
+  EXPECT_EQ(out,
+            "6 unit(s) and 2 form(s) scanned\n"
+            "No unit or form is left to convert.\n"
+            "Converted already from BDE: 4 unit(s) (they name the Vexabase units beside the old ones)\n");
+}
+
 // A tree with two link loops, a link out of it and a FIFO named like a unit: scan, the hint of a
 // convert that matches nothing and the report's forms no unit names all walk it as the run does:
-// they end, leave the outside alone, skip the FIFO with a warning and exit 0.
+// they end, leave the outside alone, skip the FIFO with a warning and exit 0.  So does the run's
+// removal of what a killed run left: a leftover in the tree goes, one behind the link stays.
+// (Wine shows these links to vexmigrate.exe as folders marked as reparse points.)
 TEST_F(CommandLine, ScanHintAndReportWalkTheTreeAsTheRunDoes) {
   const fs::path app = tmp.path() / "app", outside = tmp.path() / "outside";
   WriteTree(app, ReadTree(Fixture("ibx_app")));
@@ -124,11 +154,17 @@ TEST_F(CommandLine, ScanHintAndReportWalkTheTreeAsTheRunDoes) {
   EXPECT_NE(out.find("warning: " + (app / "ext").string() + ": skipped"), std::string::npos) << out;
   Expect({"convert --from ADO --subdirs --dir " + dir, 0,
           "Nothing here uses the components of ADO; it uses IBX: convert with --from IBX (see vexmigrate scan)."});
+  const char* const leftover = ".Unit1.pas.vextmp99_1";
+  WriteFile(app / "sub" / leftover, "killed");
+  WriteFile(outside / leftover, "not the run's");
   ASSERT_EQ(RunCommand(Vexmigrate("convert --from IBX --subdirs --follow-links --dir " + dir), &out), 0) << out;
   const std::string report = ReadFile(app / "Wiz_Report.md");
   EXPECT_NE(report.find("- `Lone.dfm`: no converted unit names this form"), std::string::npos) << report;
   EXPECT_EQ(report.find("Lone.dfm", report.find("Lone.dfm") + 1), std::string::npos) << report;
-  EXPECT_EQ(ReadTree(outside), ReadTree(Fixture("ibx_app")));
+  EXPECT_FALSE(fs::exists(app / "sub" / leftover));
+  TTree untouched = ReadTree(Fixture("ibx_app"));
+  untouched[leftover] = "not the run's";
+  EXPECT_EQ(ReadTree(outside), untouched);
 }
 
 // Originals that would change but may not be replaced are all named before any backup is made,
@@ -150,9 +186,7 @@ TEST_F(CommandLine, EveryReadOnlyOriginalIsNamedBeforeAnyBackup) {
     EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app)), &out), 1) << out;
     EXPECT_EQ(out, named);
     EXPECT_FALSE(fs::exists(app / "RBackup"));
-    TTree after = ReadTree(app);
-    after.erase("Wiz_Log.txt");
-    EXPECT_TRUE(after == before);
+    EXPECT_TRUE(ReadTree(app) == before);  // no log either: the run changed nothing
   }
 }
 
@@ -174,9 +208,7 @@ TEST_F(CommandLine, AProjectUnitOutsideTheRestoreFolderIsNamedBeforeAnyBackup) {
       << out;
   EXPECT_NE(out.find("(--dir DIR --subdirs)"), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(app / "RBackup"));
-  TTree after = ReadTree(tmp.path());
-  after.erase("app/Wiz_Log.txt");
-  EXPECT_TRUE(after == before);
+  EXPECT_TRUE(ReadTree(tmp.path()) == before);
 }
 
 // A report or diff that cannot be written: the report is said beside the run's success (the run

@@ -16,6 +16,7 @@ class FormConversion : public ::testing::Test {
 TEST_F(FormConversion, AFormWithoutOldClassesIsLeftAlone) {
   const std::string form = Crlf("object Form1: TForm1\n  Caption = 'TQuery'\n  object B: TButton\n  end\nend\n");
   const TConvertedText out = bde->ConvertFormText(form);
+  EXPECT_TRUE(test::EditsMakeTheText(form, out));
   EXPECT_EQ(out.Changes, 0);
   EXPECT_TRUE(out.Unchanged);
   EXPECT_EQ(out.Text, form);
@@ -41,6 +42,7 @@ TEST_F(FormConversion, ConvertedObjectsAreRebuiltInPlaceAtTheirLevel) {
       "  end\n"
       "end\n");
   const TConvertedText out = bde->ConvertFormText(form);
+  EXPECT_TRUE(test::EditsMakeTheText(form, out));
   EXPECT_EQ(out.Changes, 2);
   EXPECT_EQ(out.Text, Crlf("object Form1: TForm1\n"
                            "  Left = 8\n"
@@ -62,6 +64,7 @@ TEST_F(FormConversion, AFormWithBareLineFeedsKeepsThem) {
   const std::string form =
       "object Form1: TForm1\n  object Q1: TQuery\n    SQL.Strings = (\n      'select 1')\n  end\nend\n";
   const TConvertedText out = bde->ConvertFormText(form);
+  EXPECT_TRUE(test::EditsMakeTheText(form, out));
   EXPECT_EQ(out.Changes, 1);
   EXPECT_EQ(out.Text.find('\r'), std::string::npos) << out.Text;
   EXPECT_EQ(Crlf(out.Text), bde->ConvertFormText(Crlf(form)).Text);
@@ -81,6 +84,7 @@ TEST_F(FormConversion, PersistentFieldsStayInsideTheConvertedDataset) {
       "  END\n"
       "end\n");
   const TConvertedText out = bde->ConvertFormText(form);
+  EXPECT_TRUE(test::EditsMakeTheText(form, out));
   EXPECT_EQ(out.Changes, 1);
   EXPECT_EQ(out.Text, Crlf("object DM: TDataModule\n"
                            "    OBJECT Q: TVexQuery\n"
@@ -98,6 +102,7 @@ TEST_F(FormConversion, PersistentFieldsStayInsideTheConvertedDataset) {
 TEST_F(FormConversion, AnObjectTheGrammarRejectsOnlyChangesItsClass) {
   const std::string form = Crlf("object F: TF\n  object Q: TQuery [0]\n    Bogus = 1\n  end\nend\n");
   const TConvertedText out = bde->ConvertFormText(form);
+  EXPECT_TRUE(test::EditsMakeTheText(form, out));
   EXPECT_EQ(out.Changes, 1);
   EXPECT_EQ(out.Text, Crlf("object F: TF\n  object Q: TVexQuery [0]\n    Bogus = 1\n  end\nend\n"));
 }
@@ -119,6 +124,7 @@ TEST_F(FormConversion, InheritedAndInlineBlocksAreConvertedAndTheLevelsStayRight
       "  end\n"
       "end\n");
   const TConvertedText out = bde->ConvertFormText(form);
+  EXPECT_TRUE(test::EditsMakeTheText(form, out));
   EXPECT_EQ(out.Changes, 3);
   EXPECT_EQ(out.Text, Crlf("inherited F2: TF2\n"
                            "    inherited Query1: TVexQuery\n"
@@ -138,6 +144,7 @@ TEST_F(FormConversion, NonAsciiTextInARebuiltObjectIsKept) {
   const std::string sql = "'select * from \xD0\x9A\xD0\xBB\xD0\xB8\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B /* \xE4\xB8\xAD */'";
   const std::string form = Crlf("object F: TF\n  object Q: TQuery\n    SQL.Strings = (\n      " + sql + ")\n  end\nend\n");
   const TConvertedText out = bde->ConvertFormText(form);
+  EXPECT_TRUE(test::EditsMakeTheText(form, out));
   EXPECT_EQ(out.Changes, 1);
   EXPECT_NE(out.Text.find(sql + ")\r\n"), std::string::npos) << out.Text;
 }
@@ -148,6 +155,7 @@ TEST_F(FormConversion, AHugeSqlListAndADeepNestingAreConverted) {
   for (int i = 0; i < 50000; ++i) sql += "      'select " + std::to_string(i) + "'\r\n";
   sql += "      'end')\r\n  end\r\nend\r\n";
   const TConvertedText bigSql = bde->ConvertFormText(sql);
+  EXPECT_TRUE(test::EditsMakeTheText(sql, bigSql));
   EXPECT_EQ(bigSql.Changes, 1);
   EXPECT_NE(bigSql.Text.find("'select 49999'"), std::string::npos);
   EXPECT_EQ(bigSql.Text.find("TQuery"), std::string::npos);
@@ -157,6 +165,7 @@ TEST_F(FormConversion, AHugeSqlListAndADeepNestingAreConverted) {
   for (int i = 0; i < 1000; ++i) deep += "end\r\n";
   deep += "  end\r\nend\r\n";
   const TConvertedText nested = bde->ConvertFormText(deep);
+  EXPECT_TRUE(test::EditsMakeTheText(deep, nested));
   EXPECT_EQ(nested.Changes, 1);
   EXPECT_NE(nested.Text.find("object P999: TPanel"), std::string::npos);
 }
@@ -198,6 +207,7 @@ TEST(FieldConversion, LibraryFieldClassesBecomeTheStandardOnes) {
       "  end\n"
       "end\n");
   const TConvertedText out = ibx->ConvertFormText(form);
+  EXPECT_TRUE(test::EditsMakeTheText(form, out));
   EXPECT_EQ(out.Text, Crlf("object F: TF\n"
                            "    object Q: TVexQuery\n"
                            "    Left = 8\n"

@@ -60,13 +60,18 @@ TEST_F(ReplaceRun, WithoutSubfoldersOnlyTheFolderItselfIsConverted) {
   EXPECT_EQ(Read("sub/Unit2.pas"), "uses DBTables;");
 }
 
-TEST_F(ReplaceRun, ARunWithoutChangesCopiesNothingAndWritesNoUndoFile) {
+// A run that changes nothing writes nothing: no backup folder, undo file, log or report.
+TEST_F(ReplaceRun, ARunWithoutChangesWritesNothing) {
   Write("Plain.pas", kPlainPas);
   ASSERT_TRUE(bde->PerformReplace());
-  EXPECT_TRUE(std::filesystem::is_empty(Backup()));
-  const Strings log = LogLines(App() / "Wiz_Log.txt");
-  EXPECT_EQ(std::count(log.begin(), log.end(), "Replacing original files with changed versions"), 0);
-  EXPECT_EQ(std::count(log.begin(), log.end(), "No changes"), 1);
+  EXPECT_FALSE(std::filesystem::exists(Backup()));
+  EXPECT_TRUE(bde->UndoFileName().empty());
+  EXPECT_TRUE(bde->LogFileName().empty());
+  EXPECT_TRUE(bde->ReportFileName().empty());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(App()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"Plain.pas"});
 }
 
 TEST_F(ReplaceRun, WithoutBackupsAndLogNothingButTheOriginalsIsWritten) {
@@ -84,8 +89,9 @@ TEST_F(ReplaceRun, WithoutBackupsAndLogNothingButTheOriginalsIsWritten) {
   EXPECT_TRUE(bde->UndoList().Lines.empty());
 }
 
+// The log of a successful run is opened when asked; a run that changed nothing wrote none.
 TEST_F(ReplaceRun, TheLogIsOpenedAfterASuccessfulRunWhenAsked) {
-  Write("Plain.pas", kPlainPas);
+  Write("Main.pas", kMainPas);
   options.ViewLog = true;
   std::string viewed;
   bde->OnViewLog = [&](std::string_view name) {
@@ -94,6 +100,10 @@ TEST_F(ReplaceRun, TheLogIsOpenedAfterASuccessfulRunWhenAsked) {
   };
   ASSERT_TRUE(bde->PerformReplace());
   EXPECT_EQ(viewed, AppFile("Wiz_Log.txt"));
+  viewed.clear();
+  options.BackupDir = (Root() / "backup2").string();
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_EQ(viewed, "");
 }
 
 TEST_F(ReplaceRun, ADryRunTouchesNoOriginalNoBackupAndWritesNoLog) {
@@ -133,13 +143,18 @@ TEST_F(ReplaceRun, AReadOnlyOriginalStopsTheRunBeforeAnyOriginalIsReplaced) {
   std::filesystem::permissions(AppFile("Main.dfm"), std::filesystem::perms(0644));
 }
 
+// A run that stops before it has changed anything keeps the log of the run before it, which a
+// restore of that run may need; with none before, it leaves none.
 TEST_F(ReplaceRun, NoTemporaryFolderStopsTheRunBeforeAnyFileIsConverted) {
   Write("Main.pas", kMainPas);
   test::SetEnv(test::kTempDirVariable, (Root() / "missing").string());
   EXPECT_THROW(bde->PerformReplace(), EFileError);
   EXPECT_EQ(Read("Main.pas"), kMainPas);
-  const Strings log = LogLines(App() / "Wiz_Log.txt");
-  EXPECT_EQ(log.back(), "Allocating temporary folder");
+  EXPECT_FALSE(std::filesystem::exists(App() / "Wiz_Log.txt"));
+  Write("Wiz_Log.txt", "the log of an earlier run\r\n");
+  EXPECT_THROW(bde->PerformReplace(), EFileError);
+  EXPECT_EQ(Read("Wiz_Log.txt"), "the log of an earlier run\r\n");
+  EXPECT_TRUE(bde->LogFileName().empty());
 }
 
 TEST_F(ReplaceRun, AnUnreadableFormEndsTheRunNamingItWithEveryOriginalIntact) {

@@ -1,7 +1,7 @@
 // Running again: a run over a run that was not restored is refused before it touches anything,
-// a run that changes nothing leaves the earlier undo file and journal alone, a form named by
-// several units is converted once, and a file saved while the run works is kept, with every
-// other original put back.
+// a run that changes nothing leaves the earlier undo file, journal, log and report alone, a form
+// named by several units is converted once, and a file saved while the run works is kept, with
+// every other original put back.
 #include "run_fixture.h"
 
 #include "engine/run_journal.h"
@@ -130,6 +130,35 @@ TEST_F(RunAgain, ARunThatChangesNothingKeepsTheEarlierUndoFileAndJournal) {
   ASSERT_TRUE(bde->PerformReplace());
   EXPECT_TRUE(bde->UndoFileName().empty());
   EXPECT_EQ(Tree(Backup()), backups);
+}
+
+// A second run that changes nothing (the tree is converted already; a backup folder of its own,
+// as the first run was not restored) leaves the first run's log, report, undo file, journal
+// and backups as they were, makes no backup folder, and the first run still restores; only a
+// report asked for by its name is written.
+TEST_F(RunAgain, ARunThatChangesNothingKeepsTheEarlierLogReportAndBackups) {
+  WriteApp();
+  const auto before = Tree(App());
+  ASSERT_TRUE(bde->PerformReplace());
+  const std::string log = ReadFile(App() / "Wiz_Log.txt"), report = ReadFile(App() / "Wiz_Report.md");
+  const auto backups = Tree(Backup());
+  const fs::path second = Root() / "backup2";
+  options.BackupDir = second.string();
+  for (const std::string& reportFile : {std::string(), (Root() / "second.md").string()}) {
+    SCOPED_TRACE(reportFile);
+    options.ReportFileName = reportFile;
+    ASSERT_TRUE(bde->PerformReplace());
+    EXPECT_TRUE(bde->ChangedFiles().empty());
+    EXPECT_TRUE(bde->LogFileName().empty());
+    EXPECT_EQ(bde->ReportFileName(), reportFile);
+    EXPECT_EQ(ReadFile(App() / "Wiz_Log.txt"), log);
+    EXPECT_EQ(ReadFile(App() / "Wiz_Report.md"), report);
+    EXPECT_EQ(Tree(Backup()), backups);
+    EXPECT_FALSE(fs::exists(second));
+  }
+  EXPECT_TRUE(fs::exists(Root() / "second.md"));
+  ASSERT_TRUE(bde->PerformRestore(UndoFile()));
+  EXPECT_EQ(Tree(App()), before);
 }
 
 // Two units that name one form (both with {$R Shared.dfm}): the form is converted once, backed

@@ -37,6 +37,7 @@ TEST_F(SourceConversion, UsesClausesGainTheNewUnitsAndClassNamesAreReplaced) {
                            "end.\n"));
   EXPECT_EQ(out.Changes, 5);  // the units are named once: a unit is not named twice in one file
   EXPECT_FALSE(out.Unchanged);
+  EXPECT_TRUE(test::EditsMakeTheText(unit, out));
 }
 
 TEST_F(SourceConversion, TheOldUnitOutsideAUsesClauseIsNotExtended) {
@@ -50,6 +51,7 @@ TEST_F(SourceConversion, ClassNamesInCommentsAreReplacedAndCount) {
   const TConvertedText out =
       bde->ConvertSourceText("{ a TQuery here } // TTable\r\n(* TStoredProc *) x", "u.pas");
   EXPECT_EQ(out.Text, "{ a TVexQuery here } // TVexTable\r\n(* TVexStoredProc *) x");
+  EXPECT_TRUE(test::EditsMakeTheText("{ a TQuery here } // TTable\r\n(* TStoredProc *) x", out));
   EXPECT_EQ(out.Changes, 3);
 }
 
@@ -125,6 +127,7 @@ TEST_F(SourceConversion, UsesClausesNameTheNewUnitsOnce) {
     const TConvertedText out = replacer->ConvertSourceText(c.in, "u.pas");
     EXPECT_EQ(out.Text, c.out) << c.in;
     EXPECT_EQ(out.Unchanged, std::string_view(c.in) == c.out) << c.in;
+    EXPECT_TRUE(test::EditsMakeTheText(c.in, out)) << c.in;
     const TConvertedText again = replacer->ConvertSourceText(out.Text, "u.pas");
     EXPECT_TRUE(again.Unchanged) << c.in << " converted again gives " << again.Text;
     EXPECT_EQ(again.Changes, 0) << c.in;

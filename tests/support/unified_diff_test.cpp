@@ -72,7 +72,7 @@ TEST(UnifiedDiff, MarksALastLineWithoutLineEndAndKeepsCrLf) {
             "@@ -1,2 +1,2 @@\n a\r\n-b\n\\ No newline at end of file\n+c\n\\ No newline at end of file\n");
   EXPECT_EQ(UnifiedDiffHunks("", "x\n"), "@@ -0,0 +1,1 @@\n+x\n");
   EXPECT_EQ(UnifiedDiffHunks("x\n", ""), "@@ -1,1 +0,0 @@\n-x\n");
-  EXPECT_EQ(UnifiedFileDiff("sub/A.pas", "x\n", "y\n"),
+  EXPECT_EQ(FilePatch("sub/A.pas", UnifiedDiffHunks("x\n", "y\n")),
             "diff --git a/sub/A.pas b/sub/A.pas\n--- a/sub/A.pas\n+++ b/sub/A.pas\n@@ -1,1 +1,1 @@\n-x\n+y\n");
 }
 
@@ -103,6 +103,53 @@ TEST(UnifiedDiff, ApplyingTheHunksGivesTheNewText) {
     if (random() % 4 == 0 && !changed.empty()) changed.pop_back();  // no line end at the end
     EXPECT_EQ(Apply(old, UnifiedDiffHunks(old, changed)), changed);
   }
+}
+
+// Hunks built from the edits that made the new text: random edits of random texts (line breaks
+// added and removed, several edits on a line or touching, edits at either end, edits that write
+// back what stood there) apply to give the new text.
+TEST(UnifiedDiff, HunksOfEditsApplyToGiveTheNewText) {
+  std::mt19937 random(11);
+  const std::string texts[] = {"", "\n", "new\n", "x", "a\r\nb", "\nc\n\n"};
+  for (int round = 0; round < 500; ++round) {
+    SCOPED_TRACE(round);
+    std::string old;
+    for (int k = static_cast<int>(random() % 40); k > 0; --k)
+      old += "line " + std::to_string(random() % 8) + (random() % 4 ? "\n" : "\r\n");
+    if (random() % 4 == 0 && !old.empty()) old.pop_back();
+    std::string changed;
+    std::vector<TTextEdit> edits;
+    std::size_t at = 0;
+    for (;;) {
+      const std::size_t from = at + random() % 60;
+      if (from > old.size()) break;
+      const std::size_t to = std::min(old.size(), from + random() % 12);
+      changed.append(old, at, from - at);
+      const std::string text = random() % 6 == 0 ? old.substr(from, to - from) : texts[random() % std::size(texts)];
+      edits.push_back({from, to, changed.size(), changed.size() + text.size()});
+      changed += text;
+      at = to;
+    }
+    changed.append(old, at);
+    EXPECT_EQ(Apply(old, UnifiedDiffHunks(old, changed, edits)), changed);
+  }
+}
+
+// A change among many lines makes a hunk of its lines and their context only, and an edit that
+// writes back what stood there makes none.
+TEST(UnifiedDiff, HunksOfEditsHoldTheChangedLinesAndTheirContext) {
+  std::string old;
+  for (int k = 1; k <= 1000; ++k) old += "line " + std::to_string(k) + "\n";
+  std::string changed = old;
+  const std::size_t first = old.find("line 500\n"), second = old.find("line 502\n");
+  changed.replace(second, 4, "LINE");
+  changed.replace(first, 4, "LINE");
+  const std::vector<TTextEdit> edits{{first, first + 4, first, first + 4}, {second, second + 4, second, second + 4}};
+  EXPECT_EQ(UnifiedDiffHunks(old, changed, edits),
+            "@@ -497,9 +497,9 @@\n line 497\n line 498\n line 499\n-line 500\n+LINE 500\n line 501\n-line 502\n"
+            "+LINE 502\n line 503\n line 504\n line 505\n");
+  const std::vector<TTextEdit> same{{first, first + 4, first, first + 4}};
+  EXPECT_EQ(UnifiedDiffHunks(old, old, same), "");
 }
 
 }  // namespace
