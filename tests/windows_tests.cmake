@@ -40,18 +40,14 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/vexmigrate-wine
 # the failed copy-back, whose fault point, counted in an earlier run, moves under Wine when a
 # file's time lies within a tick of its read (the run then reads it once more to compare); and
 # the messages naming a file in a missing folder the test gives as a Linux path with a space
-# (vexmigrate.exe joins its name on with '\', which the comparison does not turn back); and the
-# scan of a tree with link loops and a FIFO made on the Linux side, which Wine shows to a Windows
-# program as endless folders (still open: the walk's loop check on Windows needs a real system).
+# (vexmigrate.exe joins its name on with '\', which the comparison does not turn back).
 set(VEX_WINE_LEFT_OUT_cli
-    "WizardCommand.*:ProjectConvert.AskPutsTheQuestion*:ProjectConvert.ADamagedSettingsFile*:Scratch.ARunInterruptedAnywhere*:Scratch.AFailedCopyBack*:CommandLine.AReportOrDiffThatCannotBeWrittenIsNamed:CommandLine.ScanHintAndReportWalkTheTreeAsTheRunDoes")
+    "WizardCommand.*:ProjectConvert.AskPutsTheQuestion*:ProjectConvert.ADamagedSettingsFile*:Scratch.ARunInterruptedAnywhere*:Scratch.AFailedCopyBack*:CommandLine.AReportOrDiffThatCannotBeWrittenIsNamed")
 # From the crash-safety and fault programs: the links, FIFOs and devices of the POSIX tests
 # (Wine shows them to a Windows program as it can); the folder lock against a lock the Linux
-# test itself holds (its flock is not Wine's LockFileEx) and against a run raced from Linux; and,
-# still open, the sweep that fails every file operation in turn, where under Wine a fault late
-# in the run (journal, report) leaves the hidden staging folder in the project.
+# test itself holds (its flock is not Wine's LockFileEx) and against a run raced from Linux.
 set(VEX_WINE_LEFT_OUT_reliability
-    "Faults.ALinkToNothingIsSkippedAndNamed:HostileInput.SpecialAndHugeFilesAreNamedWithTheirCause:Faults.SecondRunOnTheSameFolderIsRefused:ConcurrentRuns.*:CrashSafety.EveryFileOperationFailingOrKilledLosesNothing*")
+    "Faults.ALinkToNothingIsSkippedAndNamed:HostileInput.SpecialAndHugeFilesAreNamedWithTheirCause:Faults.SecondRunOnTheSameFolderIsRefused:ConcurrentRuns.*")
 foreach(layer cli reliability)
   add_test(NAME ${layer} COMMAND ${VEX_HOST_TESTS_DIR}/test_${layer} --gtest_filter=-${VEX_WINE_LEFT_OUT_${layer}})
   set_tests_properties(${layer} PROPERTIES

@@ -121,8 +121,8 @@ std::string NothingChanged(const TReplaceOptions& options, const std::string& ta
     kept.push_back("report " + report);
   if (kept.empty()) return "Nothing changed.";
   return "Nothing changed: the earlier run's " +
-         (kept.size() == 1 ? kept.front() + " is" : kept.front() + " and " + kept.back() + " are") +
-         " kept as they were.";
+         (kept.size() == 1 ? kept.front() + " is kept as it was."
+                           : kept.front() + " and " + kept.back() + " are kept as they were.");
 }
 
 void RunConvert(const TConvertArgs& args) {

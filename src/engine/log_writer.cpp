@@ -64,24 +64,12 @@ void TLogWriter::Keep() {
   Write(lines.data(), lines.size());
 }
 
-void TLogWriter::Discard() {
-  if (FHeld) {
-    FLogFile.reset();
-    if (FCreated) RemoveFile(FFileName);
-    FHeld = false;
-    FHeldLines.clear();
-  }
-  CloseLogFile();
-}
-
 void TLogWriter::CloseLogFile() {
-  try {
-    Keep();
-  } catch (const EFileError&) {
-    // not reported, as a failed write is not (see the header)
-  }
-  FHeldLines.clear();
   FLogFile.reset();
+  // Held and never kept: the file stays as it was, and the empty one the open made goes.
+  if (FHeld && FCreated) RemoveFile(FFileName);
+  FHeld = false;
+  FHeldLines.clear();
   FFileName.clear();
 }
 

@@ -35,17 +35,16 @@ class TLogWriter {
   // as usual from here on; throws EFileError naming the file when it cannot be created.
   // Nothing for any other log.
   void Keep();
-  // A log opened AtKeep: drops its lines and closes the file, leaving it as it was (removing the
-  // empty file the open made).  Any other log is closed as by CloseLogFile.
-  void Discard();
-  // Writes the buffered lines out (those of a log opened AtKeep too), closes and forgets the
-  // file; harmless when none is open.  A failure here is not reported (a run that closes its
-  // log on an error has one to report already): Flush first where it must be.
+  // Writes the buffered lines out, closes and forgets the file; harmless when none is open.  A
+  // failure here is not reported (a run that closes its log on an error has one to report
+  // already): Flush first where it must be.  A log opened AtKeep and not kept drops its lines
+  // and leaves the file as it was (removing the empty file the open made).
   void CloseLogFile();
   // Writes the buffered lines to the file (none before Keep); throws EFileError naming it when
   // that fails.
   void Flush();
   bool IsOpen() const { return FLogFile != nullptr; }
+  const std::string& FileName() const { return FFileName; }
 
   // Writes one line (a single blank writes an empty line); nothing when no file is open.
   void WriteLine(std::string_view Str);

@@ -466,7 +466,10 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     RefuseUnreplaceable(refusals);
     if (Backups) RefuseOutsideRestoreRoot(Run.Journal.Root);
     // From here on the run changes files: its log replaces the one of the run before it.
-    if (!FChangedFiles.empty()) FLog.Keep();
+    if (!FChangedFiles.empty() && FLog.IsOpen()) {
+      FLog.Keep();
+      FLogFileName = FLog.FileName();
+    }
   }
   if (!Backups) return;
   RefuseUnrepresentableNames();
@@ -613,12 +616,12 @@ bool TComponentReplacer::PerformReplace() {
   std::string root = runFolder;  // the journal's root: the folder without a trailing separator
   if (root.size() > 1 && root.back() == kPathDelim) root.pop_back();
 
-  // The log is held until the run knows it changes something: a run that changes nothing keeps
-  // the log (and the report) of the run before it, which a user may still be reviewing.
+  // The log is held until the run knows it changes something: a run that changes nothing, or
+  // stops before it would, keeps the log (and the report) of the run before it, which a user may
+  // still be reviewing and a restore may need.
   if (options.WriteLog && !options.DryRun) {
     FLog.CodePage = options.CodePage;
     FLog.OpenLogFile(CombinePath(runFolder, res::sLogFileName), TLogStart::AtKeep);
-    FLogFileName = CombinePath(runFolder, res::sLogFileName);
   }
   bool result = false;
   const bool backupFolderExisted = DirectoryExists(options.BackupDir);
@@ -662,10 +665,6 @@ bool TComponentReplacer::PerformReplace() {
       }
     }
     const bool changedNothing = result && FChangedFiles.empty() && !options.DryRun;
-    if (changedNothing) {
-      FLog.Discard();
-      FLogFileName.clear();
-    }
     // A report asked for by its name is written all the same.
     if (result && (!changedNothing || !options.ReportFileName.empty())) WriteReportFile();
     if (result) {

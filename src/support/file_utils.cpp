@@ -3,6 +3,7 @@
 #include "support/content_hash.h"
 #include "support/errors.h"
 #include "support/fault_injection.h"
+#include "support/folder_walk.h"
 
 #include "support/native_files.h"
 #include "support/path_utils.h"
@@ -281,20 +282,16 @@ bool IsHiddenStagingFolderName(std::string_view prefix, std::string_view name) {
 }
 
 void RemoveLeftovers(std::string_view folder, std::string_view stagingPrefix) {
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(Utf8Path(folder), fs::directory_options::skip_permission_denied, ec), end;
-       !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!name.starts_with('.')) continue;
-    std::error_code kind;
-    if (it->is_symlink(kind)) continue;
-    if (it->is_directory(kind) && IsHiddenStagingFolderName(stagingPrefix, name)) {
-      it.disable_recursion_pending();
-      DeleteFolder(it->path().string());
-    } else if (IsTempFileName(name) && it->is_regular_file(kind)) {
-      RemoveFile(it->path().string());
-    }
-  }
+  VisitFolderTree(std::string(folder),
+                  [stagingPrefix](const std::string& path, std::string_view name, native::TEntryKind kind) {
+                    if (!name.starts_with('.')) return true;
+                    if (kind == native::TEntryKind::Folder && IsHiddenStagingFolderName(stagingPrefix, name)) {
+                      DeleteFolder(path);
+                      return false;
+                    }
+                    if (kind == native::TEntryKind::Regular && IsTempFileName(name)) RemoveFile(path);
+                    return true;
+                  });
 }
 
 void ClearFolder(std::string_view folder) {

@@ -2,6 +2,7 @@
 
 #include "support/errors.h"
 #include "support/fault_injection.h"
+#include "support/folder_walk.h"
 #include "support/native_files.h"
 #include "support/path_utils.h"
 #include "support/platform.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace vex {
 
@@ -22,8 +24,9 @@ EFileError LockFileError(const std::string& path) { return EFileError::FromErrno
 
 // The folder with links resolved and without a trailing separator, as far as it exists.
 std::string RealFolder(std::string_view folder) {
+  std::string real = native::RealPath(folder);
   std::error_code ec;
-  std::string real = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec).string();
+  if (real.empty()) real = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec).string();
   while (real.size() > 1 && real.back() == kPathDelim) real.pop_back();
   return real;
 }
@@ -58,14 +61,18 @@ TFolderLock::TFolderLock(std::string_view folder) : folder_(folder), path_(Combi
 TFolderLock::~TFolderLock() { native::ReleaseLockFile(handle_, path_); }
 
 void TFolderLock::ExcludeRunsBelow() const {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(Utf8Path(folder_), fs::directory_options::skip_permission_denied, ec), end;
-       !ec && it != end; it.increment(ec)) {
-    if (it.depth() == 0 || it->path().filename() != kLockFileName) continue;
+  // The walk of the runs themselves: links to folders are not followed, and each folder is
+  // looked at once, so that it ends on every system, whatever loops the tree holds.
+  std::vector<std::string> locks, unreadable;
+  ListFolderFiles(
+      folder_, {.IncludeSubDirs = true}, [](std::string_view name) { return name == kLockFileName; },
+      [](std::string_view) { return false; }, locks, unreadable);
+  for (const std::string& lock : locks) {
+    if (lock == path_) continue;
     // A run below that started with this one gives way when it sees this lock: wait for that.
-    for (int tries = 0; native::LockFileHeld(it->path().string()); ++tries) {
-      if (tries == 30) throw EFileError(std::string(kAnotherRun), it->path().parent_path().string());
+    for (int tries = 0; native::LockFileHeld(lock); ++tries) {
+      if (tries == 30)
+        throw EFileError(std::string(kAnotherRun), lock.substr(0, lock.size() - kLockFileName.size() - 1));
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }

@@ -20,45 +20,61 @@ using TNameTest = std::function<bool(std::string_view Name)>;
 // The longest path the system opens (PATH_MAX): a longer one would fail on every call.
 constexpr std::size_t kPathLimit = 4095;
 
+// What the entry at Path is, a link not followed.  std::filesystem's own view (Own) cannot serve
+// alone: MinGW-w64's library follows every link, and under Wine a FIFO is an entry it cannot open.
+native::TEntry Look(const std::string& Path, const fs::file_status& Own) {
+  native::TEntry entry;
+  if (native::LookAt(native::kCurrentFolder, Path, entry) && entry.Kind != native::TEntryKind::Missing) return entry;
+  native::StatusOf(Path, entry.Status);  // its identity, where the system gives one
+  entry.Kind = fs::is_symlink(Own)        ? native::TEntryKind::Link
+               : fs::is_directory(Own)    ? native::TEntryKind::Folder
+               : fs::is_regular_file(Own) ? native::TEntryKind::Regular
+                                          : native::TEntryKind::Other;
+  return entry;
+}
+
+// A folder or file by device and inode (volume serial number and file index).
+using TFileId = std::pair<std::uint64_t, std::uint64_t>;
+TFileId IdOf(const native::TFileStatus& Status) { return {Status.Device, Status.FileId}; }
+
 class TFolderScanner {
  public:
   TFolderScanner(const std::string& Folder, const TWalkOptions& Options, const TNameTest& Wanted,
                  const TNameTest& SkipFolder, std::vector<std::string>& Files, std::vector<std::string>& Warnings)
       : FOptions(Options), FWanted(Wanted), FSkipFolder(SkipFolder), FFiles(Files), FWarnings(Warnings) {
+    FRoot = native::RealPath(Folder);
     std::error_code ec;
-    FRoot = fs::weakly_canonical(fs::absolute(Folder, ec), ec).string();
-    Enter(Folder);
+    if (FRoot.empty()) FRoot = fs::weakly_canonical(fs::absolute(Folder, ec), ec).string();
+    native::TFileStatus status;
+    if (native::StatusOf(Folder, status))
+      Enter(Folder, status);
+    else
+      Scan(Folder);
   }
 
  private:
   void Warn(const std::string& Path, std::string_view Why) { FWarnings.push_back(Path + ": " + std::string(Why)); }
 
   bool Inside(const std::string& Path) const {
-    std::error_code ec;
-    const std::string real = fs::canonical(Path, ec).string();
-    return !ec && (real == FRoot || real.starts_with(CombinePath(FRoot, "")));
+    const std::string real = native::RealPath(Path);
+    return !real.empty() && (real == FRoot || real.starts_with(CombinePath(FRoot, "")));
   }
 
   // Lists a unit once: a second name of its file (a link or a hard link) would replace it twice.
-  void List(const std::string& Path) {
-    native::TFileStatus status;
-    if (native::StatusOf(Path, status)) {
-      const auto [first, added] = FListed.try_emplace({status.Device, status.FileId}, Path);
-      if (!added) {
-        Warn(Path, "skipped: the same file as " + first->second);
-        return;
-      }
+  void List(const std::string& Path, const native::TFileStatus& Status) {
+    const auto [first, added] = FListed.try_emplace(IdOf(Status), Path);
+    if (!added) {
+      Warn(Path, "skipped: the same file as " + first->second);
+      return;
     }
     FFiles.push_back(Path);
   }
 
-  // Scans a folder once: a link that leads to a folder scanned already (a loop) ends there.
-  void Enter(const std::string& Folder) {
-    native::TFileStatus status;
-    if (FOptions.FollowLinks && native::StatusOf(Folder, status) &&
-        !FScanned.emplace(status.Device, status.FileId).second)
-      return;
-    Scan(Folder);
+  // Walks a folder once: one reached again ends there.  That ends a loop of followed links, and
+  // also one the system does not show as links (a bind mount; a POSIX link under Wine when its
+  // reparse point cannot be told).
+  void Enter(const std::string& Folder, const native::TFileStatus& Status) {
+    if (FScanned.insert(IdOf(Status)).second) Scan(Folder);
   }
 
   void Scan(const std::string& Folder) {
@@ -78,30 +94,38 @@ class TFolderScanner {
       const fs::file_status own = entry.symlink_status(ec);
       const bool wanted = FWanted(name);
       if (!wanted && !fs::is_directory(own) && !fs::is_symlink(own)) continue;
-      if (fs::is_symlink(own)) {
-        const fs::file_status target = entry.status(ec);
-        if (fs::is_directory(target)) {
-          if (!FOptions.IncludeSubDirs) continue;
-          if (!FOptions.FollowLinks)
-            Warn(path, "skipped: a link to a folder (--follow-links follows links that stay inside the folder)");
-          else if (!Inside(path))
-            Warn(path, "skipped: a link to a folder outside " + FRoot);
-          else
-            Enter(path);
-        } else if (wanted) {
-          if (!fs::is_regular_file(target))
-            Warn(path, "skipped: a link to no regular file");
-          else if (!Inside(path))
-            Warn(path, "skipped: a link to a file outside " + FRoot);
-          else
-            List(path);
+      const native::TEntry seen = Look(path, own);
+      switch (seen.Kind) {
+        case native::TEntryKind::Link: {
+          native::TFileStatus target;
+          if (!native::StatusOf(path, target)) {
+            if (wanted) Warn(path, "skipped: a link to no regular file");
+          } else if (target.Directory) {
+            if (!FOptions.IncludeSubDirs) continue;
+            if (!FOptions.FollowLinks)
+              Warn(path, "skipped: a link to a folder (--follow-links follows links that stay inside the folder)");
+            else if (!Inside(path))
+              Warn(path, "skipped: a link to a folder outside " + FRoot);
+            else
+              Enter(path, target);
+          } else if (wanted) {
+            if (!target.Regular)
+              Warn(path, "skipped: a link to no regular file");
+            else if (!Inside(path))
+              Warn(path, "skipped: a link to a file outside " + FRoot);
+            else
+              List(path, target);
+          }
+          break;
         }
-      } else if (fs::is_directory(own)) {
-        if (FOptions.IncludeSubDirs && !FSkipFolder(name)) Enter(path);
-      } else if (fs::is_regular_file(own)) {
-        List(path);
-      } else {
-        Warn(path, "skipped: not a regular file (a FIFO, device or socket)");
+        case native::TEntryKind::Folder:
+          if (FOptions.IncludeSubDirs && !FSkipFolder(name)) Enter(path, seen.Status);
+          break;
+        case native::TEntryKind::Regular:
+          if (wanted) List(path, seen.Status);
+          break;
+        default:
+          if (wanted) Warn(path, "skipped: not a regular file (a FIFO, device or socket)");
       }
     }
   }
@@ -111,13 +135,34 @@ class TFolderScanner {
   const TNameTest& FSkipFolder;
   std::vector<std::string>& FFiles;
   std::vector<std::string>& FWarnings;
-  std::string FRoot;                                        // the scanned folder, links resolved
-  using TFileId = std::pair<std::uint64_t, std::uint64_t>;  // device and inode
-  std::set<TFileId> FScanned;                               // each folder scanned
-  std::map<TFileId, std::string> FListed;                   // each unit listed, with its first name
+  std::string FRoot;                       // the scanned folder, links resolved
+  std::set<TFileId> FScanned;              // each folder scanned
+  std::map<TFileId, std::string> FListed;  // each unit listed, with its first name
 };
 
+void VisitBelow(const std::string& Folder, const TFolderVisit& Visit, std::set<TFileId>& Entered) {
+  std::error_code ec;
+  for (fs::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::string path = CombinePath(Folder, name);
+    const fs::file_status own = it->symlink_status(ec);
+    // Only what may be a folder or a link is looked at again: the other entries are as they seem.
+    native::TEntry seen;
+    seen.Kind = fs::is_regular_file(own) ? native::TEntryKind::Regular : native::TEntryKind::Other;
+    if (fs::is_directory(own) || fs::is_symlink(own)) seen = Look(path, own);
+    if (Visit(path, name, seen.Kind) && seen.Kind == native::TEntryKind::Folder &&
+        Entered.insert(IdOf(seen.Status)).second)
+      VisitBelow(path, Visit, Entered);
+  }
+}
+
 }  // namespace
+
+void VisitFolderTree(const std::string& Folder, const TFolderVisit& Visit) {
+  std::set<TFileId> entered;
+  if (native::TFileStatus status; native::StatusOf(Folder, status)) entered.insert(IdOf(status));
+  VisitBelow(Folder, Visit, entered);
+}
 
 void ListFolderFiles(const std::string& Folder, const TWalkOptions& Options, const TNameTest& Wanted,
                      const TNameTest& SkipFolder, std::vector<std::string>& Files, std::vector<std::string>& Warnings) {

@@ -96,6 +96,10 @@ std::string SpellingOnDisk(std::string_view path);
 // Whether the last component of an existing path is spelled as on disk: always on a
 // case-sensitive file system, where the path would not exist otherwise.
 bool LastNameSpelledAsOnDisk(std::string_view path);
+// The absolute path of the file or folder `path` names, with every link on the way resolved;
+// empty (errno) when it cannot be found.  Where std::filesystem::canonical sees no links
+// (MinGW-w64's library), this one still does.
+std::string RealPath(std::string_view path);
 // Flushes every written byte and name of the file system that holds `path`.
 bool FlushVolume(std::string_view path);
 // Whether the two paths both exist and lie on different file systems (a rename between them

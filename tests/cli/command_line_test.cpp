@@ -130,7 +130,9 @@ TEST_F(CommandLine, ASecondConvertOfAConvertedTreeSaysSoAndKeepsTheFirstRunsFile
 
 // A tree with two link loops, a link out of it and a FIFO named like a unit: scan, the hint of a
 // convert that matches nothing and the report's forms no unit names all walk it as the run does:
-// they end, leave the outside alone, skip the FIFO with a warning and exit 0.
+// they end, leave the outside alone, skip the FIFO with a warning and exit 0.  So does the run's
+// removal of what a killed run left: a leftover in the tree goes, one behind the link stays.
+// (Wine shows these links to vexmigrate.exe as folders marked as reparse points.)
 TEST_F(CommandLine, ScanHintAndReportWalkTheTreeAsTheRunDoes) {
   const fs::path app = tmp.path() / "app", outside = tmp.path() / "outside";
   WriteTree(app, ReadTree(Fixture("ibx_app")));
@@ -152,11 +154,17 @@ TEST_F(CommandLine, ScanHintAndReportWalkTheTreeAsTheRunDoes) {
   EXPECT_NE(out.find("warning: " + (app / "ext").string() + ": skipped"), std::string::npos) << out;
   Expect({"convert --from ADO --subdirs --dir " + dir, 0,
           "Nothing here uses the components of ADO; it uses IBX: convert with --from IBX (see vexmigrate scan)."});
+  const char* const leftover = ".Unit1.pas.vextmp99_1";
+  WriteFile(app / "sub" / leftover, "killed");
+  WriteFile(outside / leftover, "not the run's");
   ASSERT_EQ(RunCommand(Vexmigrate("convert --from IBX --subdirs --follow-links --dir " + dir), &out), 0) << out;
   const std::string report = ReadFile(app / "Wiz_Report.md");
   EXPECT_NE(report.find("- `Lone.dfm`: no converted unit names this form"), std::string::npos) << report;
   EXPECT_EQ(report.find("Lone.dfm", report.find("Lone.dfm") + 1), std::string::npos) << report;
-  EXPECT_EQ(ReadTree(outside), ReadTree(Fixture("ibx_app")));
+  EXPECT_FALSE(fs::exists(app / "sub" / leftover));
+  TTree untouched = ReadTree(Fixture("ibx_app"));
+  untouched[leftover] = "not the run's";
+  EXPECT_EQ(ReadTree(outside), untouched);
 }
 
 // Originals that would change but may not be replaced are all named before any backup is made,
@@ -178,9 +186,7 @@ TEST_F(CommandLine, EveryReadOnlyOriginalIsNamedBeforeAnyBackup) {
     EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app)), &out), 1) << out;
     EXPECT_EQ(out, named);
     EXPECT_FALSE(fs::exists(app / "RBackup"));
-    TTree after = ReadTree(app);
-    after.erase("Wiz_Log.txt");
-    EXPECT_TRUE(after == before);
+    EXPECT_TRUE(ReadTree(app) == before);  // no log either: the run changed nothing
   }
 }
 
@@ -202,9 +208,7 @@ TEST_F(CommandLine, AProjectUnitOutsideTheRestoreFolderIsNamedBeforeAnyBackup) {
       << out;
   EXPECT_NE(out.find("(--dir DIR --subdirs)"), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(app / "RBackup"));
-  TTree after = ReadTree(tmp.path());
-  after.erase("app/Wiz_Log.txt");
-  EXPECT_TRUE(after == before);
+  EXPECT_TRUE(ReadTree(tmp.path()) == before);
 }
 
 // A report or diff that cannot be written: the report is said beside the run's success (the run

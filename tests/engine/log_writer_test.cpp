@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace vex {
 namespace {
 
@@ -52,6 +54,34 @@ TEST(LogWriter, WritesHeaderCreationLineAndLinesWithEmptyLinesAfter) {
             "\r\n\r\n"
             "ends in LF\n\r\n"
             "ends in CR\r\r\n");
+}
+
+// A log opened to be kept later leaves the file as it was until Keep (a run that changes
+// nothing keeps the log before it), and takes away the empty file it made when never kept.
+TEST(LogWriter, ALogOpenedAtKeepReplacesTheFileOnlyWhenKept) {
+  TempDir dir;
+  const std::string name = (dir.path() / "log.txt").string();
+  for (const bool earlier : {true, false}) {
+    for (const bool keep : {true, false}) {
+      SCOPED_TRACE(std::string(earlier ? "an earlier log" : "no earlier log") + (keep ? ", kept" : ", not kept"));
+      std::filesystem::remove(name);
+      if (earlier) test::WriteFile(name, "earlier\r\n");
+      TLogWriter log;
+      log.OpenLogFile(name, TLogStart::AtKeep);
+      log.WriteLine("held");
+      log.Flush();
+      EXPECT_EQ(ReadFile(name), earlier ? "earlier\r\n" : "");
+      if (keep) log.Keep();
+      log.WriteLine("after");
+      log.CloseLogFile();
+      if (keep)
+        EXPECT_EQ(LinesAfterHeader(ReadFile(name), 1), "held\r\nafter\r\n");
+      else if (earlier)
+        EXPECT_EQ(ReadFile(name), "earlier\r\n");
+      else
+        EXPECT_FALSE(std::filesystem::exists(name));
+    }
+  }
 }
 
 TEST(LogWriter, NoHeaderLineWhenEmptyAndNoEmptyLinesByDefault) {

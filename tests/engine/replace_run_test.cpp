@@ -143,13 +143,18 @@ TEST_F(ReplaceRun, AReadOnlyOriginalStopsTheRunBeforeAnyOriginalIsReplaced) {
   std::filesystem::permissions(AppFile("Main.dfm"), std::filesystem::perms(0644));
 }
 
+// A run that stops before it has changed anything keeps the log of the run before it, which a
+// restore of that run may need; with none before, it leaves none.
 TEST_F(ReplaceRun, NoTemporaryFolderStopsTheRunBeforeAnyFileIsConverted) {
   Write("Main.pas", kMainPas);
   test::SetEnv(test::kTempDirVariable, (Root() / "missing").string());
   EXPECT_THROW(bde->PerformReplace(), EFileError);
   EXPECT_EQ(Read("Main.pas"), kMainPas);
-  const Strings log = LogLines(App() / "Wiz_Log.txt");
-  EXPECT_EQ(log.back(), "Allocating temporary folder");
+  EXPECT_FALSE(std::filesystem::exists(App() / "Wiz_Log.txt"));
+  Write("Wiz_Log.txt", "the log of an earlier run\r\n");
+  EXPECT_THROW(bde->PerformReplace(), EFileError);
+  EXPECT_EQ(Read("Wiz_Log.txt"), "the log of an earlier run\r\n");
+  EXPECT_TRUE(bde->LogFileName().empty());
 }
 
 TEST_F(ReplaceRun, AnUnreadableFormEndsTheRunNamingItWithEveryOriginalIntact) {

@@ -350,6 +350,9 @@ TEST_F(ExpertFlows, DontAskAgainHoldsForItsKindOfRunOnly) {
   };
   RunMenuCommand(again);  // asks nothing now; it changes nothing, so its box names no report to open
   EXPECT_TRUE(dialogs.RecordsOf(TKind::SaveWarn).empty());
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Replace procedure was performed sucessfully.\n\n"
+                                                             "No file needed a change, so nothing was written: the log "
+                                                             "and report of an earlier run are kept as they were."});
   dialogs.QueueSaveWarn({.Yes = false});
   RunMenuCommand(Restore(undoFile()));    // a restore still asks
   EXPECT_EQ(dialogs.RecordsOf(TKind::SaveWarn).size(), 1u);

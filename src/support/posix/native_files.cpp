@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -121,6 +122,14 @@ bool StatusOf(std::string_view path, TFileStatus& status) {
   if (::stat(std::string(path).c_str(), &st) != 0) return false;
   FromStat(st, status);
   return true;
+}
+
+std::string RealPath(std::string_view path) {
+  char* real = ::realpath(std::string(path).c_str(), nullptr);
+  if (!real) return {};
+  std::string found(real);
+  std::free(real);
+  return found;
 }
 
 int ReplaceRefusal(std::string_view path, const TFileStatus* status) {

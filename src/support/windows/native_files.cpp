@@ -69,13 +69,17 @@ bool StatusOfHandle(HANDLE handle, TFileStatus& status) {
   return true;
 }
 
-// Whether the open handle (opened on the reparse point itself) is a symbolic link or a
+// Whether `path`, opened as `handle` on the reparse point itself, is a symbolic link or a
 // junction; other reparse points (placeholders of cloud files, deduplicated files) are files.
-bool IsLink(HANDLE handle) {
+// Wine opens a POSIX symbolic link through to its target even so, but gives the path the
+// reparse point attribute: a reparse point the handle does not show is such a link.
+bool IsLink(const std::wstring& path, HANDLE handle) {
   FILE_ATTRIBUTE_TAG_INFO tag{};
-  return ::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) &&
-         (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-         (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+  if (!::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) return false;
+  if (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    return tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT;
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 // A link named by `path` is followed: the file it names is the one linked or replaced.
@@ -107,7 +111,7 @@ bool TNativeFile::OpenAt(std::intptr_t folder, std::string_view name, TOpenMode 
       break;
     case TOpenMode::ReadNoFollow: {
       HANDLE h = OpenWide(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
-      if (h != INVALID_HANDLE_VALUE && IsLink(h)) {
+      if (h != INVALID_HANDLE_VALUE && IsLink(path, h)) {
         ::CloseHandle(h);
         errno = ELOOP;
         return false;
@@ -243,6 +247,28 @@ bool LastNameSpelledAsOnDisk(std::string_view path) {
   return p.filename().wstring() == found.cFileName;
 }
 
+std::string RealPath(std::string_view path) {
+  const HANDLE h = OpenHandle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  if (h == INVALID_HANDLE_VALUE) {
+    FailWithLastError();
+    return {};
+  }
+  // The size it asks for counts the final null; the length it gives does not.
+  std::wstring real(MAX_PATH, L'\0');
+  DWORD n;
+  while ((n = ::GetFinalPathNameByHandleW(h, real.data(), static_cast<DWORD>(real.size()), FILE_NAME_NORMALIZED)) >=
+         real.size())
+    real.resize(n);
+  const bool found = n > 0 || FailWithLastError();
+  ::CloseHandle(h);
+  if (!found) return {};
+  real.resize(n);
+  // The system's own form (\\?\C:\..., \\?\UNC\server\...) as a user writes it.
+  if (real.starts_with(LR"(\\?\UNC\)")) return Narrow(LR"(\\)" + real.substr(8));
+  if (real.starts_with(LR"(\\?\)")) return Narrow(std::wstring_view(real).substr(4));
+  return Narrow(real);
+}
+
 bool DeleteFileName(std::string_view path) { return ::DeleteFileW(Widen(path).c_str()) || FailWithLastError(); }
 
 bool FlushVolume(std::string_view path) {
@@ -289,7 +315,7 @@ std::intptr_t OpenFolderAt(std::intptr_t folder, std::string_view name, bool fol
     return kNoFolder;
   }
   TFileStatus status;
-  const bool link = !followLink && IsLink(h);
+  const bool link = !followLink && IsLink(path, h);
   if (link || !StatusOfHandle(h, status) || !status.Directory) {
     ::CloseHandle(h);
     errno = link ? ELOOP : ENOTDIR;
@@ -306,8 +332,9 @@ void CloseFolder(std::intptr_t folder) {
 
 bool LookAt(std::intptr_t folder, std::string_view name, TEntry& entry) {
   entry = {};
-  const HANDLE h = OpenWide(PathIn(folder, name), FILE_READ_ATTRIBUTES, OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+  const std::wstring path = PathIn(folder, name);
+  const HANDLE h =
+      OpenWide(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     errno = ErrnoOf(error);
@@ -315,7 +342,7 @@ bool LookAt(std::intptr_t folder, std::string_view name, TEntry& entry) {
   }
   BY_HANDLE_FILE_INFORMATION info{};
   const bool seen = StatusOfHandle(h, entry.Status) && ::GetFileInformationByHandle(h, &info);
-  const bool link = IsLink(h);
+  const bool link = IsLink(path, h);
   ::CloseHandle(h);
   if (!seen) return false;
   entry.Links = info.nNumberOfLinks;
