@@ -43,12 +43,12 @@ void TComponentReplacer::DiffFile(TFileConversion& Job, const TFormFile& File, s
     if (!holds(Job.Original.Bytes, OldText) || !holds(Job.Staged, NewText)) {
       Job.Diff = FilePatch(path, Encode(UnifiedDiffHunks(OldText, NewText, Edits), File.Encoding));
     } else if (mark.empty()) {
-      Job.Diff = FilePatch(path, UnifiedDiffHunks(OldText, NewText, Edits));
+      Job.Diff = FilePatch(path, OldText, NewText, Edits);
     } else {
       std::vector<TTextEdit> edits(Edits);
       for (TTextEdit& edit : edits)
         edit.OldFrom += mark.size(), edit.OldTo += mark.size(), edit.NewFrom += mark.size(), edit.NewTo += mark.size();
-      Job.Diff = FilePatch(path, UnifiedDiffHunks(Job.Original.Bytes, Job.Staged, edits));
+      Job.Diff = FilePatch(path, Job.Original.Bytes, Job.Staged, edits);
     }
     return;
   }
