@@ -54,13 +54,6 @@ struct TConvertArgs {
   unsigned Jobs = 0;
 };
 
-std::string AbsolutePath(const std::string& path) {
-  if (path.empty()) return path;
-  std::string p = std::filesystem::absolute(Utf8Path(path)).lexically_normal().string();
-  while (p.size() > 1 && p.back() == kPathDelim) p.pop_back();
-  return p;
-}
-
 // Shows "[i/n] file" on standard error, once a run has taken long enough to need it.
 class TProgress {
  public:
