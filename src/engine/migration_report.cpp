@@ -6,6 +6,7 @@
 #include "support/string_utils.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vex {
 
@@ -402,29 +403,40 @@ std::string TMigrationReport::Relative(const std::string& FileName) const {
   return RelativeTo(FTargetFolder, FileName);
 }
 
-void TMigrationReport::AddFile(const TFileReport& File, bool Changed) {
+TReportTotals& TReportTotals::operator+=(const TReportTotals& t) {
+  Units += t.Units, Forms += t.Forms, Objects += t.Objects, RenamedOnly += t.RenamedOnly;
+  Unconverted += t.Unconverted, Fields += t.Fields, Translated += t.Translated, Kept += t.Kept;
+  Dropped += t.Dropped, Options += t.Options, Resolved += t.Resolved, Unresolved += t.Unresolved;
+  ClassNames += t.ClassNames, UsesClauses += t.UsesClauses;
+  return *this;
+}
+
+TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) const {
+  TRenderedFile rendered;
+  rendered.IsForm = File.IsForm;
   const std::string rel = Relative(File.FileName);
-  TReportTotals& totals = FTotals;
+  TReportTotals& totals = rendered.Totals;
+  std::vector<TReportHand>& hands = rendered.Hands;
   for (const TUnconvertedObject& o : File.Unconverted) {
     ++totals.Unconverted;
-    FHands.push_back({rel, o.Name, "no_counterpart",
-                      o.Class + " (line " + std::to_string(o.Line) +
-                          ") has no Vexabase counterpart and was left as it is: remove it or replace it by hand"});
+    hands.push_back({rel, o.Name, "no_counterpart",
+                     o.Class + " (line " + std::to_string(o.Line) +
+                         ") has no Vexabase counterpart and was left as it is: remove it or replace it by hand"});
   }
   for (const TFormElsewhere& f : File.FormsElsewhere) {
     const std::string directive = "`" + f.Directive + "` (line " + std::to_string(f.Line) + ")";
     if (f.Exists) {
-      FFormsElsewhere.insert(f.FormName);
-      FHands.push_back({Relative(f.FormName), "", "form_not_reached",
-                        "`" + rel + "` names it by " + directive +
-                            ", but a unit's form is looked for beside the unit only: it was not converted; convert "
-                            "it by hand or in a run on its own folder"});
+      rendered.FormsElsewhere.push_back(f.FormName);
+      hands.push_back({Relative(f.FormName), "", "form_not_reached",
+                       "`" + rel + "` names it by " + directive +
+                           ", but a unit's form is looked for beside the unit only: it was not converted; convert "
+                           "it by hand or in a run on its own folder"});
     } else {
-      FHands.push_back({rel, "", "form_not_reached",
-                        directive + " names a form that is not there (`" + Relative(f.FormName) + "`)"});
+      hands.push_back({rel, "", "form_not_reached",
+                       directive + " names a form that is not there (`" + Relative(f.FormName) + "`)"});
     }
   }
-  if (!Changed) return;
+  if (!Changed) return rendered;
   (File.IsForm ? totals.Forms : totals.Units) += 1;
   totals.UsesClauses += static_cast<int>(File.Uses.size());
   for (const TNameReplacement& n : File.Names) totals.ClassNames += static_cast<int>(n.Lines.size());
@@ -435,9 +447,9 @@ void TMigrationReport::AddFile(const TFileReport& File, bool Changed) {
     ++totals.Objects;
     if (!object.Rebuilt) {
       ++totals.RenamedOnly;
-      FHands.push_back({rel, object.Name, "not_rebuilt",
-                        "the form grammar does not take this object: only its class was renamed to " + object.NewClass +
-                            ", its properties were not translated"});
+      hands.push_back({rel, object.Name, "not_rebuilt",
+                       "the form grammar does not take this object: only its class was renamed to " + object.NewClass +
+                           ", its properties were not translated"});
     }
     totals.Translated += static_cast<int>(f.Translated.size());
     totals.Kept += f.Kept;
@@ -445,35 +457,45 @@ void TMigrationReport::AddFile(const TFileReport& File, bool Changed) {
     totals.Options += static_cast<int>(f.Options.size());
     for (const TDrop& d : f.Dropped)
       if (IsEventHandler(d.Name))
-        FHands.push_back({rel, object.Name, "event_handler",
-                          d.Name + " = " + d.Value + ": " + object.NewClass + " does not fire it"});
+        hands.push_back({rel, object.Name, "event_handler",
+                         d.Name + " = " + d.Value + ": " + object.NewClass + " does not fire it"});
     for (const TAlias& a : f.Aliases) {
       if (!a.Connection.empty()) {
         ++totals.Resolved;
         continue;
       }
       ++totals.Unresolved;
-      FHands.push_back({rel, object.Name, "alias_unresolved",
-                        a.Configuration ? "it stands for the BDE configuration's alias '" + a.Alias +
-                                              "', whose parameters no form holds: set the connection's Server and "
-                                              "Database by hand"
-                                        : "no converted connection declares the database alias '" + a.Alias +
-                                              "': set the Connection by hand"});
+      hands.push_back({rel, object.Name, "alias_unresolved",
+                       a.Configuration ? "it stands for the BDE configuration's alias '" + a.Alias +
+                                             "', whose parameters no form holds: set the connection's Server and "
+                                             "Database by hand"
+                                       : "no converted connection declares the database alias '" + a.Alias +
+                                             "': set the Connection by hand"});
     }
   }
   totals.Fields += static_cast<int>(File.Fields.size());
   for (const TReplacedField& f : File.Fields) totals.Dropped += static_cast<int>(f.DroppedProperties.size());
+  rendered.Changed = true;
+  if (FJson)
+    rendered.Section = File.IsForm ? JsonForm(File, rel, facts) : JsonUnit(File, rel);
+  else if (File.IsForm)
+    MarkdownForm(rendered.Section, File, rel, facts);
+  else
+    MarkdownUnit(rendered.Section, File, rel);
+  return rendered;
+}
+
+void TMigrationReport::Add(TRenderedFile File) {
+  FTotals += File.Totals;
+  std::move(File.Hands.begin(), File.Hands.end(), std::back_inserter(FHands));
+  for (std::string& form : File.FormsElsewhere) FFormsElsewhere.insert(std::move(form));
+  if (!File.Changed) return;
   TSection& section = File.IsForm ? FForms : FUnits;
-  if (FJson) {
-    if (!section.Empty()) section.Text += ',';
-    section.Text += File.IsForm ? JsonForm(File, rel, facts) : JsonUnit(File, rel);
-  } else if (File.IsForm) {
-    if (section.Empty()) section.Text = "\n## Forms\n";
-    MarkdownForm(section.Text, File, rel, facts);
-  } else {
-    if (section.Empty()) section.Text = "\n## Units\n";
-    MarkdownUnit(section.Text, File, rel);
-  }
+  if (section.Empty())
+    section.Text = FJson ? "" : File.IsForm ? "\n## Forms\n" : "\n## Units\n";
+  else if (FJson)
+    section.Text += ',';
+  section.Text += File.Section;
   Spill(section);
 }
 

@@ -86,9 +86,20 @@ struct TSkippedFile {
 struct TReportTotals {
   int Units = 0, Forms = 0, Objects = 0, RenamedOnly = 0, Unconverted = 0, Fields = 0, Translated = 0, Kept = 0,
       Dropped = 0, Options = 0, Resolved = 0, Unresolved = 0, ClassNames = 0, UsesClauses = 0;
+  TReportTotals& operator+=(const TReportTotals& Other);
 };
 struct TReportHand {
   std::string File, Object, What, Detail;
+};
+
+// One file's part of the report, rendered on the worker that converted it: its text, what it
+// adds to the totals, and its items that need a hand.
+struct TRenderedFile {
+  bool IsForm = false, Changed = false;
+  std::string Section;  // its text in the forms' or the units' section, when Changed
+  TReportTotals Totals;
+  std::vector<TReportHand> Hands;
+  std::vector<std::string> FormsElsewhere;  // forms it names in another folder, listed as not reached
 };
 
 // The report is written file by file as the run commits them: each file's section is rendered
@@ -103,9 +114,12 @@ class TMigrationReport {
   // grow; empty ScratchBeside, or a folder that takes no scratch file: in memory.
   void Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped,
              std::string ScratchBeside = {});
-  // Adds a file the run converted, in run order: what it changed when Changed, and what of it
-  // needs a hand in any case (objects left as they were, forms its directives name elsewhere).
-  void AddFile(const TFileReport& File, bool Changed);
+  // The part of a file the run converted: what it changed when Changed, and what of it needs a
+  // hand in any case (objects left as they were, forms its directives name elsewhere).  Reads
+  // only what Start set: safe on any thread.
+  TRenderedFile Render(const TFileReport& File, bool Changed) const;
+  // Adds a rendered file, in run order.
+  void Add(TRenderedFile File);
   // A form in the folder that no converted unit names.
   void AddFormNotReached(const std::string& FileName);
   // Puts the head and the tail together, once every file and form is added.

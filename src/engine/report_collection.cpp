@@ -83,13 +83,19 @@ std::string TComponentReplacer::ReportFileOfRun() const {
   return options.ReportFileName.empty() ? CombinePath(FRunFolder, res::sReportFileName) : options.ReportFileName;
 }
 
-void TComponentReplacer::CommitReport(TFileConversion& Job) {
-  FDiff += Job.Diff;
+void TComponentReplacer::RenderReport(TFileConversion& Job) const {
   if (!FCollectReport) return;
   Job.Report.FileName = Job.FileName;
   Job.Report.Changes = Job.Changes;
-  FReport.AddFile(Job.Report, Job.Stage);
+  Job.RenderedReport = FReport.Render(Job.Report, Job.Stage);
   Job.Report = {};
+}
+
+void TComponentReplacer::CommitReport(TFileConversion& Job) {
+  FDiff += Job.Diff;
+  if (!FCollectReport) return;
+  FReport.Add(std::move(Job.RenderedReport));
+  Job.RenderedReport = {};
 }
 
 void TComponentReplacer::FinishReport() {

@@ -18,8 +18,8 @@ class Review : public ::testing::Test {
   fs::path out = tmp.path() / "out";
   Review() { fs::create_directories(out); }
 
-  // The dry run's report on the fixture's input, copied to app (the run's folder is app/Sub),
-  // against the fixture's hand-checked expected report.
+  // The dry run's report on the fixture's input, copied to app (the run's folder, {app} in the
+  // report, is app/Sub), against the fixture's hand-checked expected report.
   std::string ExpectReport(const std::string& Fixture, const std::string& Kinds, const std::string& Sub = "") {
     const fs::path fixture = FixturesDir() / "e2e" / Fixture;
     const TTree input = ReadTree(fixture / "input");
@@ -31,7 +31,7 @@ class Review : public ::testing::Test {
               0)
         << output;
     EXPECT_NE(output.find("Report: " + (out / "report.md").string()), std::string::npos) << output;
-    const std::string report = WithPlaceholder(ReadFile(out / "report.md"), app, "{app}");
+    const std::string report = WithPlaceholder(ReadFile(out / "report.md"), Sub.empty() ? app : app / Sub, "{app}");
     if (UpdatingExpected()) WriteFile(fixture / "expected_report.md", report);
     EXPECT_EQ(report, ReadFile(fixture / "expected_report.md"));
     EXPECT_TRUE(ReadTree(app) == input) << "a dry run writes nothing in the tree, not even the report";
