@@ -224,6 +224,9 @@ class TComponentReplacer {
   // Listed: every file of the unit list, so that a form is listed once.
   std::optional<int> CommitFile(TFileConversion& Job, std::unordered_set<std::string>& Listed);
   void LogChanges(int Changes);
+  // The log's last lines when the run stops on an error: why.  A log still held (the run stopped
+  // before it would change a file) drops them with the others, keeping the log before it.
+  void LogStop(std::string_view Reason) noexcept;
   // The report's and the diff's part of one file (report_collection.cpp): recorded on the
   // worker, gathered in list order, the report written once every file is converted.
   // OldText and NewText: the file's text before and after, as Edits describe them.

@@ -122,14 +122,14 @@ TEST_F(ReplaceRun, ADryRunTouchesNoOriginalNoBackupAndWritesNoLog) {
 }
 
 // An original is never replaced without its backup: a backup that cannot be made stops the run
-// before any original is touched.
+// before any original is touched, and the log ends saying why.
 TEST_F(ReplaceRun, AFailedBackupCopyStopsTheRunWithEveryOriginalIntact) {
   Write("Main.pas", kMainPas);
   Write("Main.dfm", kMainDfm);
   std::filesystem::create_directories(Backup() / "Main.~dfm");  // a folder where the copy must go
-  ExpectRunStopsAt<EFileError>("Main.dfm");
+  const std::string message = ExpectRunStopsAt<EFileError>("Main.dfm");
   const Strings log = LogLines(App() / "Wiz_Log.txt");
-  EXPECT_NE(log.back(), "Replace procedure was performed sucessfully.");
+  EXPECT_EQ(log.back(), "The run stopped: " + AppFile("Main.dfm") + ": " + message);
 }
 
 // A read-only original is found before anything is replaced: the run stops naming it, and
@@ -291,7 +291,8 @@ TEST_F(ReplaceRun, PathsOutsideTheCodePageMakeAnUndoFileInUtf8ThatRestores) {
 }
 
 // Names the undo file cannot hold stop the run before any original is replaced, naming the
-// file: a restore could not put it back.  The undo file keeps its format.
+// file: a restore could not put it back.  The undo file keeps its format, and the log of the run
+// before stays as it was.
 TEST_F(ReplaceRun, NamesTheUndoFileCannotHoldStopTheRunNamingTheFile) {
   const struct {
     const char* What;
@@ -310,6 +311,7 @@ TEST_F(ReplaceRun, NamesTheUndoFileCannotHoldStopTheRunNamingTheFile) {
     std::filesystem::remove_all(Backup());
     Write(c.First, kMainPas);
     Write(c.Second, kMainPas);
+    Write("Wiz_Log.txt", "the log of an earlier run\r\n");
     options.IncludeSubDirs = true;
     try {
       bde->PerformReplace();
@@ -320,6 +322,7 @@ TEST_F(ReplaceRun, NamesTheUndoFileCannotHoldStopTheRunNamingTheFile) {
     }
     EXPECT_EQ(Read(c.First), kMainPas);
     EXPECT_EQ(Read(c.Second), kMainPas);
+    EXPECT_EQ(Read("Wiz_Log.txt"), "the log of an earlier run\r\n");
   }
 }
 
