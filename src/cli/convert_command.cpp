@@ -224,6 +224,12 @@ void RunConvert(const TConvertArgs& args) {
                   << (suggested.empty() ? std::string()
                                         : "; the tree still uses " + suggested + ": convert with --from " + suggested)
                   << " (see vexmigrate scan).\n";
+      else if (std::any_of(kinds.Kinds.begin(), kinds.Kinds.end(),
+                           [&use](int kind) { return use.Kinds[kind].Forms > 0; }))
+        // Forms are converted with the unit whose {$R} directive names them.
+        std::cerr << "Nothing changed: the forms here that use the components of " << args.Kind
+                  << " are named by no unit of the run; convert the folder that holds their units too (with "
+                     "--subdirs).\n";
       else if (suggested.empty())
         std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
       else
