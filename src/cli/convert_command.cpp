@@ -242,7 +242,8 @@ void RunConvert(const TConvertArgs& args) {
   }
   if (replaced || args.DryRun) {
     if (reportToStdout) std::cout << replacer.Report().Text();
-    if (diffToStdout) std::cout << replacer.Diff();
+    if (diffToStdout)
+      for (const std::string& part : replacer.Diff()) std::cout << part;
     // A review copy, written again by the next run: not flushed on its own.
     if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff(), TFlush::Later))
       throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));

@@ -77,7 +77,7 @@ void TComponentReplacer::StartReport(const std::string& RunFolder) {
 }
 
 void TComponentReplacer::CommitReport(TFileConversion& Job) {
-  FDiff += Job.Diff;
+  if (!Job.Diff.empty()) FDiff.push_back(std::move(Job.Diff));
   if (!FCollectReport) return;
   Job.Report.FileName = Job.FileName;
   Job.Report.Changes = Job.Changes;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -124,17 +125,19 @@ std::string PathBeside(const std::string& destPath, const std::string& name) {
   return (Utf8Path(destPath).parent_path() / Utf8Path(name).filename()).string();
 }
 
-// Writes the bytes to the new file `tmpName` of the folder `folder` (a path's own with
+// Writes the bytes (in pieces, one after the other) to the new file `tmpName` of the folder `folder` (a path's own with
 // kCurrentFolder) and gives it the attributes; flushed (TFlush::Now), or its writing out started
 // (TFlush::Later).  `destPath` names the file it will replace, for the fault-injection hook.  On
 // failure the file is removed again.
 bool WriteTempFile(std::intptr_t folder, const std::string& tmpName, const std::string& destPath,
-                   std::string_view bytes, const native::TFileAttributes& attributes, TFlush flush) {
+                   std::span<const std::string_view> pieces, const native::TFileAttributes& attributes, TFlush flush) {
   const std::string tmpPath = PathBeside(destPath, tmpName);
   if (!FileOperationAllowed("create", tmpPath)) return false;
   TTempFileGuard tmp(tmpName, folder);
   if (!tmp.file.OpenAt(folder, tmpName, TOpenMode::CreateNew)) return false;
-  if (!FileOperationAllowed("write", tmpPath) || !tmp.file.WriteAll(bytes)) return false;
+  if (!FileOperationAllowed("write", tmpPath)) return false;
+  for (const std::string_view piece : pieces)
+    if (!tmp.file.WriteAll(piece)) return false;
   if (!(flush == TFlush::Now ? tmp.file.Flush() : tmp.file.FlushLater())) return false;
   if (!tmp.file.TakeOverAttributes(attributes) || !tmp.file.Close()) return false;
   tmp.Release();
@@ -152,20 +155,20 @@ bool RenameTempFile(std::intptr_t folder, const std::string& tmpName, const std:
 
 // WriteTempFile, then RenameTempFile.
 bool WriteAndRename(std::intptr_t folder, const std::string& tmpName, const std::string& destName,
-                    const std::string& destPath, std::string_view bytes, const native::TFileAttributes& attributes,
-                    TFlush flush) {
-  return WriteTempFile(folder, tmpName, destPath, bytes, attributes, flush) &&
+                    const std::string& destPath, std::span<const std::string_view> pieces,
+                    const native::TFileAttributes& attributes, TFlush flush) {
+  return WriteTempFile(folder, tmpName, destPath, pieces, attributes, flush) &&
          RenameTempFile(folder, tmpName, destName, destPath);
 }
 
 // Writes the bytes to a sibling temporary file, flushes them to the disk (TFlush::Now) and
 // renames the file over `dest`: the target is at every moment either its old content or the
 // new one.  An existing target keeps its attributes; one that forbids writing is refused.
-bool ReplaceFileContents(const fs::path& dest, std::string_view bytes, const native::TFileAttributes& newFile,
-                         TFlush flush) {
+bool ReplaceFileContents(const fs::path& dest, std::span<const std::string_view> pieces,
+                         const native::TFileAttributes& newFile, TFlush flush) {
   native::TFileAttributes attributes;
   if (!MayReplace(dest, newFile, attributes)) return false;
-  return WriteAndRename(native::kCurrentFolder, SiblingTempName(dest).string(), dest.string(), dest.string(), bytes,
+  return WriteAndRename(native::kCurrentFolder, SiblingTempName(dest).string(), dest.string(), dest.string(), pieces,
                         attributes, flush);
 }
 
@@ -331,7 +334,8 @@ bool CopyFileOver(std::string_view source, std::string_view target, TFlush flush
   // A new target gets the source's permissions, not its owner.
   native::TFileAttributes attributes = native::NewFileAttributes();
   if (TFileStatus src; native::StatusOf(source, src)) attributes.Mode = src.Attributes.Mode;
-  return ReplaceFileContents(ReplacementTarget(target), *bytes, attributes, flush);
+  const std::string_view whole = *bytes;
+  return ReplaceFileContents(ReplacementTarget(target), {&whole, 1}, attributes, flush);
 }
 
 bool BackUpFile(std::string_view source, std::string_view target, TFlush flush) {
@@ -457,7 +461,12 @@ bool MoveReplacementOver(std::string_view replacement, std::string_view target) 
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush) {
-  return ReplaceFileContents(ReplacementTarget(path), bytes, native::NewFileAttributes(), flush);
+  return ReplaceFileContents(ReplacementTarget(path), {&bytes, 1}, native::NewFileAttributes(), flush);
+}
+
+bool WriteFileAtomic(std::string_view path, std::span<const std::string> pieces, TFlush flush) {
+  const std::vector<std::string_view> views(pieces.begin(), pieces.end());
+  return ReplaceFileContents(ReplacementTarget(path), views, native::NewFileAttributes(), flush);
 }
 
 bool ReadRegularFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string& bytes,
@@ -470,7 +479,7 @@ bool ReadRegularFileAt(std::intptr_t folder, std::string_view name, std::string_
 std::string StageFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
                         const native::TFileAttributes& attributes) {
   std::string staged = TempFileNameFor(name);
-  if (!WriteTempFile(folder, staged, std::string(path), bytes, attributes, TFlush::Later)) return {};
+  if (!WriteTempFile(folder, staged, std::string(path), {&bytes, 1}, attributes, TFlush::Later)) return {};
   return staged;
 }
 

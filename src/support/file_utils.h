@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -135,6 +136,8 @@ bool MoveReplacementOver(std::string_view replacement, std::string_view target);
 // Writes the bytes beside the target, flushes them and renames them over it, so the target is
 // either its old content or the new one, never half-written; the same rules as CopyFileOver.
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush = TFlush::Now);
+// The same for bytes in pieces, written one after the other: a long text need not be joined first.
+bool WriteFileAtomic(std::string_view path, std::span<const std::string> pieces, TFlush flush = TFlush::Now);
 
 // The same inside a folder opened by TContainedFolder, never through a link.  Reads the regular
 // file `name` of `folder` with its status; false with errno ELOOP for a symbolic link,
