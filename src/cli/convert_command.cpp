@@ -54,13 +54,6 @@ struct TConvertArgs {
   unsigned Jobs = 0;
 };
 
-std::string AbsolutePath(const std::string& path) {
-  if (path.empty()) return path;
-  std::string p = std::filesystem::absolute(Utf8Path(path)).lexically_normal().string();
-  while (p.size() > 1 && p.back() == kPathDelim) p.pop_back();
-  return p;
-}
-
 // Shows "[i/n] file" on standard error, once a run has taken long enough to need it.
 class TProgress {
  public:
@@ -241,12 +234,20 @@ void RunConvert(const TConvertArgs& args) {
     }
   }
   if (replaced || args.DryRun) {
-    if (reportToStdout) std::cout << replacer.Report().Text();
+    if (reportToStdout)
+      replacer.Report().Write([](std::string_view piece) {
+        return static_cast<bool>(std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())));
+      });
     if (diffToStdout)
       for (const std::string& part : replacer.Diff()) std::cout << part;
     // A review copy, written again by the next run: not flushed on its own.
-    if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff(), TFlush::Later))
-      throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));
+    if (args.Diff && !diffToStdout) {
+      TAtomicFileWriter file(AbsolutePath(args.DiffFileName));
+      bool written = true;
+      for (const std::string& part : replacer.Diff()) written = written && file.Append(part);
+      if (!written || !file.Commit(TFlush::Later))
+        throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));
+    }
   }
   if (!replacer.ReportFailure().empty()) std::cerr << replacer.ReportFailure() << '\n';
   if (args.DryRun) {

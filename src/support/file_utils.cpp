@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -54,12 +53,11 @@ class TTempFileGuard {
   explicit TTempFileGuard(fs::path path, std::intptr_t folder = native::kCurrentFolder)
       : path_(std::move(path)), folder_(folder) {}
   ~TTempFileGuard() {
-    file.Close();
-    if (!path_.empty()) {
-      int saved = errno;
-      native::DeleteFileNameAt(folder_, path_.string());
-      errno = saved;
-    }
+    // The failure that left the file is what errno tells, not the clean-up.
+    const int saved = errno;
+    if (file.IsOpen()) file.Close();
+    if (!path_.empty()) native::DeleteFileNameAt(folder_, path_.string());
+    errno = saved;
   }
   TTempFileGuard(const TTempFileGuard&) = delete;
   TTempFileGuard& operator=(const TTempFileGuard&) = delete;
@@ -125,19 +123,17 @@ std::string PathBeside(const std::string& destPath, const std::string& name) {
   return (Utf8Path(destPath).parent_path() / Utf8Path(name).filename()).string();
 }
 
-// Writes the bytes (in pieces, one after the other) to the new file `tmpName` of the folder `folder` (a path's own with
+// Writes the bytes to the new file `tmpName` of the folder `folder` (a path's own with
 // kCurrentFolder) and gives it the attributes; flushed (TFlush::Now), or its writing out started
 // (TFlush::Later).  `destPath` names the file it will replace, for the fault-injection hook.  On
 // failure the file is removed again.
 bool WriteTempFile(std::intptr_t folder, const std::string& tmpName, const std::string& destPath,
-                   std::span<const std::string_view> pieces, const native::TFileAttributes& attributes, TFlush flush) {
+                   std::string_view bytes, const native::TFileAttributes& attributes, TFlush flush) {
   const std::string tmpPath = PathBeside(destPath, tmpName);
   if (!FileOperationAllowed("create", tmpPath)) return false;
   TTempFileGuard tmp(tmpName, folder);
   if (!tmp.file.OpenAt(folder, tmpName, TOpenMode::CreateNew)) return false;
-  if (!FileOperationAllowed("write", tmpPath)) return false;
-  for (const std::string_view piece : pieces)
-    if (!tmp.file.WriteAll(piece)) return false;
+  if (!FileOperationAllowed("write", tmpPath) || !tmp.file.WriteAll(bytes)) return false;
   if (!(flush == TFlush::Now ? tmp.file.Flush() : tmp.file.FlushLater())) return false;
   if (!tmp.file.TakeOverAttributes(attributes) || !tmp.file.Close()) return false;
   tmp.Release();
@@ -155,20 +151,20 @@ bool RenameTempFile(std::intptr_t folder, const std::string& tmpName, const std:
 
 // WriteTempFile, then RenameTempFile.
 bool WriteAndRename(std::intptr_t folder, const std::string& tmpName, const std::string& destName,
-                    const std::string& destPath, std::span<const std::string_view> pieces,
-                    const native::TFileAttributes& attributes, TFlush flush) {
-  return WriteTempFile(folder, tmpName, destPath, pieces, attributes, flush) &&
+                    const std::string& destPath, std::string_view bytes, const native::TFileAttributes& attributes,
+                    TFlush flush) {
+  return WriteTempFile(folder, tmpName, destPath, bytes, attributes, flush) &&
          RenameTempFile(folder, tmpName, destName, destPath);
 }
 
 // Writes the bytes to a sibling temporary file, flushes them to the disk (TFlush::Now) and
 // renames the file over `dest`: the target is at every moment either its old content or the
 // new one.  An existing target keeps its attributes; one that forbids writing is refused.
-bool ReplaceFileContents(const fs::path& dest, std::span<const std::string_view> pieces,
-                         const native::TFileAttributes& newFile, TFlush flush) {
+bool ReplaceFileContents(const fs::path& dest, std::string_view bytes, const native::TFileAttributes& newFile,
+                         TFlush flush) {
   native::TFileAttributes attributes;
   if (!MayReplace(dest, newFile, attributes)) return false;
-  return WriteAndRename(native::kCurrentFolder, SiblingTempName(dest).string(), dest.string(), dest.string(), pieces,
+  return WriteAndRename(native::kCurrentFolder, SiblingTempName(dest).string(), dest.string(), dest.string(), bytes,
                         attributes, flush);
 }
 
@@ -334,8 +330,7 @@ bool CopyFileOver(std::string_view source, std::string_view target, TFlush flush
   // A new target gets the source's permissions, not its owner.
   native::TFileAttributes attributes = native::NewFileAttributes();
   if (TFileStatus src; native::StatusOf(source, src)) attributes.Mode = src.Attributes.Mode;
-  const std::string_view whole = *bytes;
-  return ReplaceFileContents(ReplacementTarget(target), {&whole, 1}, attributes, flush);
+  return ReplaceFileContents(ReplacementTarget(target), *bytes, attributes, flush);
 }
 
 bool BackUpFile(std::string_view source, std::string_view target, TFlush flush) {
@@ -461,12 +456,91 @@ bool MoveReplacementOver(std::string_view replacement, std::string_view target) 
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush) {
-  return ReplaceFileContents(ReplacementTarget(path), {&bytes, 1}, native::NewFileAttributes(), flush);
+  return ReplaceFileContents(ReplacementTarget(path), bytes, native::NewFileAttributes(), flush);
 }
 
-bool WriteFileAtomic(std::string_view path, std::span<const std::string> pieces, TFlush flush) {
-  const std::vector<std::string_view> views(pieces.begin(), pieces.end());
-  return ReplaceFileContents(ReplacementTarget(path), views, native::NewFileAttributes(), flush);
+TAppendedTempFile::TAppendedTempFile(std::string path) : FPath(std::move(path)) {
+  if (!FileOperationAllowed("create", FPath) || !FFile.Open(FPath, TOpenMode::CreateNew)) {
+    FError = errno;
+    FPath.clear();  // not ours to remove
+    return;
+  }
+  if (!FileOperationAllowed("write", FPath)) FError = errno;
+}
+
+TAppendedTempFile::~TAppendedTempFile() {
+  if (FPath.empty()) return;
+  const int saved = errno;  // the failure that leaves it is what errno tells, not the clean-up
+  if (FFile.IsOpen()) FFile.Close();
+  native::DeleteFileNameAt(native::kCurrentFolder, FPath);
+  errno = saved;
+}
+
+bool TAppendedTempFile::Append(std::string_view bytes) {
+  if (FError == 0 && !FFile.WriteAll(bytes)) FError = errno;
+  errno = FError;
+  return FError == 0;
+}
+
+bool TAppendedTempFile::Fail() {
+  if (FError == 0) FError = errno ? errno : EIO;
+  errno = FError;
+  return false;
+}
+
+TAtomicFileWriter::TAtomicFileWriter(std::string_view path) {
+  const fs::path dest = ReplacementTarget(path);
+  FDest = dest.string();
+  if (MayReplace(dest, native::NewFileAttributes(), FAttributes))
+    FTemp.emplace(SiblingTempName(dest).string());
+  else
+    FRefusal = errno;
+}
+
+bool TAtomicFileWriter::Append(std::string_view bytes) {
+  if (FTemp) return FTemp->Append(bytes);
+  errno = FRefusal;
+  return false;
+}
+
+bool TAtomicFileWriter::Commit(TFlush flush) {
+  if (!FTemp || FTemp->Error() != 0) return Append({});
+  TNativeFile& file = FTemp->File();
+  if (!(flush == TFlush::Now ? file.Flush() : file.FlushLater()) || !file.TakeOverAttributes(FAttributes) ||
+      !file.Close() || !FileOperationAllowed("rename", FDest) || !native::RenameOver(FTemp->Path(), FDest))
+    return FTemp->Fail();
+  FTemp->Keep();
+  return true;
+}
+
+TScratchFile::TScratchFile(std::string_view nearPath)
+    : FFile((Utf8Path(nearPath).parent_path() / Utf8Path(TempFileNameFor(Utf8Path(nearPath).filename().string())))
+                .string()) {}
+
+bool TScratchFile::Append(std::string_view bytes) {
+  if (!FFile.Append(bytes)) return false;
+  FSize += bytes.size();
+  return true;
+}
+
+bool TScratchFile::ReadBack(const std::function<bool(std::string_view)>& Out) const {
+  if (FFile.Error() != 0) {
+    errno = FFile.Error();
+    return false;
+  }
+  TNativeFile file;
+  if (!FileOperationAllowed("read", FFile.Path()) || !file.Open(FFile.Path(), TOpenMode::Read)) return false;
+  std::string piece(std::min<std::uint64_t>(FSize, 1 << 18), '\0');
+  for (std::uint64_t left = FSize; left > 0;) {
+    const std::ptrdiff_t n = file.Read(piece.data(), std::min<std::uint64_t>(left, piece.size()));
+    if (n <= 0) {
+      if (n == 0) errno = EIO;  // shorter than what was written
+      return false;
+    }
+    if (!Out(std::string_view(piece.data(), static_cast<std::size_t>(n)))) return false;
+    left -= static_cast<std::uint64_t>(n);
+  }
+  return true;
 }
 
 bool ReadRegularFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string& bytes,
@@ -479,7 +553,7 @@ bool ReadRegularFileAt(std::intptr_t folder, std::string_view name, std::string_
 std::string StageFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string_view bytes,
                         const native::TFileAttributes& attributes) {
   std::string staged = TempFileNameFor(name);
-  if (!WriteTempFile(folder, staged, std::string(path), {&bytes, 1}, attributes, TFlush::Later)) return {};
+  if (!WriteTempFile(folder, staged, std::string(path), bytes, attributes, TFlush::Later)) return {};
   return staged;
 }
 

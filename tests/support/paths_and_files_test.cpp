@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
-#include <string>
-#include <vector>
 
 namespace vex {
 namespace {
@@ -113,9 +111,6 @@ TEST(FileUtils, TempFoldersCountUpAndWritesAreAtomic) {
   EXPECT_TRUE(WriteFileAtomic(f.string(), "one"));
   EXPECT_TRUE(WriteFileAtomic(f.string(), "two"));
   EXPECT_EQ(ReadWholeFile(f.string()).value(), "two");
-  const std::vector<std::string> pieces{"th", "", "ree"};
-  EXPECT_TRUE(WriteFileAtomic(f.string(), pieces));
-  EXPECT_EQ(ReadWholeFile(f.string()).value(), "three");
   EXPECT_FALSE(WriteFileAtomic((dir.path() / "missing" / "f.pas").string(), "x"));
   EXPECT_FALSE(ReadWholeFile((dir.path() / "nothing").string()).has_value());
   int entries = 0;
