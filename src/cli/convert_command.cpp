@@ -54,13 +54,6 @@ struct TConvertArgs {
   unsigned Jobs = 0;
 };
 
-std::string AbsolutePath(const std::string& path) {
-  if (path.empty()) return path;
-  std::string p = std::filesystem::absolute(Utf8Path(path)).lexically_normal().string();
-  while (p.size() > 1 && p.back() == kPathDelim) p.pop_back();
-  return p;
-}
-
 // Shows "[i/n] file" on standard error, once a run has taken long enough to need it.
 class TProgress {
  public:
@@ -241,7 +234,10 @@ void RunConvert(const TConvertArgs& args) {
     }
   }
   if (replaced || args.DryRun) {
-    if (reportToStdout) std::cout << replacer.Report().Text();
+    if (reportToStdout)
+      replacer.Report().Write([](std::string_view piece) {
+        return static_cast<bool>(std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())));
+      });
     if (diffToStdout) std::cout << replacer.Diff();
     // A review copy, written again by the next run: not flushed on its own.
     if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff(), TFlush::Later))

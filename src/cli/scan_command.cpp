@@ -5,6 +5,7 @@
 #include "cli/project_mode.h"
 #include "cli/tree_options.h"
 #include "cli/tree_scan.h"
+#include "support/path_utils.h"
 #include "vexabase/kinds_table.h"
 
 #include <CLI/CLI.hpp>
@@ -30,12 +31,12 @@ void RunScan(const TScanArgs& args) {
   std::optional<TCliProject> project;
   TTreeUse use;
   if (!args.Tree.Project.empty()) {
-    project.emplace(std::filesystem::absolute(args.Tree.Project).lexically_normal().string());
+    project.emplace(AbsolutePath(args.Tree.Project));
     use = ScanProjectKinds(args.CodePage);
   } else {
     std::vector<std::string> skipped;
-    use = ScanFolderKinds(std::filesystem::absolute(args.Tree.Directory).lexically_normal().string(),
-                          {args.Tree.IncludeSubDirs, args.Tree.FollowLinks}, args.CodePage, skipped);
+    use = ScanFolderKinds(AbsolutePath(args.Tree.Directory), {args.Tree.IncludeSubDirs, args.Tree.FollowLinks},
+                          args.CodePage, skipped);
     for (const std::string& warning : skipped) std::cerr << "warning: " << warning << '\n';
   }
   std::cout << use.UnitCount << " unit(s) and " << use.FormCount << " form(s) scanned\n";

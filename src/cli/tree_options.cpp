@@ -19,6 +19,17 @@ CLI::Validator RegularFileCheck() {
       "FILE");
 }
 
+CLI::Validator FolderCheck() {
+  return CLI::Validator(
+      [](const std::string& path) -> std::string {
+        native::TFileStatus status;
+        if (!native::StatusOf(path, status)) return "No such folder: " + path;
+        if (!status.Directory) return "Not a folder: " + path;
+        return {};
+      },
+      "DIR");
+}
+
 CLI::Validator ProjectFileCheck() {
   return CLI::Validator(
       [](std::string& file) -> std::string {
@@ -32,7 +43,7 @@ CLI::Validator ProjectFileCheck() {
 TTreeOptions AddTreeOptions(CLI::App& cmd, TTreeArgs& args, const std::string& dirHelp,
                             const std::string& projectHelp) {
   TTreeOptions options{};
-  options.Dir = cmd.add_option("--dir", args.Directory, dirHelp)->check(CLI::ExistingDirectory);
+  options.Dir = cmd.add_option("--dir", args.Directory, dirHelp)->check(FolderCheck());
   options.SubDirs = cmd.add_flag("--subdirs", args.IncludeSubDirs, "Include the subfolders")->needs(options.Dir);
   cmd.add_flag("--follow-links", args.FollowLinks,
                "With --subdirs: follow links to folders that stay inside the folder (each folder once)")

@@ -15,6 +15,9 @@ namespace vex {
 // A file to read: a FIFO would block the run, a device never end it.
 CLI::Validator RegularFileCheck();
 
+// A folder to walk (a name of any script: the check goes to the system as the walk does).
+CLI::Validator FolderCheck();
+
 // The check of a --project argument's name: a .dpr or .dproj file (any letter case); any other
 // file is bad usage, named in the message.
 CLI::Validator ProjectFileCheck();

@@ -41,6 +41,7 @@ struct TFileConversion {
   std::uint64_t OriginalHash = 0, ConvertedHash = 0;  // ContentHash of both, when staged
   std::vector<std::string> Forms;  // form files that a unit's resource directives name
   TFileReport Report;              // what the conversion did, when the run reports it
+  TRenderedFile RenderedReport;    // the same as the report writes it
   std::string Diff;                // the file's part of the run's diff, when the run collects one
   bool Done = false;
 };

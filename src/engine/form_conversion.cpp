@@ -25,6 +25,23 @@ void DropCarriageReturns(std::string& Text, std::size_t From) {
   Text.resize(to);
 }
 
+// The nested objects of a rebuilt object are copied as they stand: those that still do in Out
+// (the rebuilding may have changed them since) are no part of its edit, so that what the edit
+// says changed is what the rebuilding wrote anew.
+void KeepNestedObjects(std::string_view Text, std::string_view Out, const TFormParser& Parser, TTextSplicer& Splice) {
+  const std::vector<std::string_view> nested = Parser.NestedObjects();
+  const std::vector<std::size_t>& offsets = Parser.NestedObjectOffsets();
+  std::size_t from = 0, out = 0;  // behind the last one kept
+  for (std::size_t k = 0; k < nested.size() && k < offsets.size(); ++k) {
+    const std::size_t at = static_cast<std::size_t>(nested[k].data() - Text.data());
+    if (at < from || offsets[k] < out || offsets[k] + nested[k].size() > Out.size() ||
+        Out.substr(offsets[k], nested[k].size()) != nested[k])
+      continue;
+    Splice.Keep(at, at + nested[k].size(), offsets[k]);
+    from = at + nested[k].size(), out = offsets[k] + nested[k].size();
+  }
+}
+
 }  // namespace
 
 TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text) {
@@ -117,6 +134,7 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
                 result.UnresolvedAliases.push_back(alias);
             if (FHasFieldPairs && Parser.FormState().ObjectCount > 0)
               ConvertNestedFields(rebuilt, begin, Parser, result);
+            KeepNestedObjects(Text, rebuilt, Parser, splice);
             lexer.Restart(end);
             --level;
           } else {

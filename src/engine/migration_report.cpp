@@ -6,6 +6,7 @@
 #include "support/string_utils.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vex {
 
@@ -372,12 +373,6 @@ std::string JsonUnit(const TFileReport& file, const std::string& rel) {
   return std::move(j.Out);
 }
 
-// An item of a JSON array kept as text: a comma before every item but the first.
-void AppendItem(std::string& Items, const std::string& Item) {
-  if (!Items.empty()) Items += ',';
-  Items += Item;
-}
-
 }  // namespace
 
 TPropertyFate FateOf(const TPropertyOutcome& Outcome) {
@@ -394,8 +389,10 @@ void TFileReport::AddReplacement(std::string_view OldName, std::string_view NewN
     }
   Names.push_back({std::string(OldName), std::string(NewName), {Line}});
 }
-void TMigrationReport::Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped) {
+void TMigrationReport::Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped,
+                             std::string ScratchBeside) {
   *this = TMigrationReport{};
+  FScratchBeside = std::move(ScratchBeside);
   FTargetFolder = std::move(TargetFolder);
   FDryRun = DryRun;
   FJson = Json;
@@ -406,29 +403,40 @@ std::string TMigrationReport::Relative(const std::string& FileName) const {
   return RelativeTo(FTargetFolder, FileName);
 }
 
-void TMigrationReport::AddFile(const TFileReport& File, bool Changed) {
+TReportTotals& TReportTotals::operator+=(const TReportTotals& t) {
+  Units += t.Units, Forms += t.Forms, Objects += t.Objects, RenamedOnly += t.RenamedOnly;
+  Unconverted += t.Unconverted, Fields += t.Fields, Translated += t.Translated, Kept += t.Kept;
+  Dropped += t.Dropped, Options += t.Options, Resolved += t.Resolved, Unresolved += t.Unresolved;
+  ClassNames += t.ClassNames, UsesClauses += t.UsesClauses;
+  return *this;
+}
+
+TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) const {
+  TRenderedFile rendered;
+  rendered.IsForm = File.IsForm;
   const std::string rel = Relative(File.FileName);
-  TReportTotals& totals = FTotals;
+  TReportTotals& totals = rendered.Totals;
+  std::vector<TReportHand>& hands = rendered.Hands;
   for (const TUnconvertedObject& o : File.Unconverted) {
     ++totals.Unconverted;
-    FHands.push_back({rel, o.Name, "no_counterpart",
-                      o.Class + " (line " + std::to_string(o.Line) +
-                          ") has no Vexabase counterpart and was left as it is: remove it or replace it by hand"});
+    hands.push_back({rel, o.Name, "no_counterpart",
+                     o.Class + " (line " + std::to_string(o.Line) +
+                         ") has no Vexabase counterpart and was left as it is: remove it or replace it by hand"});
   }
   for (const TFormElsewhere& f : File.FormsElsewhere) {
     const std::string directive = "`" + f.Directive + "` (line " + std::to_string(f.Line) + ")";
     if (f.Exists) {
-      FFormsElsewhere.insert(f.FormName);
-      FHands.push_back({Relative(f.FormName), "", "form_not_reached",
-                        "`" + rel + "` names it by " + directive +
-                            ", but a unit's form is looked for beside the unit only: it was not converted; convert "
-                            "it by hand or in a run on its own folder"});
+      rendered.FormsElsewhere.push_back(f.FormName);
+      hands.push_back({Relative(f.FormName), "", "form_not_reached",
+                       "`" + rel + "` names it by " + directive +
+                           ", but a unit's form is looked for beside the unit only: it was not converted; convert "
+                           "it by hand or in a run on its own folder"});
     } else {
-      FHands.push_back({rel, "", "form_not_reached",
-                        directive + " names a form that is not there (`" + Relative(f.FormName) + "`)"});
+      hands.push_back({rel, "", "form_not_reached",
+                       directive + " names a form that is not there (`" + Relative(f.FormName) + "`)"});
     }
   }
-  if (!Changed) return;
+  if (!Changed) return rendered;
   (File.IsForm ? totals.Forms : totals.Units) += 1;
   totals.UsesClauses += static_cast<int>(File.Uses.size());
   for (const TNameReplacement& n : File.Names) totals.ClassNames += static_cast<int>(n.Lines.size());
@@ -439,9 +447,9 @@ void TMigrationReport::AddFile(const TFileReport& File, bool Changed) {
     ++totals.Objects;
     if (!object.Rebuilt) {
       ++totals.RenamedOnly;
-      FHands.push_back({rel, object.Name, "not_rebuilt",
-                        "the form grammar does not take this object: only its class was renamed to " + object.NewClass +
-                            ", its properties were not translated"});
+      hands.push_back({rel, object.Name, "not_rebuilt",
+                       "the form grammar does not take this object: only its class was renamed to " + object.NewClass +
+                           ", its properties were not translated"});
     }
     totals.Translated += static_cast<int>(f.Translated.size());
     totals.Kept += f.Kept;
@@ -449,33 +457,63 @@ void TMigrationReport::AddFile(const TFileReport& File, bool Changed) {
     totals.Options += static_cast<int>(f.Options.size());
     for (const TDrop& d : f.Dropped)
       if (IsEventHandler(d.Name))
-        FHands.push_back({rel, object.Name, "event_handler",
-                          d.Name + " = " + d.Value + ": " + object.NewClass + " does not fire it"});
+        hands.push_back({rel, object.Name, "event_handler",
+                         d.Name + " = " + d.Value + ": " + object.NewClass + " does not fire it"});
     for (const TAlias& a : f.Aliases) {
       if (!a.Connection.empty()) {
         ++totals.Resolved;
         continue;
       }
       ++totals.Unresolved;
-      FHands.push_back({rel, object.Name, "alias_unresolved",
-                        a.Configuration ? "it stands for the BDE configuration's alias '" + a.Alias +
-                                              "', whose parameters no form holds: set the connection's Server and "
-                                              "Database by hand"
-                                        : "no converted connection declares the database alias '" + a.Alias +
-                                              "': set the Connection by hand"});
+      hands.push_back({rel, object.Name, "alias_unresolved",
+                       a.Configuration ? "it stands for the BDE configuration's alias '" + a.Alias +
+                                             "', whose parameters no form holds: set the connection's Server and "
+                                             "Database by hand"
+                                       : "no converted connection declares the database alias '" + a.Alias +
+                                             "': set the Connection by hand"});
     }
   }
   totals.Fields += static_cast<int>(File.Fields.size());
   for (const TReplacedField& f : File.Fields) totals.Dropped += static_cast<int>(f.DroppedProperties.size());
-  if (FJson) {
-    AppendItem(File.IsForm ? FForms : FUnits, File.IsForm ? JsonForm(File, rel, facts) : JsonUnit(File, rel));
-  } else if (File.IsForm) {
-    if (FForms.empty()) FForms = "\n## Forms\n";
-    MarkdownForm(FForms, File, rel, facts);
-  } else {
-    if (FUnits.empty()) FUnits = "\n## Units\n";
-    MarkdownUnit(FUnits, File, rel);
+  rendered.Changed = true;
+  if (FJson)
+    rendered.Section = File.IsForm ? JsonForm(File, rel, facts) : JsonUnit(File, rel);
+  else if (File.IsForm)
+    MarkdownForm(rendered.Section, File, rel, facts);
+  else
+    MarkdownUnit(rendered.Section, File, rel);
+  return rendered;
+}
+
+void TMigrationReport::Add(TRenderedFile File) {
+  FTotals += File.Totals;
+  std::move(File.Hands.begin(), File.Hands.end(), std::back_inserter(FHands));
+  for (std::string& form : File.FormsElsewhere) FFormsElsewhere.insert(std::move(form));
+  if (!File.Changed) return;
+  TSection& section = File.IsForm ? FForms : FUnits;
+  if (section.Empty())
+    section.Text = FJson ? "" : File.IsForm ? "\n## Forms\n" : "\n## Units\n";
+  else if (FJson)
+    section.Text += ',';
+  section.Text += File.Section;
+  Spill(section);
+}
+
+// A section's text goes to its scratch file in pieces of a size that keeps the writes few.
+void TMigrationReport::Spill(TSection& Section) {
+  constexpr std::size_t kPiece = 1 << 18;
+  if (Section.Text.size() < kPiece || FScratchBeside.empty() || FScratchError != 0) return;
+  if (!Section.Scratch) {
+    Section.Scratch = std::make_unique<TScratchFile>(FScratchBeside);
+    if (Section.Scratch->Error() != 0) {
+      // No scratch file there: the report stays in memory.
+      Section.Scratch.reset();
+      FScratchBeside.clear();
+      return;
+    }
   }
+  if (!Section.Scratch->Append(Section.Text)) FScratchError = errno;
+  Section.Text.clear();
 }
 
 void TMigrationReport::AddFormNotReached(const std::string& FileName) {
@@ -484,20 +522,40 @@ void TMigrationReport::AddFormNotReached(const std::string& FileName) {
       {Relative(FileName), "", "form_not_reached", "no converted unit names this form: it was not converted"});
 }
 
-// The whole text is put together in the forms' buffer, which holds most of it: the report is
-// never held twice.
 void TMigrationReport::Finish() {
   std::vector<TReportHand> hands = std::move(FHands);
   FHands.clear();
   for (const TSkippedFile& s : FSkipped) hands.push_back({Relative(s.FileName), "", "unit_skipped", s.Reason});
-  FText = std::move(FForms);
-  FForms.clear();
-  FText.insert(0, FJson ? JsonHead(hands) : MarkdownHead(hands));
-  if (FJson) FText.append("],\"units\":[");
-  FText.append(FUnits);
-  FUnits.clear();
-  FUnits.shrink_to_fit();
-  FText.append(FJson ? JsonTail() : MarkdownTail());
+  FHead = FJson ? JsonHead(hands) : MarkdownHead(hands);
+  FTail = FJson ? JsonTail() : MarkdownTail();
+}
+
+bool TMigrationReport::WriteSection(const TSection& Section, const std::function<bool(std::string_view)>& Out) const {
+  return (!Section.Scratch || Section.Scratch->ReadBack(Out)) && Out(Section.Text);
+}
+
+// The forms' section holds most of the text, the units' follow it; in JSON the head opens the
+// forms' array, the units' array comes between them.
+bool TMigrationReport::Write(const std::function<bool(std::string_view)>& Out) const {
+  if (FScratchError != 0) {
+    errno = FScratchError;
+    return false;
+  }
+  return Out(FHead) && WriteSection(FForms, Out) && (!FJson || Out("],\"units\":[")) && WriteSection(FUnits, Out) &&
+         Out(FTail);
+}
+
+bool TMigrationReport::WriteFile(const std::string& FileName) const {
+  TAtomicFileWriter file(FileName);
+  return Write([&file](std::string_view Piece) { return file.Append(Piece); }) && file.Commit(TFlush::Later);
+}
+
+void TMigrationReport::Close() {
+  for (TSection* section : {&FForms, &FUnits})
+    if (section->Scratch) {
+      section->Scratch.reset();
+      FScratchError = EBADF;
+    }
 }
 
 // The units left out come last among the items that need a hand, as they do in their own list.

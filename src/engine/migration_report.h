@@ -6,7 +6,10 @@
 #pragma once
 
 #include "forms/form_parser.h"
+#include "support/file_utils.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -83,28 +86,63 @@ struct TSkippedFile {
 struct TReportTotals {
   int Units = 0, Forms = 0, Objects = 0, RenamedOnly = 0, Unconverted = 0, Fields = 0, Translated = 0, Kept = 0,
       Dropped = 0, Options = 0, Resolved = 0, Unresolved = 0, ClassNames = 0, UsesClauses = 0;
+  TReportTotals& operator+=(const TReportTotals& Other);
 };
 struct TReportHand {
   std::string File, Object, What, Detail;
 };
 
+// One file's part of the report, rendered on the worker that converted it: its text, what it
+// adds to the totals, and its items that need a hand.
+struct TRenderedFile {
+  bool IsForm = false, Changed = false;
+  std::string Section;  // its text in the forms' or the units' section, when Changed
+  TReportTotals Totals;
+  std::vector<TReportHand> Hands;
+  std::vector<std::string> FormsElsewhere;  // forms it names in another folder, listed as not reached
+};
+
 // The report is written file by file as the run commits them: each file's section is rendered
 // at once, in the format chosen at the start, and only the totals and the items that need a
-// hand stay structured, so the memory it holds is about the size of its text.
+// hand stay structured.  The rendered sections go to scratch files beside the report as they
+// grow, so the memory it holds stays small however large the report; the head, which needs
+// the totals, is written before them when the report is.
 class TMigrationReport {
  public:
-  // Starts an empty report on a run of TargetFolder (paths are written relative to it).
-  void Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped);
-  // Adds a file the run converted, in run order: what it changed when Changed, and what of it
-  // needs a hand in any case (objects left as they were, forms its directives name elsewhere).
-  void AddFile(const TFileReport& File, bool Changed);
+  // Starts an empty report on a run of TargetFolder (paths are written relative to it).  Its
+  // sections are kept in scratch files beside ScratchBeside (the report's file) once they
+  // grow; empty ScratchBeside, or a folder that takes no scratch file: in memory.
+  void Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped,
+             std::string ScratchBeside = {});
+  // The part of a file the run converted: what it changed when Changed, and what of it needs a
+  // hand in any case (objects left as they were, forms its directives name elsewhere).  Reads
+  // only what Start set: safe on any thread.
+  TRenderedFile Render(const TFileReport& File, bool Changed) const;
+  // Adds a rendered file, in run order.
+  void Add(TRenderedFile File);
   // A form in the folder that no converted unit names.
   void AddFormNotReached(const std::string& FileName);
-  // Puts the whole report together, once every file and form is added.
+  // Puts the head and the tail together, once every file and form is added.
   void Finish();
-  const std::string& Text() const { return FText; }
+  // Hands the whole report to Out, a piece at a time, after Finish; false (errno) when a
+  // scratch file failed or Out did.
+  bool Write(const std::function<bool(std::string_view)>& Out) const;
+  // Writes it to the file (atomically, flushed later).
+  bool WriteFile(const std::string& FileName) const;
+  // Removes the scratch files: once the report is written, or when the run fails.  What they
+  // held is gone, so a report that had any cannot be written after.
+  void Close();
 
  private:
+  // A rendered section: the text not yet moved to its scratch file, and the file.
+  struct TSection {
+    std::string Text;
+    std::unique_ptr<TScratchFile> Scratch;
+    bool Empty() const { return Text.empty() && !Scratch; }
+  };
+  void Spill(TSection& Section);
+  bool WriteSection(const TSection& Section, const std::function<bool(std::string_view)>& Out) const;
+
   std::string Relative(const std::string& FileName) const;
   std::string MarkdownHead(const std::vector<TReportHand>& Hands) const;
   std::string MarkdownTail() const;
@@ -118,8 +156,10 @@ class TMigrationReport {
   std::vector<TReportHand> FHands;
   // Forms already listed as not reached, by the directive that names them elsewhere.
   std::unordered_set<std::string> FFormsElsewhere;
-  std::string FForms, FUnits;  // the rendered sections (JSON: the array items)
-  std::string FText;
+  TSection FForms, FUnits;  // the rendered sections (JSON: the array items)
+  std::string FScratchBeside;
+  int FScratchError = 0;     // a scratch file that failed: its text is lost
+  std::string FHead, FTail;  // by Finish
 };
 
 // How a property came through: kept as it was, translated into other properties or options,

@@ -330,6 +330,7 @@ void TComponentReplacer::ConvertFile(TFileConversion& Job, TFormParser& Parser) 
   Job.Original = std::move(*original);
   // A text the decoder, the grammar or the translations cannot read stops the run naming the file.
   OnFile(Job.FileName, [&] { ConvertFileBytes(Job, Parser); });
+  RenderReport(Job);
   if (Job.Stage && !Job.StagedFileName.empty()) {
     // What the run checks the original against before replacing it, and what the journal records.
     Job.OriginalHash = ContentHash(Job.Original.Bytes);
@@ -627,6 +628,7 @@ bool TComponentReplacer::PerformReplace() {
   const bool backupFolderExisted = DirectoryExists(options.BackupDir);
   {
     TScopeExit closeLog([this] { FLog.CloseLogFile(); });
+    TScopeExit closeReport([this] { FReport.Close(); });  // its scratch files, on every way out
     TWaitCursor wait;
     {
       TScopeExit clearUnits([this] { FUnitList.clear(); });

@@ -229,6 +229,7 @@ class TComponentReplacer {
   // OldText and NewText: the file's text before and after, as Edits describe them.
   void DiffFile(TFileConversion& Job, const TFormFile& File, std::string_view OldText, std::string_view NewText,
                 const std::vector<TTextEdit>& Edits) const;
+  void RenderReport(TFileConversion& Job) const;  // on the worker
   void CommitReport(TFileConversion& Job);
   // Before anything is written: every unit of the list that is missing or cannot be read, in
   // one error (missing ones are skipped with SkipMissing).
@@ -241,6 +242,7 @@ class TComponentReplacer {
   void StartReport(const std::string& RunFolder);
   void FinishReport();
   void WriteReportFile();
+  std::string ReportFileOfRun() const;  // where the run's report goes, unless to standard output
   // The pair of an old name: its new name and whether it is a field class.
   struct TPairMatch {
     std::string_view NewName;

@@ -43,12 +43,12 @@ void TComponentReplacer::DiffFile(TFileConversion& Job, const TFormFile& File, s
     if (!holds(Job.Original.Bytes, OldText) || !holds(Job.Staged, NewText)) {
       Job.Diff = FilePatch(path, Encode(UnifiedDiffHunks(OldText, NewText, Edits), File.Encoding));
     } else if (mark.empty()) {
-      Job.Diff = FilePatch(path, UnifiedDiffHunks(OldText, NewText, Edits));
+      Job.Diff = FilePatch(path, OldText, NewText, Edits);
     } else {
       std::vector<TTextEdit> edits(Edits);
       for (TTextEdit& edit : edits)
         edit.OldFrom += mark.size(), edit.OldTo += mark.size(), edit.NewFrom += mark.size(), edit.NewTo += mark.size();
-      Job.Diff = FilePatch(path, UnifiedDiffHunks(Job.Original.Bytes, Job.Staged, edits));
+      Job.Diff = FilePatch(path, Job.Original.Bytes, Job.Staged, edits);
     }
     return;
   }
@@ -73,16 +73,29 @@ void TComponentReplacer::StartReport(const std::string& RunFolder) {
   FReportFailure.clear();
   const TReplaceOptions& options = FReplaceOptions;
   FCollectReport = options.WriteReport && (!options.ReportFileName.empty() || (options.WriteLog && !options.DryRun));
-  FReport.Start(RunFolder, options.DryRun, SameText(ExtractFileExt(options.ReportFileName), ".json"), FSkippedUnits);
+  // Its sections wait beside the file it goes to; one for standard output stays in memory.
+  FReport.Start(RunFolder, options.DryRun, SameText(ExtractFileExt(options.ReportFileName), ".json"), FSkippedUnits,
+                FCollectReport && options.ReportFileName != "-" ? ReportFileOfRun() : std::string());
+}
+
+std::string TComponentReplacer::ReportFileOfRun() const {
+  const TReplaceOptions& options = FReplaceOptions;
+  return options.ReportFileName.empty() ? CombinePath(FRunFolder, res::sReportFileName) : options.ReportFileName;
+}
+
+void TComponentReplacer::RenderReport(TFileConversion& Job) const {
+  if (!FCollectReport) return;
+  Job.Report.FileName = Job.FileName;
+  Job.Report.Changes = Job.Changes;
+  Job.RenderedReport = FReport.Render(Job.Report, Job.Stage);
+  Job.Report = {};
 }
 
 void TComponentReplacer::CommitReport(TFileConversion& Job) {
   FDiff += Job.Diff;
   if (!FCollectReport) return;
-  Job.Report.FileName = Job.FileName;
-  Job.Report.Changes = Job.Changes;
-  FReport.AddFile(Job.Report, Job.Stage);
-  Job.Report = {};
+  FReport.Add(std::move(Job.RenderedReport));
+  Job.RenderedReport = {};
 }
 
 void TComponentReplacer::FinishReport() {
@@ -100,15 +113,14 @@ void TComponentReplacer::FinishReport() {
 }
 
 void TComponentReplacer::WriteReportFile() {
-  const TReplaceOptions& options = FReplaceOptions;
-  if (!FCollectReport || options.ReportFileName == "-") return;
-  const std::string fileName =
-      options.ReportFileName.empty() ? CombinePath(FRunFolder, res::sReportFileName) : options.ReportFileName;
+  if (!FCollectReport || FReplaceOptions.ReportFileName == "-") return;
+  const std::string fileName = ReportFileOfRun();
   // Not flushed on its own: a report that a crash loses is written again by the next run.
-  if (WriteFileAtomic(fileName, FReport.Text(), TFlush::Later))
+  if (FReport.WriteFile(fileName))
     FReportFileName = fileName;
   else
     FReportFailure = EFileError::FromErrno(res::sCannotWriteReport, fileName).what();
+  FReport.Close();
 }
 
 }  // namespace vex

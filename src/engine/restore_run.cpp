@@ -204,8 +204,7 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       OnFile(UndoFile, [&] { return ReadTextFile(ReadFileBytes(UndoFile), FReplaceOptions.CodePage); }).Text);
   if (FUnitList.empty()) return true;
 
-  std::error_code ec;
-  const std::string undoPath = std::filesystem::absolute(UndoFile, ec).lexically_normal().string();
+  const std::string undoPath = AbsolutePath(UndoFile);
   const std::string backupFolder = ParentOf(undoPath);
   auto refuse = [this](std::string_view file, const std::string& cause) {
     FRestoreProblems.push_back(std::string(file) + ": " + cause);

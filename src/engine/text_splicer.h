@@ -32,6 +32,16 @@ class TTextSplicer {
     }
     return FOut;
   }
+  // The replaced text [from, to) stands as it was at output offset `out`, in what the caller
+  // wrote in its place: it is no part of the edit.  Parts kept come in text order.
+  void Keep(std::size_t from, std::size_t to, std::size_t out) {
+    if (!FEditOpen) return;
+    TTextEdit& edit = FEdits->back();
+    if (from < edit.OldFrom || to > edit.OldTo || out < edit.NewFrom || out + (to - from) > FOut.size()) return;
+    const std::size_t oldTo = edit.OldTo;
+    edit.OldTo = from, edit.NewTo = out;
+    FEdits->push_back({to, oldTo, out + (to - from), out + (to - from)});
+  }
   // Where the input offset `pos`, not copied yet, will stand in the output.
   std::size_t OutputOffset(std::size_t pos) const { return FOut.size() + (pos - FCopied); }
   // Copies the rest of the text.

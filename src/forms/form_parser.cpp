@@ -433,6 +433,7 @@ std::string TFormParser::MakeObject(int Level) {
 }
 
 void TFormParser::AppendObject(int Level, std::string& Out) {
+  FNestedOffsets.clear();
   if (FFormState.ObjKeyWord.Length == 0 || FFormState.Name.Length == 0) return;
   const std::string I0(Level > 0 ? 2 * static_cast<std::size_t>(Level) : 0, ' ');
   const std::string I1 = I0 + "  ";
@@ -450,7 +451,10 @@ void TFormParser::AppendObject(int Level, std::string& Out) {
     line(I1, E.Name, " = ", E.Lines[0]);
     for (std::size_t K = 1; K < E.Lines.size(); ++K) line(I1, "  ", E.Lines[K]);
   }
-  for (TTextSpan S : FNestedObjects) line(Span(S));
+  for (TTextSpan S : FNestedObjects) {
+    FNestedOffsets.push_back(Out.size());
+    line(Span(S));
+  }
   line(I0, "end");
 }
 

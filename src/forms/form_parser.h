@@ -122,6 +122,8 @@ class TFormParser : public TLL1Parser {
   const std::vector<std::string>& UnresolvedAliases() const { return FUnresolvedAliases; }
   // Texts of the nested objects of the last parsed object, in text order.
   std::vector<std::string_view> NestedObjects() const;
+  // Where the last AppendObject wrote each of them in its Out: they are copied as they stand.
+  const std::vector<std::size_t>& NestedObjectOffsets() const { return FNestedOffsets; }
   const TFormParseState& FormState() const { return FFormState; }
   std::string_view TypeName() const;    // class name in the header as written (the old class)
   std::string_view ObjName() const;     // object name
@@ -183,6 +185,7 @@ class TFormParser : public TLL1Parser {
   std::vector<TFormParseState> FSaved;  // indexed by the engine's save slot
   std::vector<TPropEntry> FProps;
   std::vector<TTextSpan> FNestedObjects;
+  std::vector<std::size_t> FNestedOffsets;  // of the last AppendObject
   std::vector<std::string> FUnresolvedAliases;
   std::unordered_multimap<std::uint64_t, std::size_t> FNestedByHash;  // case-folded text hash -> index
   std::vector<TInsertion> FJournal;

@@ -53,12 +53,11 @@ class TTempFileGuard {
   explicit TTempFileGuard(fs::path path, std::intptr_t folder = native::kCurrentFolder)
       : path_(std::move(path)), folder_(folder) {}
   ~TTempFileGuard() {
-    file.Close();
-    if (!path_.empty()) {
-      int saved = errno;
-      native::DeleteFileNameAt(folder_, path_.string());
-      errno = saved;
-    }
+    // The failure that left the file is what errno tells, not the clean-up.
+    const int saved = errno;
+    if (file.IsOpen()) file.Close();
+    if (!path_.empty()) native::DeleteFileNameAt(folder_, path_.string());
+    errno = saved;
   }
   TTempFileGuard(const TTempFileGuard&) = delete;
   TTempFileGuard& operator=(const TTempFileGuard&) = delete;
@@ -458,6 +457,90 @@ bool MoveReplacementOver(std::string_view replacement, std::string_view target) 
 
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush) {
   return ReplaceFileContents(ReplacementTarget(path), bytes, native::NewFileAttributes(), flush);
+}
+
+TAppendedTempFile::TAppendedTempFile(std::string path) : FPath(std::move(path)) {
+  if (!FileOperationAllowed("create", FPath) || !FFile.Open(FPath, TOpenMode::CreateNew)) {
+    FError = errno;
+    FPath.clear();  // not ours to remove
+    return;
+  }
+  if (!FileOperationAllowed("write", FPath)) FError = errno;
+}
+
+TAppendedTempFile::~TAppendedTempFile() {
+  if (FPath.empty()) return;
+  const int saved = errno;  // the failure that leaves it is what errno tells, not the clean-up
+  if (FFile.IsOpen()) FFile.Close();
+  native::DeleteFileNameAt(native::kCurrentFolder, FPath);
+  errno = saved;
+}
+
+bool TAppendedTempFile::Append(std::string_view bytes) {
+  if (FError == 0 && !FFile.WriteAll(bytes)) FError = errno;
+  errno = FError;
+  return FError == 0;
+}
+
+bool TAppendedTempFile::Fail() {
+  if (FError == 0) FError = errno ? errno : EIO;
+  errno = FError;
+  return false;
+}
+
+TAtomicFileWriter::TAtomicFileWriter(std::string_view path) {
+  const fs::path dest = ReplacementTarget(path);
+  FDest = dest.string();
+  if (MayReplace(dest, native::NewFileAttributes(), FAttributes))
+    FTemp.emplace(SiblingTempName(dest).string());
+  else
+    FRefusal = errno;
+}
+
+bool TAtomicFileWriter::Append(std::string_view bytes) {
+  if (FTemp) return FTemp->Append(bytes);
+  errno = FRefusal;
+  return false;
+}
+
+bool TAtomicFileWriter::Commit(TFlush flush) {
+  if (!FTemp || FTemp->Error() != 0) return Append({});
+  TNativeFile& file = FTemp->File();
+  if (!(flush == TFlush::Now ? file.Flush() : file.FlushLater()) || !file.TakeOverAttributes(FAttributes) ||
+      !file.Close() || !FileOperationAllowed("rename", FDest) || !native::RenameOver(FTemp->Path(), FDest))
+    return FTemp->Fail();
+  FTemp->Keep();
+  return true;
+}
+
+TScratchFile::TScratchFile(std::string_view nearPath)
+    : FFile((Utf8Path(nearPath).parent_path() / Utf8Path(TempFileNameFor(Utf8Path(nearPath).filename().string())))
+                .string()) {}
+
+bool TScratchFile::Append(std::string_view bytes) {
+  if (!FFile.Append(bytes)) return false;
+  FSize += bytes.size();
+  return true;
+}
+
+bool TScratchFile::ReadBack(const std::function<bool(std::string_view)>& Out) const {
+  if (FFile.Error() != 0) {
+    errno = FFile.Error();
+    return false;
+  }
+  TNativeFile file;
+  if (!FileOperationAllowed("read", FFile.Path()) || !file.Open(FFile.Path(), TOpenMode::Read)) return false;
+  std::string piece(std::min<std::uint64_t>(FSize, 1 << 18), '\0');
+  for (std::uint64_t left = FSize; left > 0;) {
+    const std::ptrdiff_t n = file.Read(piece.data(), std::min<std::uint64_t>(left, piece.size()));
+    if (n <= 0) {
+      if (n == 0) errno = EIO;  // shorter than what was written
+      return false;
+    }
+    if (!Out(std::string_view(piece.data(), static_cast<std::size_t>(n)))) return false;
+    left -= static_cast<std::uint64_t>(n);
+  }
+  return true;
 }
 
 bool ReadRegularFileAt(std::intptr_t folder, std::string_view name, std::string_view path, std::string& bytes,

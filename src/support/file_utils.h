@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -135,6 +136,61 @@ bool MoveReplacementOver(std::string_view replacement, std::string_view target);
 // Writes the bytes beside the target, flushes them and renames them over it, so the target is
 // either its old content or the new one, never half-written; the same rules as CopyFileOver.
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, TFlush flush = TFlush::Now);
+
+// A new hidden temporary file that bytes are appended to, removed when this goes unless Kept.
+// After a failure (false, errno) every later call fails too.
+class TAppendedTempFile {
+ public:
+  explicit TAppendedTempFile(std::string path);
+  ~TAppendedTempFile();
+  TAppendedTempFile(const TAppendedTempFile&) = delete;
+  TAppendedTempFile& operator=(const TAppendedTempFile&) = delete;
+  bool Append(std::string_view bytes);
+  // Fails later calls with the errno of a failure outside Append; false.
+  bool Fail();
+  int Error() const { return FError; }  // 0, or the errno of the failure
+  const std::string& Path() const { return FPath; }
+  native::TNativeFile& File() { return FFile; }
+  void Keep() { FPath.clear(); }  // it has another name now
+
+ private:
+  std::string FPath;
+  native::TNativeFile FFile;
+  int FError = 0;
+};
+
+// A file written in pieces under WriteFileAtomic's rules: the pieces go to a temporary file
+// beside `path`, which Commit flushes (TFlush::Now) and renames over it; without a Commit it is
+// removed.
+class TAtomicFileWriter {
+ public:
+  explicit TAtomicFileWriter(std::string_view path);
+  bool Append(std::string_view bytes);
+  bool Commit(TFlush flush);
+
+ private:
+  std::string FDest;
+  native::TFileAttributes FAttributes;
+  std::optional<TAppendedTempFile> FTemp;  // none when the target may not be replaced
+  int FRefusal = 0;                        // why it may not
+};
+
+// Scratch bytes kept in a temporary file beside `nearPath` (hidden, its name marked as
+// temporary, so that one a killed run left is RemoveLeftovers' to take): appended as they come
+// and read back once complete, for what is too large to hold in memory until then.  Removed
+// when this goes.
+class TScratchFile {
+ public:
+  explicit TScratchFile(std::string_view nearPath);
+  bool Append(std::string_view bytes);
+  // Hands its bytes from the start to Out, a piece at a time; false when reading or Out fails.
+  bool ReadBack(const std::function<bool(std::string_view)>& Out) const;
+  int Error() const { return FFile.Error(); }
+
+ private:
+  TAppendedTempFile FFile;
+  std::uint64_t FSize = 0;
+};
 
 // The same inside a folder opened by TContainedFolder, never through a link.  Reads the regular
 // file `name` of `folder` with its status; false with errno ELOOP for a symbolic link,

@@ -26,7 +26,8 @@ EFileError LockFileError(const std::string& path) { return EFileError::FromErrno
 std::string RealFolder(std::string_view folder) {
   std::string real = native::RealPath(folder);
   std::error_code ec;
-  if (real.empty()) real = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec).string();
+  if (real.empty())
+    real = std::filesystem::weakly_canonical(std::filesystem::absolute(Utf8Path(folder), ec), ec).string();
   while (real.size() > 1 && real.back() == kPathDelim) real.pop_back();
   return real;
 }

@@ -44,7 +44,7 @@ class TFolderScanner {
       : FOptions(Options), FWanted(Wanted), FSkipFolder(SkipFolder), FFiles(Files), FWarnings(Warnings) {
     FRoot = native::RealPath(Folder);
     std::error_code ec;
-    if (FRoot.empty()) FRoot = fs::weakly_canonical(fs::absolute(Folder, ec), ec).string();
+    if (FRoot.empty()) FRoot = fs::weakly_canonical(fs::absolute(Utf8Path(Folder), ec), ec).string();
     native::TFileStatus status;
     if (native::StatusOf(Folder, status))
       Enter(Folder, status);
@@ -80,7 +80,8 @@ class TFolderScanner {
   void Scan(const std::string& Folder) {
     std::error_code ec;
     std::vector<fs::directory_entry> entries;
-    for (fs::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+    for (fs::directory_iterator it(Utf8Path(Folder), ec), end; !ec && it != end; it.increment(ec))
+      entries.push_back(*it);
     if (ec) Warn(Folder, "cannot be read (" + ec.message() + ")");
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
@@ -142,7 +143,7 @@ class TFolderScanner {
 
 void VisitBelow(const std::string& Folder, const TFolderVisit& Visit, std::set<TFileId>& Entered) {
   std::error_code ec;
-  for (fs::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(Utf8Path(Folder), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     const std::string path = CombinePath(Folder, name);
     const fs::file_status own = it->symlink_status(ec);

@@ -68,6 +68,14 @@ std::string MakeBackupFileName(std::string_view path) {
 
 std::string GenericPath(std::string_view path) { return Utf8Path(path).generic_string(); }
 
+std::string AbsolutePath(std::string_view path) {
+  if (path.empty()) return {};
+  std::error_code ec;
+  std::string p = std::filesystem::absolute(Utf8Path(path), ec).lexically_normal().string();
+  while (p.size() > 1 && p.back() == kPathDelim) p.pop_back();
+  return p;
+}
+
 std::string RelativePath(std::string_view path, std::string_view base) {
   std::error_code ec;
   fs::path rel = Utf8Path(path).lexically_normal().lexically_relative(Utf8Path(base).lexically_normal());

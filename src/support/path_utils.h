@@ -39,6 +39,8 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext);
 std::string MakeBackupFileName(std::string_view path);
 // The path with '/' between its parts, as RelativePath writes it (on Windows '\' turns to '/').
 std::string GenericPath(std::string_view path);
+// The path made absolute against the current folder, normalised, without a trailing separator.
+std::string AbsolutePath(std::string_view path);
 // The path of `path` relative to the folder `base` ("sub/Unit1.pas", or "../x/y.dfm").
 std::string RelativePath(std::string_view path, std::string_view base);
 // Finds `path` the way Windows would, without regard to case, and returns it spelled as on

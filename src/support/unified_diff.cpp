@@ -369,13 +369,11 @@ void AppendHunks(std::string& Out, const std::vector<std::string_view>& A, const
   }
 }
 
-}  // namespace
-
-std::string UnifiedDiffHunks(std::string_view Old, std::string_view New, std::span<const TTextEdit> Edits,
-                             int Context) {
+// Appends to Out the hunks of the change the edits make.
+void AppendHunksOfEdits(std::string& out, std::string_view Old, std::string_view New, std::span<const TTextEdit> Edits,
+                        int Context) {
   const std::vector<TLineBlock> blocks = LineBlocks(Old, New, Edits);
   const std::size_t context = static_cast<std::size_t>(std::max(Context, 0));
-  std::string out;
   TLineDiff diff;
   std::vector<std::string_view> a, b;
   std::vector<TLineDiff::TPart> parts;
@@ -410,6 +408,19 @@ std::string UnifiedDiffHunks(std::string_view Old, std::string_view New, std::sp
     AppendHunks(out, a, b, diff, lineA, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(lineA) + shift), context);
     shift += static_cast<std::ptrdiff_t>(b.size()) - static_cast<std::ptrdiff_t>(a.size());
   }
+}
+
+void AppendFileHeader(std::string& Out, std::string_view Path) {
+  Out.append("diff --git a/").append(Path).append(" b/").append(Path).append("\n");
+  Out.append("--- a/").append(Path).append("\n+++ b/").append(Path).append("\n");
+}
+
+}  // namespace
+
+std::string UnifiedDiffHunks(std::string_view Old, std::string_view New, std::span<const TTextEdit> Edits,
+                             int Context) {
+  std::string out;
+  AppendHunksOfEdits(out, Old, New, Edits, Context);
   return out;
 }
 
@@ -423,9 +434,18 @@ std::string FilePatch(std::string_view Path, std::string_view Hunks) {
   if (Hunks.empty()) return {};
   std::string out;
   out.reserve(Hunks.size() + 3 * Path.size() + 32);
-  out.append("diff --git a/").append(Path).append(" b/").append(Path).append("\n");
-  out.append("--- a/").append(Path).append("\n+++ b/").append(Path).append("\n");
+  AppendFileHeader(out, Path);
   return out.append(Hunks);
+}
+
+std::string FilePatch(std::string_view Path, std::string_view Old, std::string_view New,
+                      std::span<const TTextEdit> Edits) {
+  std::string out;
+  AppendFileHeader(out, Path);
+  const std::size_t header = out.size();
+  AppendHunksOfEdits(out, Old, New, Edits, 3);
+  if (out.size() == header) out.clear();
+  return out;
 }
 
 }  // namespace vex

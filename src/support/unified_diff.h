@@ -28,5 +28,8 @@ std::string UnifiedDiffHunks(std::string_view Old, std::string_view New, int Con
 // A whole file's part of a patch: the git header with a/Path and b/Path, then the hunks; empty
 // without hunks.
 std::string FilePatch(std::string_view Path, std::string_view Hunks);
+// The same with the hunks of the change the edits make, as UnifiedDiffHunks makes them.
+std::string FilePatch(std::string_view Path, std::string_view Old, std::string_view New,
+                      std::span<const TTextEdit> Edits);
 
 }  // namespace vex

@@ -85,6 +85,12 @@ TEST_F(CommandLine, ScanNamesTheKindsATreeUsesAndAConvertOfAnotherKindSaysSo) {
             "IBX             1      1        2\n"
             "ADO             1      1        2\n"
             "Suggested: --from BDE,IBX,ADO\n");
+  // A folder named in any script is scanned like any other.
+  const fs::path named = tmp.path() / "Données 目录";
+  WriteTree(named, ReadTree(Fixture("mixed_kinds")));
+  std::string namedOut;
+  ASSERT_EQ(RunCommand(Vexmigrate("scan --dir " + Quote(named)), &namedOut), 0) << namedOut;
+  EXPECT_EQ(namedOut, out);
   ASSERT_EQ(RunCommand(Vexmigrate("scan --dir " + Quote(Fixture("mixed")) + " --subdirs"), &out), 0) << out;
   EXPECT_NE(out.find("6 unit(s) and 2 form(s) scanned\n"), std::string::npos) << out;
   EXPECT_NE(out.find("BDE             4      2        5\nSuggested: --from BDE\n"), std::string::npos) << out;

@@ -18,8 +18,8 @@ class Review : public ::testing::Test {
   fs::path out = tmp.path() / "out";
   Review() { fs::create_directories(out); }
 
-  // The dry run's report on the fixture's input, copied to app (the run's folder is app/Sub),
-  // against the fixture's hand-checked expected report.
+  // The dry run's report on the fixture's input, copied to app (the run's folder, {app} in the
+  // report, is app/Sub), against the fixture's hand-checked expected report.
   std::string ExpectReport(const std::string& Fixture, const std::string& Kinds, const std::string& Sub = "") {
     const fs::path fixture = FixturesDir() / "e2e" / Fixture;
     const TTree input = ReadTree(fixture / "input");
@@ -31,7 +31,7 @@ class Review : public ::testing::Test {
               0)
         << output;
     EXPECT_NE(output.find("Report: " + (out / "report.md").string()), std::string::npos) << output;
-    const std::string report = WithPlaceholder(ReadFile(out / "report.md"), app, "{app}");
+    const std::string report = WithPlaceholder(ReadFile(out / "report.md"), Sub.empty() ? app : app / Sub, "{app}");
     if (UpdatingExpected()) WriteFile(fixture / "expected_report.md", report);
     EXPECT_EQ(report, ReadFile(fixture / "expected_report.md"));
     EXPECT_TRUE(ReadTree(app) == input) << "a dry run writes nothing in the tree, not even the report";
@@ -89,6 +89,50 @@ TEST_F(Review, TheReportListsEveryObjectAliasEventAndFormThatNeedsAHand) {
   EXPECT_EQ(fields.Items[0].Members.at("new_class").Str, "TStringField");
   EXPECT_EQ(fields.Items[0].Members.at("dropped").Items.at(0).Str, "EmptyAsNull");
   EXPECT_EQ(json.Members.at("totals").Members.at("fields_replaced").Num, 2);
+}
+
+// A report of a megabyte or more is kept in scratch files beside it until the run ends: it
+// comes out byte for byte as the one held in memory for standard output, as JSON with every
+// item, and leaves nothing behind.
+TEST_F(Review, ALargeReportIsTheSameWrittenToAFileAsOnStandardOutput) {
+  constexpr int kUnits = 800;
+  TTree tree;
+  for (int u = 0; u < kUnits; ++u) {
+    const std::string name = "U" + std::to_string(u);
+    std::string unit = "unit " + name + ";\r\n\r\ninterface\r\n\r\nuses\r\n  DBTables;\r\n\r\ntype\r\n  T" + name +
+                       " = class(TForm)\r\n";
+    std::string form = "object F" + name + ": T" + name + "\r\n";
+    for (int q = 0; q < 12; ++q) {
+      const std::string query = "Q" + std::to_string(q);
+      unit += "    " + query + ": TQuery;\r\n";
+      form += "  object " + query + ": TQuery\r\n    DatabaseName = 'Alias" + std::to_string(q) +
+              "'\r\n    Left = 8\r\n  end\r\n";
+    }
+    unit += "  end;\r\n\r\nimplementation\r\n\r\n{$R *.dfm}\r\n\r\n";
+    // Enough replaced lines that the units' section outgrows memory too.
+    for (int line = 0; line < 60; ++line) unit += "{ TQuery }\r\n";
+    tree[name + ".pas"] = unit + "end.\r\n";
+    tree[name + ".dfm"] = form + "end\r\n";
+  }
+  WriteTree(app, tree);
+  const std::string convert = "convert --from BDE --dry-run --dir " + Quote(app) + " --report ";
+  std::string output;
+  ASSERT_EQ(RunCommand(Vexmigrate(convert + Quote(out / "report.md")), &output), 0) << output;
+  ASSERT_EQ(RunCommand("(" + Vexmigrate(convert + "-") + " > " + Quote(out / "stdout") + " 2>/dev/null)"), 0);
+  const std::string report = ReadFile(out / "report.md");
+  EXPECT_GT(report.size(), 1000000u);
+  EXPECT_TRUE(report == ReadFile(out / "stdout"));
+
+  ASSERT_EQ(RunCommand(Vexmigrate(convert + Quote(out / "report.json")), &output), 0) << output;
+  const TJsonValue json = ParseJson(ReadFile(out / "report.json"));
+  EXPECT_TRUE(SchemaErrors(ParseJson(ReadFile(SourceDir() / "docs" / "report.schema.json")), json).empty());
+  EXPECT_EQ(json.Members.at("forms").Items.size(), static_cast<std::size_t>(kUnits));
+  EXPECT_EQ(json.Members.at("units").Items.size(), static_cast<std::size_t>(kUnits));
+  EXPECT_EQ(json.Members.at("needs_a_hand").Items.size(), static_cast<std::size_t>(12 * kUnits));
+
+  for (const char* name : {"report.md", "report.json", "stdout"}) fs::remove(out / name);
+  EXPECT_TRUE(fs::is_empty(out)) << "a scratch file is left beside the report";
+  EXPECT_TRUE(ReadTree(app) == tree);
 }
 
 bool HaveGit() { return RunCommand("git --version >/dev/null 2>&1") == 0; }

@@ -1,19 +1,20 @@
-// The scan of a folder run: links and special files.  Link loops end, nothing outside the
-// folder is converted, and whatever is skipped is named with the reason.
+// The scan of a folder run: links, special files and names.  Link loops end, nothing outside
+// the folder is converted, whatever is skipped is named with the reason, and a folder named in
+// any script is walked like any other.
 #include "run_fixture.h"
+
+#include "engine/folder_scan.h"
+
+#include <algorithm>
 
 // Symbolic links, FIFOs and devices: the tests make them with POSIX calls (the Windows build's
 // std::filesystem makes no links, and Windows has no FIFOs in folders).
 #ifndef _WIN32
-
-#include "engine/folder_scan.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-
-#include <algorithm>
+#endif
 
 namespace vex {
 namespace {
@@ -28,7 +29,7 @@ class FolderScan : public test::RunFixture {
     std::vector<std::string> files, skipped;
     ScanFolder(App().string(), {.IncludeSubDirs = true, .FollowLinks = followLinks}, files, skipped);
     if (warnings) *warnings = skipped;
-    for (std::string& f : files) f = fs::relative(f, App()).string();
+    for (std::string& f : files) f = GenericPath(RelativePath(f, App().string()));
     return files;
   }
   static bool Names(const std::vector<std::string>& warnings, const std::string& path, const std::string& why) {
@@ -37,6 +38,24 @@ class FolderScan : public test::RunFixture {
     });
   }
 };
+
+// Names outside ASCII go to the system as they are written (UTF-16 on Windows), both ways.
+TEST_F(FolderScan, FoldersNamedInAnyScriptAreWalked) {
+  Write("Main.pas", kMainPas);
+  Write("Données/B.pas", kMainPas);
+  Write("超產獎金系統/C.pas", kMainPas);
+  std::vector<std::string> warnings;
+  std::vector<std::string> files = Scan(false, &warnings);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Données/B.pas", "Main.pas", "超產獎金系統/C.pas"}));
+  EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+  options.IncludeSubDirs = true;
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_EQ(bde->ChangedFilesCount(), 3);
+  EXPECT_EQ(Read("超產獎金系統/C.pas"), kMainPasConverted);
+}
+
+#ifndef _WIN32
 
 TEST_F(FolderScan, TwoLinkLoopsEndAndEachFolderIsScannedOnce) {
   Write("Main.pas", kMainPas);
@@ -117,7 +136,7 @@ TEST_F(FolderScan, FifosDevicesAndOverlongPathsAreSkippedWithAWarning) {
   EXPECT_TRUE(Names(bde->Warnings(), AppFile("Fifo.pas"), "not a regular file"));
 }
 
+#endif  // _WIN32
+
 }  // namespace
 }  // namespace vex
-
-#endif  // _WIN32

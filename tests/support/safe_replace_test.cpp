@@ -61,6 +61,50 @@ TEST(SafeReplace, ReadOnlyTargetIsRefusedUntouched) {
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"ro.pas"}));
 }
 
+// A file written in pieces replaces its target only once committed; scratch bytes beside a
+// file come back whole and in order, and neither leaves a file behind.
+TEST(SafeReplace, PiecesReplaceTheTargetOnlyWhenCommittedAndScratchComesBackWhole) {
+  TempDir dir;
+  const std::string target = (dir.path() / "report.md").string();
+  WriteFile(target, "old");
+  {
+    TAtomicFileWriter file(target);
+    ASSERT_TRUE(file.Append("half"));
+  }
+  EXPECT_EQ(ReadFile(target), "old") << "no Commit: the target stays";
+  {
+    TAtomicFileWriter file(target);
+    ASSERT_TRUE(file.Append("# head\n") && file.Append("body\n") && file.Commit(TFlush::Now));
+  }
+  EXPECT_EQ(ReadFile(target), "# head\nbody\n");
+
+  std::string expected, back;
+  {
+    TScratchFile scratch(target);
+    ASSERT_EQ(scratch.Error(), 0);
+    // More than one piece of the read-back, in pieces of another size.
+    for (int k = 0; k < 40000; ++k) {
+      const std::string line = "line " + std::to_string(k) + "\n";
+      ASSERT_TRUE(scratch.Append(line));
+      expected += line;
+    }
+    EXPECT_EQ(Names(dir.path()).size(), 2u) << "the scratch file is beside the report";
+    ASSERT_TRUE(scratch.ReadBack([&back](std::string_view piece) {
+      back += piece;
+      return true;
+    }));
+    EXPECT_FALSE(scratch.ReadBack([](std::string_view) { return false; })) << "a sink that fails stops it";
+  }
+  EXPECT_EQ(back, expected);
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"report.md"}));
+
+  TScratchFile nowhere((dir.path() / "missing" / "report.md").string());
+  EXPECT_NE(nowhere.Error(), 0);
+  EXPECT_FALSE(nowhere.Append("x"));
+  TAtomicFileWriter refused((dir.path() / "missing" / "report.md").string());
+  EXPECT_FALSE(refused.Append("x") || refused.Commit(TFlush::Later));
+}
+
 TEST(SafeReplace, MissingSourceOrFolderFailsWithItsCause) {
   TempDir dir;
   errno = 0;
