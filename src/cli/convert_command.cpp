@@ -244,10 +244,16 @@ void RunConvert(const TConvertArgs& args) {
       replacer.Report().Write([](std::string_view piece) {
         return static_cast<bool>(std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())));
       });
-    if (diffToStdout) std::cout << replacer.Diff();
+    if (diffToStdout)
+      for (const std::string& part : replacer.Diff()) std::cout << part;
     // A review copy, written again by the next run: not flushed on its own.
-    if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff(), TFlush::Later))
-      throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));
+    if (args.Diff && !diffToStdout) {
+      TAtomicFileWriter file(AbsolutePath(args.DiffFileName));
+      bool written = true;
+      for (const std::string& part : replacer.Diff()) written = written && file.Append(part);
+      if (!written || !file.Commit(TFlush::Later))
+        throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));
+    }
   }
   if (!replacer.ReportFailure().empty()) std::cerr << replacer.ReportFailure() << '\n';
   if (args.DryRun) {
