@@ -224,6 +224,12 @@ void RunConvert(const TConvertArgs& args) {
                   << (suggested.empty() ? std::string()
                                         : "; the tree still uses " + suggested + ": convert with --from " + suggested)
                   << " (see vexmigrate scan).\n";
+      else if (std::any_of(kinds.Kinds.begin(), kinds.Kinds.end(),
+                           [&use](int kind) { return use.Kinds[kind].Forms > 0; }))
+        // Forms are converted with the unit whose {$R} directive names them.
+        std::cerr << "Nothing changed: the forms here that use the components of " << args.Kind
+                  << " are named by no unit of the run; convert the folder that holds their units too (with "
+                     "--subdirs).\n";
       else if (suggested.empty())
         std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
       else
@@ -238,10 +244,16 @@ void RunConvert(const TConvertArgs& args) {
       replacer.Report().Write([](std::string_view piece) {
         return static_cast<bool>(std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())));
       });
-    if (diffToStdout) std::cout << replacer.Diff();
+    if (diffToStdout)
+      for (const std::string& part : replacer.Diff()) std::cout << part;
     // A review copy, written again by the next run: not flushed on its own.
-    if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff(), TFlush::Later))
-      throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));
+    if (args.Diff && !diffToStdout) {
+      TAtomicFileWriter file(AbsolutePath(args.DiffFileName));
+      bool written = true;
+      for (const std::string& part : replacer.Diff()) written = written && file.Append(part);
+      if (!written || !file.Commit(TFlush::Later))
+        throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));
+    }
   }
   if (!replacer.ReportFailure().empty()) std::cerr << replacer.ReportFailure() << '\n';
   if (args.DryRun) {

@@ -29,13 +29,6 @@ struct TProblem {
   throw EFileError(message + advice);
 }
 
-// Whether the file lies below the folder, both absolute.
-bool LiesBelow(const std::string& FileName, const std::string& Folder) {
-  const std::filesystem::path rel =
-      Utf8Path(FileName).lexically_normal().lexically_relative(Utf8Path(Folder).lexically_normal());
-  return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
-}
-
 }  // namespace
 
 void TComponentReplacer::CheckUnitList() {

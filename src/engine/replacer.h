@@ -194,8 +194,9 @@ class TComponentReplacer {
   const std::string& ReportFileName() const { return FReportFileName; }
   // Why the report could not be written after a run that succeeded; empty when it was.
   const std::string& ReportFailure() const { return FReportFailure; }
-  // The unified diff of every change of the last run (with CollectDiff).
-  const std::string& Diff() const { return FDiff; }
+  // The unified diff of every change of the last run (with CollectDiff), one part per changed
+  // file in list order: a patch of a large tree is not joined in memory.
+  const std::vector<std::string>& Diff() const { return FDiff; }
   // One line "file: cause" per entry the last restore run refused or failed on.
   const std::vector<std::string>& RestoreProblems() const { return FRestoreProblems; }
 
@@ -308,7 +309,7 @@ class TComponentReplacer {
   std::string FReportFileName;
   std::string FReportFailure;
   std::vector<TSkippedFile> FSkippedUnits;  // of the run, for its report
-  std::string FDiff;
+  std::vector<std::string> FDiff;
   std::string FUndoFileName;
   std::string FLogFailure;
   std::string FLogFileName;

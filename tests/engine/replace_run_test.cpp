@@ -60,6 +60,24 @@ TEST_F(ReplaceRun, WithoutSubfoldersOnlyTheFolderItselfIsConverted) {
   EXPECT_EQ(Read("sub/Unit2.pas"), "uses DBTables;");
 }
 
+// A directive that writes a folder names the form where the compiler finds it: the run converts
+// it with its unit when it lies in the run's folder, and leaves it (the report tells) when not.
+TEST_F(ReplaceRun, AFormInTheFolderADirectiveWritesIsConvertedWithItsUnit) {
+  std::string unit(kMainPas);
+  unit.replace(unit.find("{$R *.dfm}"), 10, "{$R ..\\forms\\Main.dfm}");
+  Write("src/Main.pas", unit);
+  Write("forms/Main.dfm", kMainDfm);
+  options.Directory = AppFile("src");
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_EQ(Read("forms/Main.dfm"), kMainDfm) << "outside the run's folder";
+  options.Directory = App().string();
+  options.IncludeSubDirs = true;
+  options.BackupDir = AppFile("RBackup");
+  Write("src/Main.pas", unit);
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_NE(Read("forms/Main.dfm").find("object Q: TVexQuery"), std::string::npos) << Read("forms/Main.dfm");
+}
+
 // A run that changes nothing writes nothing: no backup folder, undo file, log or report.
 TEST_F(ReplaceRun, ARunWithoutChangesWritesNothing) {
   Write("Plain.pas", kPlainPas);
