@@ -10,7 +10,8 @@
 //   own, when the journal beside the undo file names that folder as the run's and the folder
 //   holds a log of this user (then every entry must be one the journal lists);
 // - a moved or copied project restores where its undo file now is: the paths are taken
-//   relative to the folders they were written in and resolved below the undo file's;
+//   relative to the folders they were written in and resolved below the undo file's; so does
+//   one carried between Linux and Windows, its paths read with this system's separator;
 // - the folders on the way are opened without following links (TContainedFolder), a target or
 //   backup that is a link or no regular file is refused, a backup with other names (hard links)
 //   too, unless it is the target's own file (nothing to restore then) or holds the original's
@@ -74,6 +75,25 @@ std::string ParentOf(std::string_view path) {
   const std::size_t slash = path.rfind(kPathDelim);
   if (slash == std::string_view::npos) return {};
   return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+// Whether `path` is an absolute path as the other system writes it: a tree carried between
+// Linux and Windows (Wine, WSL) brings undo files and journals written there.
+bool WrittenByTheOtherSystem(std::string_view path) {
+  if constexpr (kPathDelim == '/') {
+    const bool drive = path.size() > 2 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+                       path[2] == '\\';
+    return drive || path.starts_with("\\\\");
+  } else {
+    return path.starts_with('/');
+  }
+}
+
+// `text` with the other system's separator turned into this one's ("Z:\tmp\app" reads as
+// "Z:/tmp/app" on Linux, "/tmp/app" as "\tmp\app" on Windows): the paths are then taken relative
+// to the folders they were written in, as those of a moved project are.
+void ToThisSystemsSeparators(std::string& text) {
+  std::replace(text.begin(), text.end(), kPathDelim == '/' ? '\\' : '/', kPathDelim);
 }
 
 // The top folder, above which ParentOf goes no further.
@@ -232,6 +252,13 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   const std::string journalFile = JournalPath(ExtractFilePath(UndoFile));
   std::optional<TRunJournal> journal = ReadJournal(journalFile);
   if (journal && journal->UndoFileName != ExtractFileName(UndoFile)) journal.reset();  // another run's
+  if (journal && WrittenByTheOtherSystem(journal->Root)) {
+    ToThisSystemsSeparators(journal->Root);
+    for (TJournalFile& file : journal->Files) {
+      ToThisSystemsSeparators(file.Path);
+      ToThisSystemsSeparators(file.Backup);
+    }
+  }
   // A run that replaced no original, or whose originals are back already, leaves nothing to put
   // back; copying its backups now would overwrite what was saved since.
   if (journal && (journal->State == TRunState::Started || journal->State == TRunState::Restored)) return true;
@@ -239,6 +266,8 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   FUnitList = SplitLines(
       OnFile(UndoFile, [&] { return ReadTextFile(ReadFileBytes(UndoFile), FReplaceOptions.CodePage); }).Text);
   if (FUnitList.empty()) return true;
+  for (std::string& line : FUnitList)
+    if (WrittenByTheOtherSystem(line)) ToThisSystemsSeparators(line);
 
   const std::string undoPath = AbsolutePath(UndoFile);
   const std::string backupFolder = ParentOf(undoPath);

@@ -4,6 +4,7 @@
 #include "support/content_hash.h"
 #include "support/errors.h"
 #include "support/path_utils.h"
+#include "support/string_utils.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -293,6 +294,48 @@ TEST_F(RestoreRun, AMovedProjectRestoresWhereItsUndoFileIs) {
   ASSERT_TRUE(bde->PerformRestore(Undo(undo))) << ::testing::PrintToString(bde->RestoreProblems());
   EXPECT_EQ(Read("sub/A.pas"), "original A");
   EXPECT_EQ(Read("B.pas"), "original B");
+}
+
+// A tree carried between Linux and Windows (Wine, WSL) with its backup folder: the undo file and
+// the journal hold the other system's paths ("Z:\tmp\app\x.pas" for "/tmp/app/x.pas", and the
+// reverse), and restore where the undo file now is, the journal's hashes telling an edited file.
+TEST_F(RestoreRun, AnUndoFileOfTheOtherSystemRestoresWhereItNowIs) {
+  Write("sub/Main.pas", test::kMainPas);
+  Write("sub/Main.dfm", test::kMainDfm);
+  options.IncludeSubDirs = true;
+  options.BackupDir = (App() / "RBackup").string();
+  ASSERT_TRUE(bde->PerformReplace());
+  constexpr char kOther = kPathDelim == '/' ? '\\' : '/';
+  auto asTheOtherWrites = [&](std::string path) {
+    std::replace(path.begin(), path.end(), kPathDelim, kOther);
+    return kPathDelim == '/' ? "Z:" + path : path.substr(path.find(kOther));
+  };
+  const std::string undo = (App() / "RBackup" / "RExpert.reu").string();
+  std::string undoText;
+  for (const std::string& line : SplitLines(ReadFile(undo))) {
+    const std::size_t eq = line.find('=');
+    undoText += asTheOtherWrites(line.substr(0, eq)) + "=" + asTheOtherWrites(line.substr(eq + 1)) + "\r\n";
+  }
+  WriteFile(undo, undoText);
+  const std::string journalFile = JournalPath((App() / "RBackup").string());
+  TRunJournal journal = *ReadJournal(journalFile);
+  journal.Root = asTheOtherWrites(journal.Root);
+  for (TJournalFile& file : journal.Files) {
+    std::replace(file.Path.begin(), file.Path.end(), kPathDelim, kOther);
+    std::replace(file.Backup.begin(), file.Backup.end(), kPathDelim, kOther);
+  }
+  ASSERT_TRUE(WriteJournal(journalFile, journal, TFlush::Later));
+
+  const std::string converted = Read("sub/Main.pas");
+  Write("sub/Main.pas", "edited after the conversion");
+  EXPECT_FALSE(bde->PerformRestore(undo));
+  ASSERT_EQ(bde->RestoreProblems().size(), 1u);
+  EXPECT_NE(bde->RestoreProblems()[0].find("edited since the conversion"), std::string::npos)
+      << bde->RestoreProblems()[0];
+  Write("sub/Main.pas", converted);
+  ASSERT_TRUE(bde->PerformRestore(undo)) << ::testing::PrintToString(bde->RestoreProblems());
+  EXPECT_EQ(Read("sub/Main.pas"), test::kMainPas);
+  EXPECT_EQ(Read("sub/Main.dfm"), test::kMainDfm);
 }
 
 // A backup whose bytes are not the original's the journal recorded (damaged, or replaced) is
