@@ -199,6 +199,34 @@ std::optional<TRunRoot> RunRootByJournal(const TRunJournal& journal, const std::
   return root;
 }
 
+// The run whose log is in the root, when it is a later run than the one restored: its undo file
+// and journal tell the files it converted since, which a restore of the earlier run would take
+// from it.
+struct TLaterRun {
+  std::string UndoFile;
+  TRunJournal Journal;
+};
+
+// The later run the log in `root` names, when its undo file is not `undoPath` and its journal
+// says it was not restored; nullopt otherwise.
+std::optional<TLaterRun> LaterRunOf(const std::string& root, const std::string& undoPath, int codePage) {
+  const std::optional<std::string> log = OwnLogIn(root);
+  if (!log) return std::nullopt;
+  const std::string prefix = res::Format(res::sBackupFile, "");
+  for (std::string& line : SplitLines(ReadTextFile(*log, codePage).Text)) {
+    if (!line.starts_with(prefix) || line == prefix + undoPath) continue;
+    std::string undo = line.substr(prefix.size());
+    try {
+      std::optional<TRunJournal> journal = ReadJournal(JournalPath(ExtractFilePath(undo)));
+      if (journal && journal->UndoFileName == ExtractFileName(undo) && journal->State != TRunState::Restored)
+        return TLaterRun{std::move(undo), std::move(*journal)};
+    } catch (const EFileError&) {
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // A restored file's copy staged beside it.
 struct TStaged {
   const TRestoreEntry* Entry;
@@ -337,6 +365,8 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   bool missingBackup = false;
   std::optional<std::string> checkedFolder;  // the folder whose write permission folderRefusal holds
   int folderRefusal = 0;
+  bool laterRunRead = false;  // the later run, read when the first edited file asks for it
+  std::optional<TLaterRun> laterRun;
   for (const std::string& line : FUnitList) {
     const std::string_view target = TNameValueList::NameOf(line);
     const std::string_view backup = firstBackup.at(target);
@@ -446,11 +476,19 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     }
     const std::uint64_t hash = ContentHash(bytes);
     if (hash == known->second->ConvertedHash || hash == known->second->OriginalHash) continue;
-    if (FReplaceOptions.Force)
+    if (FReplaceOptions.Force) {
       entry.Edited = true;
-    else
-      refuse(target, "edited since the conversion; restore --force saves it as " + name + std::string(kEditedSuffix) +
-                         " and restores it");
+      continue;
+    }
+    if (!std::exchange(laterRunRead, true)) laterRun = LaterRunOf(root, undoPath, FReplaceOptions.CodePage);
+    const std::string path = CombinePath(root, *rel);
+    const bool convertedLater =
+        laterRun && std::any_of(laterRun->Journal.Files.begin(), laterRun->Journal.Files.end(), [&](const auto& f) {
+          return f.ConvertedHash == hash && CombinePath(laterRun->Journal.Root, f.Path) == path;
+        });
+    refuse(target, (convertedLater ? "converted since by the run of " + laterRun->UndoFile + ": restore that first"
+                                   : std::string("edited since the conversion")) +
+                       "; restore --force saves it as " + name + std::string(kEditedSuffix) + " and restores it");
   }
   if (!FRestoreProblems.empty() || missingBackup) return false;
 

@@ -418,8 +418,8 @@ TEST_F(RestoreRun, ABackupFolderElsewhereRestoresIntoTheFolderItsLogNames) {
 // tree: the later run's log replaces the one that named the first undo file, and the first run's
 // journal names its folder instead.  Each undo file restores on its own, in reverse order or
 // not; a file both runs changed is not given back to the first run's original while the later
-// run's conversion of it stands (it reads as edited since), unless forced, which saves that
-// conversion beside it.
+// run's conversion of it stands (the refusal names the later run's undo file), unless forced,
+// which saves that conversion beside it.
 TEST_F(RestoreRun, KindByKindWithBackupsElsewhereEachRunRestoresOnItsOwn) {
   constexpr std::string_view kBoth =
       "unit Both;\r\ninterface\r\nuses Forms, DBTables, ADODB;\r\n"
@@ -456,9 +456,9 @@ TEST_F(RestoreRun, KindByKindWithBackupsElsewhereEachRunRestoresOnItsOwn) {
   const std::map<std::string, std::string> converted = Tree(App());
   EXPECT_FALSE(bde->PerformRestore(undoA));
   EXPECT_EQ(bde->RestoreProblems(),
-            std::vector<std::string>{AppFile("Both.pas") +
-                                     ": edited since the conversion; restore --force saves it as Both.pas.~edited "
-                                     "and restores it"});
+            std::vector<std::string>{AppFile("Both.pas") + ": converted since by the run of " + undoB +
+                                     ": restore that first; restore --force saves it as Both.pas.~edited and "
+                                     "restores it"});
   EXPECT_EQ(Tree(App()), converted);
   options.Force = true;
   ASSERT_TRUE(bde->PerformRestore(undoA)) << ::testing::PrintToString(bde->RestoreProblems());
