@@ -39,10 +39,9 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/vexmigrate-wine
 # which would add four minutes under Wine (the crash-safety program below kills runs too); and
 # the failed copy-back, whose fault point, counted in an earlier run, moves under Wine when a
 # file's time lies within a tick of its read (the run then reads it once more to compare); and
-# the messages naming a file in a missing folder the test gives as a Linux path with a space
-# (vexmigrate.exe joins its name on with '\', which the comparison does not turn back).
+# the report and diff lost after the replace, whose folder a shell command (sh) removes.
 set(VEX_WINE_LEFT_OUT_cli
-    "WizardCommand.*:ProjectConvert.AskPutsTheQuestion*:ProjectConvert.ADamagedSettingsFile*:Scratch.ARunInterruptedAnywhere*:Scratch.AFailedCopyBack*:CommandLine.AReportOrDiffThatCannotBeWrittenIsNamed")
+    "WizardCommand.*:ProjectConvert.AskPutsTheQuestion*:ProjectConvert.ADamagedSettingsFile*:Scratch.ARunInterruptedAnywhere*:Scratch.AFailedCopyBack*:CommandLine.AReportOrDiffLostAfterTheReplaceIsAWarning")
 # From the crash-safety and fault programs: the links, FIFOs and devices of the POSIX tests
 # (Wine shows them to a Windows program as it can); the folder lock against a lock the Linux
 # test itself holds (its flock is not Wine's LockFileEx) and against a run raced from Linux.

@@ -160,6 +160,8 @@ void RunConvert(const TConvertArgs& args) {
   options.WriteReport = !args.NoReport;
   options.ReportFileName = args.ReportFileName == "-" ? args.ReportFileName : AbsolutePath(args.ReportFileName);
   options.CollectDiff = args.Diff;
+  const bool diffToStdout = args.Diff && (args.DiffFileName.empty() || args.DiffFileName == "-");
+  options.DiffFileName = args.Diff && !diffToStdout ? AbsolutePath(args.DiffFileName) : std::string();
   options.SkipMissing = args.SkipMissing;
   // Units, forms and projects are told by their names; the other files the run reads or writes:
   std::vector<std::string> runFiles = {CombinePath(targetFolder, res::sLogFileName), options.ConnectionDefFileName,
@@ -167,10 +169,8 @@ void RunConvert(const TConvertArgs& args) {
   RefuseOutputOverRunFile("--report", options.ReportFileName, runFiles, options.BackupDir);
   if (args.Diff) {
     runFiles.push_back(options.ReportFileName);
-    RefuseOutputOverRunFile("--diff", args.DiffFileName == "-" ? args.DiffFileName : AbsolutePath(args.DiffFileName),
-                            runFiles, options.BackupDir);
+    RefuseOutputOverRunFile("--diff", options.DiffFileName, runFiles, options.BackupDir);
   }
-  const bool diffToStdout = args.Diff && (args.DiffFileName.empty() || args.DiffFileName == "-");
   const bool reportToStdout = args.ReportFileName == "-";
   // Standard output carries the diff or the report when they go there; the rest goes to stderr.
   std::ostream& say = diffToStdout || reportToStdout ? std::cerr : std::cout;
@@ -239,16 +239,24 @@ void RunConvert(const TConvertArgs& args) {
         return static_cast<bool>(std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())));
       });
     if (diffToStdout) std::cout << replacer.Diff();
-    // A review copy, written again by the next run: not flushed on its own.
-    if (args.Diff && !diffToStdout && !WriteFileAtomic(AbsolutePath(args.DiffFileName), replacer.Diff(), TFlush::Later))
-      throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));
   }
-  if (!replacer.ReportFailure().empty()) std::cerr << replacer.ReportFailure() << '\n';
+  // A review copy, written again by the next run: not flushed on its own.  The run checked its
+  // folder before it started; should the write fail all the same once the originals are
+  // replaced, the run still succeeded, and says where its undo file and log are.
+  std::string diffFile = options.DiffFileName;
+  if (!diffFile.empty() && (replaced || args.DryRun) && !WriteFileAtomic(diffFile, replacer.Diff(), TFlush::Later)) {
+    const EFileError failure = EFileError::FromErrno(res::sCannotWriteFile, diffFile);
+    if (args.DryRun) throw failure;
+    std::cerr << "warning: " << failure.what() << '\n';
+    diffFile.clear();
+  }
+  if (!replacer.ReportFailure().empty()) std::cerr << "warning: " << replacer.ReportFailure() << '\n';
   if (args.DryRun) {
     for (const TChangedFile& changed : replacer.ChangedFiles())
       say << "would change: " << changed.FileName << " (" << changed.Changes << res::sChangesSuffix << ")\n";
     say << replacer.ChangedFiles().size() << " file(s) would change\n";
     if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
+    if (!diffFile.empty()) say << "Diff: " << diffFile << '\n';
     return;
   }
   if (!replaced) {
@@ -263,6 +271,7 @@ void RunConvert(const TConvertArgs& args) {
     if (!replacer.UndoFileName().empty()) say << "Undo file: " << replacer.UndoFileName() << '\n';
     if (!replacer.LogFileName().empty()) say << "Log: " << replacer.LogFileName() << '\n';
     if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
+    if (!diffFile.empty()) say << "Diff: " << diffFile << '\n';
     if (replacer.ChangedFiles().empty()) say << NothingChanged(options, targetFolder) << '\n';
   }
 }
