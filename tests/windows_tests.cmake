@@ -37,19 +37,21 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/vexmigrate-wine
 # program its own APPDATA, so a test cannot point vexmigrate.exe at a settings folder of its own
 # (the settings store's tests run in test_host.exe instead); the kill at every point of a run,
 # which would add four minutes under Wine (the crash-safety program below kills runs too); and
-# the failed copy-back, whose fault point, counted in an earlier run, moves under Wine when a
-# file's time lies within a tick of its read (the run then reads it once more to compare); and
 # the report and diff lost after the replace, whose folder a shell command (sh) removes.
 set(VEX_WINE_LEFT_OUT_cli
-    "WizardCommand.*:ProjectConvert.AskPutsTheQuestion*:ProjectConvert.ADamagedSettingsFile*:Scratch.ARunInterruptedAnywhere*:Scratch.AFailedCopyBack*:CommandLine.AReportOrDiffLostAfterTheReplaceIsAWarning")
+    "WizardCommand.*:ProjectConvert.AskPutsTheQuestion*:ProjectConvert.ADamagedSettingsFile*:Scratch.ARunInterruptedAnywhere*:CommandLine.AReportOrDiffLostAfterTheReplaceIsAWarning")
 # From the crash-safety and fault programs: the links, FIFOs and devices of the POSIX tests
 # (Wine shows them to a Windows program as it can); the folder lock against a lock the Linux
 # test itself holds (its flock is not Wine's LockFileEx) and against a run raced from Linux.
 set(VEX_WINE_LEFT_OUT_reliability
     "Faults.ALinkToNothingIsSkippedAndNamed:HostileInput.SpecialAndHugeFilesAreNamedWithTheirCause:Faults.SecondRunOnTheSameFolderIsRefused:ConcurrentRuns.*")
+# A hang (a walk that never ends, a run that waits for ever) fails its program within minutes:
+# on two cores the end-to-end tests take about 10 s and the crash-safety ones about 2 minutes.
+set(VEX_WINE_TIMEOUT_cli 300)
+set(VEX_WINE_TIMEOUT_reliability 900)
 foreach(layer cli reliability)
   add_test(NAME ${layer} COMMAND ${VEX_HOST_TESTS_DIR}/test_${layer} --gtest_filter=-${VEX_WINE_LEFT_OUT_${layer}})
   set_tests_properties(${layer} PROPERTIES
     ENVIRONMENT "${VEX_TEST_ENV};VEXMIGRATE=${PROJECT_BINARY_DIR}/vexmigrate-wine;VEX_WINE_PROGRAM=1"
-    FIXTURES_REQUIRED wine TIMEOUT 1200)
+    FIXTURES_REQUIRED wine TIMEOUT ${VEX_WINE_TIMEOUT_${layer}})
 endforeach()

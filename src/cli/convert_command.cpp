@@ -118,6 +118,14 @@ std::string NothingChanged(const TReplaceOptions& options, const std::string& ta
                            : kept.front() + " and " + kept.back() + " are kept as they were.");
 }
 
+// The diff's parts into the file, which is replaced in one step; false (errno) when it cannot be.
+bool WriteDiffFile(const std::string& fileName, const std::vector<std::string>& parts) {
+  TAtomicFileWriter file(fileName);
+  for (const std::string& part : parts)
+    if (!file.Append(part)) return false;
+  return file.Commit(TFlush::Later);
+}
+
 void RunConvert(const TConvertArgs& args) {
   const TKindList kinds = FindKinds(args.Kind);
   if (!kinds.Unknown.empty()) {
@@ -224,6 +232,12 @@ void RunConvert(const TConvertArgs& args) {
                   << (suggested.empty() ? std::string()
                                         : "; the tree still uses " + suggested + ": convert with --from " + suggested)
                   << " (see vexmigrate scan).\n";
+      else if (std::any_of(kinds.Kinds.begin(), kinds.Kinds.end(),
+                           [&use](int kind) { return use.Kinds[kind].Forms > 0; }))
+        // Forms are converted with the unit whose {$R} directive names them.
+        std::cerr << "Nothing changed: the forms here that use the components of " << args.Kind
+                  << " are named by no unit of the run; convert the folder that holds their units too (with "
+                     "--subdirs).\n";
       else if (suggested.empty())
         std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
       else
@@ -238,13 +252,14 @@ void RunConvert(const TConvertArgs& args) {
       replacer.Report().Write([](std::string_view piece) {
         return static_cast<bool>(std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())));
       });
-    if (diffToStdout) std::cout << replacer.Diff();
+    if (diffToStdout)
+      for (const std::string& part : replacer.Diff()) std::cout << part;
   }
   // A review copy, written again by the next run: not flushed on its own.  The run checked its
   // folder before it started; should the write fail all the same once the originals are
   // replaced, the run still succeeded, and says where its undo file and log are.
   std::string diffFile = options.DiffFileName;
-  if (!diffFile.empty() && (replaced || args.DryRun) && !WriteFileAtomic(diffFile, replacer.Diff(), TFlush::Later)) {
+  if (!diffFile.empty() && (replaced || args.DryRun) && !WriteDiffFile(diffFile, replacer.Diff())) {
     const EFileError failure = EFileError::FromErrno(res::sCannotWriteFile, diffFile);
     if (args.DryRun) throw failure;
     std::cerr << "warning: " << failure.what() << '\n';

@@ -18,13 +18,6 @@ namespace vex {
 
 namespace {
 
-// Whether the file lies below the folder, both absolute.
-bool LiesBelow(const std::string& FileName, const std::string& Folder) {
-  const std::filesystem::path rel =
-      Utf8Path(FileName).lexically_normal().lexically_relative(Utf8Path(Folder).lexically_normal());
-  return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
-}
-
 // Why a file the run writes after replacing the originals (a report or diff it is given the
 // name of) could not be written there; empty when it could.
 std::string OutputFileProblem(const std::string& FileName) {

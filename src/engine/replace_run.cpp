@@ -476,6 +476,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   }
   RefuseRunProblems(restorable ? std::string_view() : res::sOutsideRestoreRootAdvice);
   if (!FReplaceOptions.DryRun) {
+    if (Backups) RefuseUnrepresentableNames();
     // From here on the run changes files: its log replaces the one of the run before it.
     if (!FChangedFiles.empty() && FLog.IsOpen()) {
       FLog.Keep();
@@ -483,12 +484,21 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     }
   }
   if (!Backups) return;
-  RefuseUnrepresentableNames();
   for (std::size_t k = 0; k < FChangedFiles.size(); ++k) {
     TChangedFile& changed = FChangedFiles[k];
     changed.BackupFileName = Run.BackUp(changed.FileName);
     setUndo(changed.FileName, changed.BackupFileName);
     Run.Record(changed, Run.Replacements[k], convertedHashes[k]);
+  }
+}
+
+void TComponentReplacer::LogStop(std::string_view Reason) noexcept {
+  // A log that cannot take the line has nothing to add to the error that stopped the run.
+  try {
+    const std::vector<std::string> lines = SplitLines(Reason);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      FLog.WriteLine(k == 0 ? res::Format(res::sRunStopped, lines[k]) : lines[k]);
+  } catch (const std::exception&) {
   }
 }
 
@@ -641,7 +651,7 @@ bool TComponentReplacer::PerformReplace() {
     TScopeExit closeLog([this] { FLog.CloseLogFile(); });
     TScopeExit closeReport([this] { FReport.Close(); });  // its scratch files, on every way out
     TWaitCursor wait;
-    {
+    try {
       TScopeExit clearUnits([this] { FUnitList.clear(); });
       BuildUnitList();
       CheckUnitList();
@@ -677,6 +687,9 @@ bool TComponentReplacer::PerformReplace() {
         FLog.Flush();
         result = CopyBackChangedFiles(run, backups);
       }
+    } catch (const std::exception& e) {
+      LogStop(e.what());
+      throw;
     }
     const bool changedNothing = result && FChangedFiles.empty() && !options.DryRun;
     // A report asked for by its name is written all the same.

@@ -195,8 +195,9 @@ class TComponentReplacer {
   const std::string& ReportFileName() const { return FReportFileName; }
   // Why the report could not be written after a run that succeeded; empty when it was.
   const std::string& ReportFailure() const { return FReportFailure; }
-  // The unified diff of every change of the last run (with CollectDiff).
-  const std::string& Diff() const { return FDiff; }
+  // The unified diff of every change of the last run (with CollectDiff), one part per changed
+  // file in list order: a patch of a large tree is not joined in memory.
+  const std::vector<std::string>& Diff() const { return FDiff; }
   // One line "file: cause" per entry the last restore run refused or failed on.
   const std::vector<std::string>& RestoreProblems() const { return FRestoreProblems; }
 
@@ -225,6 +226,9 @@ class TComponentReplacer {
   // Listed: every file of the unit list, so that a form is listed once.
   std::optional<int> CommitFile(TFileConversion& Job, std::unordered_set<std::string>& Listed);
   void LogChanges(int Changes);
+  // The log's last lines when the run stops on an error: why.  A log still held (the run stopped
+  // before it would change a file) drops them with the others, keeping the log before it.
+  void LogStop(std::string_view Reason) noexcept;
   // The report's and the diff's part of one file (report_collection.cpp): recorded on the
   // worker, gathered in list order, the report written once every file is converted.
   // OldText and NewText: the file's text before and after, as Edits describe them.
@@ -316,7 +320,7 @@ class TComponentReplacer {
   std::string FReportFileName;
   std::string FReportFailure;
   std::vector<TSkippedFile> FSkippedUnits;  // of the run, for its report
-  std::string FDiff;
+  std::vector<std::string> FDiff;
   std::string FUndoFileName;
   std::string FLogFailure;
   std::string FLogFileName;

@@ -100,6 +100,12 @@ TEST_F(CommandLine, ScanNamesTheKindsATreeUsesAndAConvertOfAnotherKindSaysSo) {
 
   Expect({"convert --from BDE --dry-run --dir " + Quote(Fixture("ibx_app")), 0,
           "Nothing here uses the components of BDE; it uses IBX: convert with --from IBX (see vexmigrate scan)."});
+  const fs::path formsOnly = tmp.path() / "forms";
+  fs::create_directories(formsOnly);
+  fs::copy_file(Fixture("mixed_kinds") / "Main.dfm", formsOnly / "Main.dfm");
+  Expect({"convert --from BDE --dry-run --dir " + Quote(formsOnly), 0,
+          "Nothing changed: the forms here that use the components of BDE are named by no unit of the run; convert "
+          "the folder that holds their units too (with --subdirs)."});
   WriteFile(tmp.path() / "Plain.pas", "unit Plain;\r\nend.\r\n");
   Expect({"scan --dir " + Quote(tmp.path()), 0, "No unit or form uses the components of any source kind."});
   Expect({"convert --from Quessa --dry-run --dir " + Quote(tmp.path()), 0,
