@@ -437,8 +437,8 @@ TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) co
       rendered.FormsElsewhere.push_back(f.FormName);
       hands.push_back({Relative(f.FormName), "", "form_not_reached",
                        "`" + rel + "` names it by " + directive +
-                           ", but a unit's form is looked for beside the unit only: it was not converted; convert "
-                           "it by hand or in a run on its own folder"});
+                           ", but it lies outside the folder of the run: it was not converted; convert the "
+                           "folder that holds both (with --subdirs)"});
     } else {
       hands.push_back({rel, "", "form_not_reached",
                        directive + " names a form that is not there (`" + Relative(f.FormName) + "`)"});

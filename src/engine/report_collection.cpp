@@ -92,7 +92,7 @@ void TComponentReplacer::RenderReport(TFileConversion& Job) const {
 }
 
 void TComponentReplacer::CommitReport(TFileConversion& Job) {
-  FDiff += Job.Diff;
+  if (!Job.Diff.empty()) FDiff.push_back(std::move(Job.Diff));
   if (!FCollectReport) return;
   FReport.Add(std::move(Job.RenderedReport));
   Job.RenderedReport = {};
