@@ -118,6 +118,14 @@ std::string NothingChanged(const TReplaceOptions& options, const std::string& ta
                            : kept.front() + " and " + kept.back() + " are kept as they were.");
 }
 
+// The diff's parts into the file, which is replaced in one step; false (errno) when it cannot be.
+bool WriteDiffFile(const std::string& fileName, const std::vector<std::string>& parts) {
+  TAtomicFileWriter file(fileName);
+  for (const std::string& part : parts)
+    if (!file.Append(part)) return false;
+  return file.Commit(TFlush::Later);
+}
+
 void RunConvert(const TConvertArgs& args) {
   const TKindList kinds = FindKinds(args.Kind);
   if (!kinds.Unknown.empty()) {
@@ -160,6 +168,8 @@ void RunConvert(const TConvertArgs& args) {
   options.WriteReport = !args.NoReport;
   options.ReportFileName = args.ReportFileName == "-" ? args.ReportFileName : AbsolutePath(args.ReportFileName);
   options.CollectDiff = args.Diff;
+  const bool diffToStdout = args.Diff && (args.DiffFileName.empty() || args.DiffFileName == "-");
+  options.DiffFileName = args.Diff && !diffToStdout ? AbsolutePath(args.DiffFileName) : std::string();
   options.SkipMissing = args.SkipMissing;
   // Units, forms and projects are told by their names; the other files the run reads or writes:
   std::vector<std::string> runFiles = {CombinePath(targetFolder, res::sLogFileName), options.ConnectionDefFileName,
@@ -167,10 +177,8 @@ void RunConvert(const TConvertArgs& args) {
   RefuseOutputOverRunFile("--report", options.ReportFileName, runFiles, options.BackupDir);
   if (args.Diff) {
     runFiles.push_back(options.ReportFileName);
-    RefuseOutputOverRunFile("--diff", args.DiffFileName == "-" ? args.DiffFileName : AbsolutePath(args.DiffFileName),
-                            runFiles, options.BackupDir);
+    RefuseOutputOverRunFile("--diff", options.DiffFileName, runFiles, options.BackupDir);
   }
-  const bool diffToStdout = args.Diff && (args.DiffFileName.empty() || args.DiffFileName == "-");
   const bool reportToStdout = args.ReportFileName == "-";
   // Standard output carries the diff or the report when they go there; the rest goes to stderr.
   std::ostream& say = diffToStdout || reportToStdout ? std::cerr : std::cout;
@@ -246,21 +254,24 @@ void RunConvert(const TConvertArgs& args) {
       });
     if (diffToStdout)
       for (const std::string& part : replacer.Diff()) std::cout << part;
-    // A review copy, written again by the next run: not flushed on its own.
-    if (args.Diff && !diffToStdout) {
-      TAtomicFileWriter file(AbsolutePath(args.DiffFileName));
-      bool written = true;
-      for (const std::string& part : replacer.Diff()) written = written && file.Append(part);
-      if (!written || !file.Commit(TFlush::Later))
-        throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));
-    }
   }
-  if (!replacer.ReportFailure().empty()) std::cerr << replacer.ReportFailure() << '\n';
+  // A review copy, written again by the next run: not flushed on its own.  The run checked its
+  // folder before it started; should the write fail all the same once the originals are
+  // replaced, the run still succeeded, and says where its undo file and log are.
+  std::string diffFile = options.DiffFileName;
+  if (!diffFile.empty() && (replaced || args.DryRun) && !WriteDiffFile(diffFile, replacer.Diff())) {
+    const EFileError failure = EFileError::FromErrno(res::sCannotWriteFile, diffFile);
+    if (args.DryRun) throw failure;
+    std::cerr << "warning: " << failure.what() << '\n';
+    diffFile.clear();
+  }
+  if (!replacer.ReportFailure().empty()) std::cerr << "warning: " << replacer.ReportFailure() << '\n';
   if (args.DryRun) {
     for (const TChangedFile& changed : replacer.ChangedFiles())
       say << "would change: " << changed.FileName << " (" << changed.Changes << res::sChangesSuffix << ")\n";
     say << replacer.ChangedFiles().size() << " file(s) would change\n";
     if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
+    if (!diffFile.empty()) say << "Diff: " << diffFile << '\n';
     return;
   }
   if (!replaced) {
@@ -275,6 +286,7 @@ void RunConvert(const TConvertArgs& args) {
     if (!replacer.UndoFileName().empty()) say << "Undo file: " << replacer.UndoFileName() << '\n';
     if (!replacer.LogFileName().empty()) say << "Log: " << replacer.LogFileName() << '\n';
     if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
+    if (!diffFile.empty()) say << "Diff: " << diffFile << '\n';
     if (replacer.ChangedFiles().empty()) say << NothingChanged(options, targetFolder) << '\n';
   }
 }

@@ -283,7 +283,10 @@ void TComponentReplacer::CollectDatabaseAliases(std::size_t UnitCount) {
     work();
   }
   for (std::size_t k = 0; k < forms.size(); ++k) {
-    if (errors[k]) std::rethrow_exception(errors[k]);
+    if (errors[k]) {
+      AddRunProblem(errors[k]);
+      continue;
+    }
     for (const std::string& line : aliases[k].Lines) {
       const std::size_t eq = line.find('=');
       FDBList.SetValue(std::string_view(line).substr(0, eq), std::string_view(line).substr(eq + 1));
@@ -346,7 +349,10 @@ void TComponentReplacer::ConvertFile(TFileConversion& Job, TFormParser& Parser) 
 
 std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job, std::unordered_set<std::string>& Listed) {
   FLog.WriteLine(res::Format(res::sProcessingFile, Job.FileName));
-  if (Job.Error) std::rethrow_exception(Job.Error);
+  if (Job.Error) {
+    AddRunProblem(Job.Error);
+    return std::nullopt;
+  }
   // A form that several units name is converted once: a second conversion would read the
   // original again, back it up over its own backup and replace it a second time.
   for (std::string& form : Job.Forms)
@@ -461,14 +467,16 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   }
   // Backups are made once every file is converted and none is refused, so that a run that
   // refuses leaves no backup behind.
+  bool restorable = true;
   if (!FReplaceOptions.DryRun) {
     std::vector<int> refusals;
     for (const auto& replacement : Run.Replacements) refusals.push_back(replacement.Original.Refusal);
-    RefuseUnreplaceable(refusals);
-    if (Backups) {
-      RefuseOutsideRestoreRoot(Run.Journal.Root);
-      RefuseUnrepresentableNames();
-    }
+    CheckReplaceable(refusals);
+    if (Backups) restorable = CheckRestoreRoot(Run.Journal.Root);
+  }
+  RefuseRunProblems(restorable ? std::string_view() : res::sOutsideRestoreRootAdvice);
+  if (!FReplaceOptions.DryRun) {
+    if (Backups) RefuseUnrepresentableNames();
     // From here on the run changes files: its log replaces the one of the run before it.
     if (!FChangedFiles.empty() && FLog.IsOpen()) {
       FLog.Keep();
@@ -613,6 +621,7 @@ bool TComponentReplacer::PerformReplace() {
   FUndoFileName.clear();
   FLogFailure.clear();
   FLogFileName.clear();
+  FRunProblems.clear();
   if (projectMode && !FProjectModules) throw EVexError(std::string(res::sNoProject));
   // One run at a time per folder: a second one would truncate the first one's log, read files
   // while they are replaced and overwrite its backups.  A dry run changes nothing and takes no lock.
@@ -646,6 +655,7 @@ bool TComponentReplacer::PerformReplace() {
       TScopeExit clearUnits([this] { FUnitList.clear(); });
       BuildUnitList();
       CheckUnitList();
+      CheckOutputFiles();
       if (backups) {
         FLog.WriteLine(res::sCreatingBackupFolder);
         if (!ForceFolders(options.BackupDir))
