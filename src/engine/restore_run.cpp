@@ -81,8 +81,8 @@ std::string ParentOf(std::string_view path) {
 // Linux and Windows (Wine, WSL) brings undo files and journals written there.
 bool WrittenByTheOtherSystem(std::string_view path) {
   if constexpr (kPathDelim == '/') {
-    const bool drive = path.size() > 2 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
-                       path[2] == '\\';
+    const bool drive =
+        path.size() > 2 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' && path[2] == '\\';
     return drive || path.starts_with("\\\\");
   } else {
     return path.starts_with('/');
