@@ -642,6 +642,9 @@ bool TComponentReplacer::PerformReplace() {
   if (lock) {
     RemoveLeftovers(runFolder, res::sTempFolderPrefix);
     if (backups) RemoveLeftovers(options.BackupDir, res::sTempFolderPrefix);
+    // A report or diff outside the tree has its temporary beside it.
+    for (const std::string& file : {options.ReportFileName, options.DiffFileName})
+      if (!file.empty() && file != "-") RemoveLeftoverTempFilesOf(file);
   }
   std::string root = runFolder;  // the journal's root: the folder without a trailing separator
   if (root.size() > 1 && root.back() == kPathDelim) root.pop_back();

@@ -187,9 +187,10 @@ TEST_F(Review, GitAppliesTheDryRunsDiffAndGetsTheConvertedTree) {
   if (!HaveGit()) GTEST_SKIP() << "git is not installed";
   WriteTree(app, ReadTree(FixturesDir() / "e2e" / "mixed" / "input"));
   std::string output;
-  ASSERT_EQ(RunCommand(Vexmigrate("form tobinary " + Quote(app / "Main.dfm") + " " + Quote(app / "Main.dfm")), &output),
+  ASSERT_EQ(RunCommand(Vexmigrate("form tobinary " + Quote(app / "Main.dfm") + " " + Quote(out / "Main.dfm")), &output),
             0)
       << output;
+  fs::rename(out / "Main.dfm", app / "Main.dfm");
   const fs::path copy = tmp.path() / "copy";
   WriteTree(copy, ReadTree(app));
   const fs::path patch = out / "dry.patch";
