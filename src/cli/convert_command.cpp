@@ -188,6 +188,23 @@ void RunConvert(const TConvertArgs& args) {
       throw ECommandFailed("Replace cancelled: nothing was changed.");
   }
 
+  // The diff's parts come as the run takes each file: into the diff file's replacement (made
+  // with the first part, as the run clears what killed runs left before it takes any), or kept
+  // for standard output; either is given once the run is complete.
+  const std::string diffFileName = args.Diff && !diffToStdout ? AbsolutePath(args.DiffFileName) : std::string();
+  std::vector<std::string> diffParts;
+  std::optional<TAtomicFileWriter> diffFile;
+  bool diffWritten = true;
+  if (diffToStdout) {
+    replacer.OnDiff = [&diffParts](std::string_view part) { diffParts.emplace_back(part); };
+  } else if (args.Diff) {
+    replacer.OnDiff = [&](std::string_view part) {
+      if (!diffFile) diffFile.emplace(diffFileName);
+      diffWritten = diffWritten && diffFile->Append(part);
+    };
+  }
+  TScopeExit detachDiff([&replacer] { replacer.OnDiff = nullptr; });
+
   bool replaced = false;
   {
     TProgress progress;
@@ -238,15 +255,12 @@ void RunConvert(const TConvertArgs& args) {
       replacer.Report().Write([](std::string_view piece) {
         return static_cast<bool>(std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())));
       });
-    if (diffToStdout)
-      for (const std::string& part : replacer.Diff()) std::cout << part;
+    for (const std::string& part : diffParts) std::cout << part;
     // A review copy, written again by the next run: not flushed on its own.
-    if (args.Diff && !diffToStdout) {
-      TAtomicFileWriter file(AbsolutePath(args.DiffFileName));
-      bool written = true;
-      for (const std::string& part : replacer.Diff()) written = written && file.Append(part);
-      if (!written || !file.Commit(TFlush::Later))
-        throw EFileError(std::string(res::sCannotWriteFile), AbsolutePath(args.DiffFileName));
+    if (!diffFileName.empty()) {
+      if (!diffFile) diffFile.emplace(diffFileName);
+      if (!(diffWritten && diffFile->Commit(TFlush::Later)))
+        throw EFileError(std::string(res::sCannotWriteFile), diffFileName);
     }
   }
   if (!replacer.ReportFailure().empty()) std::cerr << replacer.ReportFailure() << '\n';

@@ -56,7 +56,7 @@ class TReplaceOptions {
   // Units that the project names but that are missing are left out (and listed in the report)
   // instead of stopping the run before it starts.
   bool SkipMissing = false;
-  // Collect a unified diff of every change, relative to the target folder (Diff()).
+  // Collect a unified diff of every change, relative to the target folder (OnDiff).
   bool CollectDiff = false;
   // Threads that convert files: 0 one per core (up to eight), 1 none besides the run's own.
   // The outputs, the log and the undo file are the same whatever the number.
