@@ -37,10 +37,9 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/vexmigrate-wine
 # program its own APPDATA, so a test cannot point vexmigrate.exe at a settings folder of its own
 # (the settings store's tests run in test_host.exe instead); the kill at every point of a run,
 # which would add four minutes under Wine (the crash-safety program below kills runs too); and
-# the messages naming a file in a missing folder the test gives as a Linux path with a space
-# (vexmigrate.exe joins its name on with '\', which the comparison does not turn back).
+# the report and diff lost after the replace, whose folder a shell command (sh) removes.
 set(VEX_WINE_LEFT_OUT_cli
-    "WizardCommand.*:ProjectConvert.AskPutsTheQuestion*:ProjectConvert.ADamagedSettingsFile*:Scratch.ARunInterruptedAnywhere*:CommandLine.AReportOrDiffThatCannotBeWrittenIsNamed")
+    "WizardCommand.*:ProjectConvert.AskPutsTheQuestion*:ProjectConvert.ADamagedSettingsFile*:Scratch.ARunInterruptedAnywhere*:CommandLine.AReportOrDiffLostAfterTheReplaceIsAWarning")
 # From the crash-safety and fault programs: the links, FIFOs and devices of the POSIX tests
 # (Wine shows them to a Windows program as it can); the folder lock against a lock the Linux
 # test itself holds (its flock is not Wine's LockFileEx) and against a run raced from Linux.

@@ -160,6 +160,8 @@ void RunConvert(const TConvertArgs& args) {
   options.WriteReport = !args.NoReport;
   options.ReportFileName = args.ReportFileName == "-" ? args.ReportFileName : AbsolutePath(args.ReportFileName);
   options.CollectDiff = args.Diff;
+  const bool diffToStdout = args.Diff && (args.DiffFileName.empty() || args.DiffFileName == "-");
+  options.DiffFileName = args.Diff && !diffToStdout ? AbsolutePath(args.DiffFileName) : std::string();
   options.SkipMissing = args.SkipMissing;
   // Units, forms and projects are told by their names; the other files the run reads or writes:
   std::vector<std::string> runFiles = {CombinePath(targetFolder, res::sLogFileName), options.ConnectionDefFileName,
@@ -167,10 +169,8 @@ void RunConvert(const TConvertArgs& args) {
   RefuseOutputOverRunFile("--report", options.ReportFileName, runFiles, options.BackupDir);
   if (args.Diff) {
     runFiles.push_back(options.ReportFileName);
-    RefuseOutputOverRunFile("--diff", args.DiffFileName == "-" ? args.DiffFileName : AbsolutePath(args.DiffFileName),
-                            runFiles, options.BackupDir);
+    RefuseOutputOverRunFile("--diff", options.DiffFileName, runFiles, options.BackupDir);
   }
-  const bool diffToStdout = args.Diff && (args.DiffFileName.empty() || args.DiffFileName == "-");
   const bool reportToStdout = args.ReportFileName == "-";
   // Standard output carries the diff or the report when they go there; the rest goes to stderr.
   std::ostream& say = diffToStdout || reportToStdout ? std::cerr : std::cout;
@@ -191,16 +191,14 @@ void RunConvert(const TConvertArgs& args) {
   // The diff's parts come as the run takes each file: into the diff file's replacement (made
   // with the first part, as the run clears what killed runs left before it takes any), or kept
   // for standard output; either is given once the run is complete.
-  const std::string diffFileName = args.Diff && !diffToStdout ? AbsolutePath(args.DiffFileName) : std::string();
   std::vector<std::string> diffParts;
-  std::optional<TAtomicFileWriter> diffFile;
-  bool diffWritten = true;
+  std::optional<TAtomicFileWriter> diffWriter;
   if (diffToStdout) {
     replacer.OnDiff = [&diffParts](std::string_view part) { diffParts.emplace_back(part); };
-  } else if (args.Diff) {
+  } else if (!options.DiffFileName.empty()) {
     replacer.OnDiff = [&](std::string_view part) {
-      if (!diffFile) diffFile.emplace(diffFileName);
-      diffWritten = diffWritten && diffFile->Append(part);
+      if (!diffWriter) diffWriter.emplace(options.DiffFileName);
+      diffWriter->Append(part);  // a failure stays with the writer, for its Commit
     };
   }
   TScopeExit detachDiff([&replacer] { replacer.OnDiff = nullptr; });
@@ -241,6 +239,12 @@ void RunConvert(const TConvertArgs& args) {
                   << (suggested.empty() ? std::string()
                                         : "; the tree still uses " + suggested + ": convert with --from " + suggested)
                   << " (see vexmigrate scan).\n";
+      else if (std::any_of(kinds.Kinds.begin(), kinds.Kinds.end(),
+                           [&use](int kind) { return use.Kinds[kind].Forms > 0; }))
+        // Forms are converted with the unit whose {$R} directive names them.
+        std::cerr << "Nothing changed: the forms here that use the components of " << args.Kind
+                  << " are named by no unit of the run; convert the folder that holds their units too (with "
+                     "--subdirs).\n";
       else if (suggested.empty())
         std::cerr << "Nothing here uses the components of " << args.Kind << ", nor of any other source kind.\n";
       else
@@ -256,19 +260,28 @@ void RunConvert(const TConvertArgs& args) {
         return static_cast<bool>(std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())));
       });
     for (const std::string& part : diffParts) std::cout << part;
-    // A review copy, written again by the next run: not flushed on its own.
-    if (!diffFileName.empty()) {
-      if (!diffFile) diffFile.emplace(diffFileName);
-      if (!(diffWritten && diffFile->Commit(TFlush::Later)))
-        throw EFileError(std::string(res::sCannotWriteFile), diffFileName);
-    }
   }
-  if (!replacer.ReportFailure().empty()) std::cerr << replacer.ReportFailure() << '\n';
+  // A review copy, written again by the next run: not flushed on its own.  The run checked its
+  // folder before it started; should the write fail all the same once the originals are
+  // replaced, the run still succeeded, and says where its undo file and log are.
+  std::string diffFile = options.DiffFileName;
+  const auto commitDiff = [&] {
+    if (!diffWriter) diffWriter.emplace(diffFile);
+    return diffWriter->Commit(TFlush::Later);
+  };
+  if (!diffFile.empty() && (replaced || args.DryRun) && !commitDiff()) {
+    const EFileError failure = EFileError::FromErrno(res::sCannotWriteFile, diffFile);
+    if (args.DryRun) throw failure;
+    std::cerr << "warning: " << failure.what() << '\n';
+    diffFile.clear();
+  }
+  if (!replacer.ReportFailure().empty()) std::cerr << "warning: " << replacer.ReportFailure() << '\n';
   if (args.DryRun) {
     for (const TChangedFile& changed : replacer.ChangedFiles())
       say << "would change: " << changed.FileName << " (" << changed.Changes << res::sChangesSuffix << ")\n";
     say << replacer.ChangedFiles().size() << " file(s) would change\n";
     if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
+    if (!diffFile.empty()) say << "Diff: " << diffFile << '\n';
     return;
   }
   if (!replaced) {
@@ -283,6 +296,7 @@ void RunConvert(const TConvertArgs& args) {
     if (!replacer.UndoFileName().empty()) say << "Undo file: " << replacer.UndoFileName() << '\n';
     if (!replacer.LogFileName().empty()) say << "Log: " << replacer.LogFileName() << '\n';
     if (!replacer.ReportFileName().empty()) say << "Report: " << replacer.ReportFileName() << '\n';
+    if (!diffFile.empty()) say << "Diff: " << diffFile << '\n';
     if (replacer.ChangedFiles().empty()) say << NothingChanged(options, targetFolder) << '\n';
   }
 }

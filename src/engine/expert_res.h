@@ -22,6 +22,7 @@ inline constexpr std::string_view sRemovingTempFolder = "Removing temporary fold
 inline constexpr std::string_view sReplaceSucceeded = "Replace procedure was performed sucessfully.";
 // Written for each original that could not be replaced by its converted version.
 inline constexpr std::string_view sCopyBackFailed = "Failed to replace file: %s";
+inline constexpr std::string_view sRunStopped = "The run stopped: %s";
 
 // Outcome messages.
 inline constexpr std::string_view sReplaceFailed = "Replace failed.";

@@ -127,6 +127,10 @@ TConvertedText TComponentReplacer::ConvertFormText(std::string_view Text, TFormP
             std::string& rebuilt = splice.Replace(pos, end);
             const std::size_t begin = rebuilt.size();
             Parser.AppendObject(level, rebuilt);
+            if (Report)
+              for (const TCreatedObject& created : Parser.CreatedObjects())
+                Report->Objects.push_back({created.Name, created.OldClass, created.NewClass, lines.LineOf(pos), true,
+                                           created.Properties, std::string(object.Name) + "." + created.MadeFrom});
             if (bareLineFeeds) DropCarriageReturns(rebuilt, begin);
             for (const std::string& alias : Parser.UnresolvedAliases())
               if (std::find(result.UnresolvedAliases.begin(), result.UnresolvedAliases.end(), alias) ==

@@ -13,7 +13,7 @@ namespace vex {
 namespace {
 
 constexpr std::string_view kOptionList = "SpecificOptions.Strings";
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 std::string ValueText(const std::vector<std::string>& Lines) { return JoinLines(Lines); }
 
@@ -54,6 +54,7 @@ struct TOption {
 };
 struct TDrop {
   std::string Name, Value, Reason;
+  bool Item = false;  // an item of a list property: a bare item has no value
 };
 struct TAlias {
   std::string Alias, Connection;  // Connection empty: unresolved
@@ -116,6 +117,13 @@ TObjectFacts FactsOf(const TObjectReport& Object) {
         }
         for (const std::string& line : p.Inserted) facts.Options.push_back({p.Name, MaskSecrets(p.Name, Quoted(line))});
         if (!t.To.empty()) facts.Translated.push_back(std::move(t));
+        const std::string_view list = std::string_view(p.Name).substr(0, p.Name.rfind(".Strings"));
+        for (const std::string& item : p.DroppedItems) {
+          const std::string_view name = TNameValueList::NameOf(item);
+          facts.Dropped.push_back({std::string(list) + " item " + std::string(name),
+                                   MaskSecrets(name, TNameValueList::ValueOf(item)),
+                                   "the translation does not carry it over", true});
+        }
         break;
       }
     }
@@ -190,7 +198,9 @@ void MarkdownForm(std::string& out, const TFileReport& file, const std::string& 
     const TObjectReport& object = file.Objects[o];
     const TObjectFacts& facts = Facts[o];
     out.append("\n#### ").append(object.Name).append(": ").append(object.OldClass).append(" → ");
-    out.append(object.NewClass).append(" (line ").append(std::to_string(object.Line)).append(")\n\n");
+    out.append(object.NewClass).append(" (");
+    if (!object.MadeFrom.empty()) out.append("made of ").append(object.MadeFrom).append(", not in the form; ");
+    out.append("line ").append(std::to_string(object.Line)).append(")\n\n");
     if (!object.Rebuilt) {
       out.append("- only renamed: its properties are as they were\n");
       continue;
@@ -213,14 +223,11 @@ void MarkdownForm(std::string& out, const TFileReport& file, const std::string& 
             .append(Code(a.Connection))
             .append("\n");
     }
-    for (const TDrop& d : facts.Dropped)
-      out.append("- dropped: ")
-          .append(d.Name)
-          .append(" = ")
-          .append(Code(d.Value))
-          .append(" (")
-          .append(d.Reason)
-          .append(")\n");
+    for (const TDrop& d : facts.Dropped) {
+      out.append("- dropped: ").append(d.Name);
+      if (!d.Item || !d.Value.empty()) out.append(" = ").append(Code(d.Value));
+      out.append(" (").append(d.Reason).append(")\n");
+    }
     out.append("- kept as they were: ")
         .append(std::to_string(facts.Kept))
         .append(facts.Kept == 1 ? " property\n" : " properties\n");
@@ -325,6 +332,7 @@ std::string JsonForm(const TFileReport& file, const std::string& rel, const std:
     const TObjectFacts& facts = Facts[o];
     j.Open('{').Key("name").Text(object.Name).Key("old_class").Text(object.OldClass);
     j.Key("new_class").Text(object.NewClass).Key("line").Int(object.Line).Key("rebuilt").Bool(object.Rebuilt);
+    j.Key("made_from").Text(object.MadeFrom);
     j.Key("translated").Open('[');
     for (const TTranslation& tr : facts.Translated) {
       j.Open('{').Key("name").Text(tr.Name).Key("value").Text(tr.Value).Key("to").Open('[');
@@ -429,8 +437,8 @@ TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) co
       rendered.FormsElsewhere.push_back(f.FormName);
       hands.push_back({Relative(f.FormName), "", "form_not_reached",
                        "`" + rel + "` names it by " + directive +
-                           ", but a unit's form is looked for beside the unit only: it was not converted; convert "
-                           "it by hand or in a run on its own folder"});
+                           ", but it lies outside the folder of the run: it was not converted; convert the "
+                           "folder that holds both (with --subdirs)"});
     } else {
       hands.push_back({rel, "", "form_not_reached",
                        directive + " names a form that is not there (`" + Relative(f.FormName) + "`)"});
@@ -444,7 +452,7 @@ TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) co
   facts.reserve(File.Objects.size());
   for (const TObjectReport& object : File.Objects) {
     const TObjectFacts& f = facts.emplace_back(FactsOf(object));
-    ++totals.Objects;
+    if (object.MadeFrom.empty()) ++totals.Objects;
     if (!object.Rebuilt) {
       ++totals.RenamedOnly;
       hands.push_back({rel, object.Name, "not_rebuilt",

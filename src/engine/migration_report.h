@@ -1,7 +1,7 @@
 // The migration report: what a replace run translated, dropped and collected, object by object
 // and unit by unit, and what it leaves to a person.  The conversions record the facts (the form
 // parser's property outcomes, the units' replacements); this module sorts them out and writes
-// them as Markdown (Wiz_Report.md) or as JSON (schema "vexmigrate-report", version 1, described
+// them as Markdown (Wiz_Report.md) or as JSON (schema "vexmigrate-report", version 3, described
 // in the README).
 #pragma once
 
@@ -23,6 +23,9 @@ struct TObjectReport {
   int Line = 0;         // of its header in the form text
   bool Rebuilt = true;  // false: the grammar did not take it, only its class was renamed
   std::vector<TPropertyOutcome> Properties;
+  // An object the run made, not one of the form's: the object and property it was made of
+  // ("qOrders.ConnectionString"); Line is that object's.
+  std::string MadeFrom;
 };
 
 // An object of a converted kind's library that no new class stands for: the form keeps it as

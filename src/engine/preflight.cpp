@@ -1,11 +1,13 @@
 // What would stop a replace run, found before it writes anything: the units it cannot find or
-// read before the backup folder is made, and the changed originals it may not replace before
-// the first backup.  Each check names every file at fault in one message, so that a user fixes
-// them all at once instead of one per run.
+// read, the report or diff it could not write, the files it cannot convert, and the changed
+// originals it may not replace or restore.  The checks collect them all, and the run refuses
+// before its first backup, naming every file at fault in one message, so that a user fixes them
+// all at once instead of one per run.
 #include "engine/replacer.h"
 
 #include "engine/expert_res.h"
 #include "support/errors.h"
+#include "support/file_utils.h"
 #include "support/native_files.h"
 #include "support/path_utils.h"
 
@@ -16,36 +18,53 @@ namespace vex {
 
 namespace {
 
-struct TProblem {
-  std::string FileName, Why;
-};
-
-// "The run cannot start; nothing was changed:" and one "file: why" line per problem, one or
-// many alike.  Advice, when given, follows on a line of its own.
-[[noreturn]] void Refuse(const std::vector<TProblem>& Problems, std::string_view Advice = {}) {
-  const std::string advice = Advice.empty() ? std::string() : "\n" + std::string(Advice);
-  std::string message(res::sRunCannotStart);
-  for (const TProblem& p : Problems) message.append("\n  ").append(p.FileName).append(": ").append(p.Why);
-  throw EFileError(message + advice);
-}
-
-// Whether the file lies below the folder, both absolute.
-bool LiesBelow(const std::string& FileName, const std::string& Folder) {
-  const std::filesystem::path rel =
-      Utf8Path(FileName).lexically_normal().lexically_relative(Utf8Path(Folder).lexically_normal());
-  return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+// Why a file the run writes after replacing the originals (a report or diff it is given the
+// name of) could not be written there; empty when it could.
+std::string OutputFileProblem(const std::string& FileName) {
+  if (native::TFileStatus status; native::StatusOf(FileName, status) && !status.Regular)
+    return status.Directory ? "it is a folder" : "it is not a regular file";
+  const std::string folder = Utf8Path(FileName).parent_path().string();
+  if (!folder.empty() && !DirectoryExists(folder))
+    return FileExists(folder) ? folder + " is not a folder" : "its folder " + folder + " does not exist";
+  if (!CanReplaceFile(FileName)) return EFileError::FromErrno(res::sCannotWriteFile, "").Message;
+  return {};
 }
 
 }  // namespace
 
+void TComponentReplacer::AddRunProblem(const std::string& FileName, std::string Why) {
+  // A file the checks meet twice (a form of the run that the alias pass read too) is named once.
+  for (const TRunProblem& problem : FRunProblems)
+    if (problem.FileName == FileName) return;
+  FRunProblems.push_back({FileName, std::move(Why)});
+}
+
+void TComponentReplacer::AddRunProblem(const std::exception_ptr& Error) {
+  try {
+    std::rethrow_exception(Error);
+  } catch (const EVexError& e) {
+    if (e.FileName.empty()) throw;
+    AddRunProblem(e.FileName, e.Message);
+  }
+}
+
+void TComponentReplacer::RefuseRunProblems(std::string_view Advice) const {
+  if (FRunProblems.empty()) return;
+  // "The run cannot start; nothing was changed:" and one "file: why" line per problem, one or
+  // many alike.  Advice, when given, follows on a line of its own.
+  std::string message(res::sRunCannotStart);
+  for (const TRunProblem& p : FRunProblems) message.append("\n  ").append(p.FileName).append(": ").append(p.Why);
+  if (!Advice.empty()) message.append("\n").append(Advice);
+  throw EFileError(message);
+}
+
 void TComponentReplacer::CheckUnitList() {
   FSkippedUnits.clear();
-  std::vector<TProblem> problems;
   std::vector<std::string> present;
   for (const std::string& unit : FUnitList) {
     // A FIFO would block the read, a device never end it.
     if (native::TFileStatus status; native::StatusOf(unit, status) && !status.Regular) {
-      problems.push_back({unit, EFileError::FromErrno(res::sCannotReadFile, "", kNotARegularFile).Message});
+      AddRunProblem(unit, EFileError::FromErrno(res::sCannotReadFile, "", kNotARegularFile).Message);
       continue;
     }
     if (!FileExists(unit)) {
@@ -54,43 +73,50 @@ void TComponentReplacer::CheckUnitList() {
         FSkippedUnits.push_back({unit, std::string(res::sUnitSkipped)});
         continue;
       }
-      problems.push_back({unit, std::string(res::sUnitMissing)});
+      AddRunProblem(unit, std::string(res::sUnitMissing));
       continue;
     }
     if (!native::TNativeFile(unit, native::TOpenMode::Read).IsOpen())
-      problems.push_back({unit, EFileError::FromErrno(res::sCannotReadFile, "").Message});
-    present.push_back(unit);
+      AddRunProblem(unit, EFileError::FromErrno(res::sCannotReadFile, "").Message);
+    else
+      present.push_back(unit);
   }
-  if (!problems.empty()) Refuse(problems);
   FUnitList = std::move(present);
 }
 
-void TComponentReplacer::RefuseOutsideRestoreRoot(const std::string& RunFolder) const {
+void TComponentReplacer::CheckOutputFiles() {
+  const TReplaceOptions& options = FReplaceOptions;
+  const std::string report = options.WriteReport && options.ReportFileName != "-" ? options.ReportFileName : "";
+  for (const std::string& file : {report, options.DiffFileName})
+    if (!file.empty())
+      if (std::string why = OutputFileProblem(file); !why.empty()) AddRunProblem(file, std::move(why));
+}
+
+bool TComponentReplacer::CheckRestoreRoot(const std::string& RunFolder) {
   // A restore puts files back below the folder that holds the backup folder, or below the run's
   // folder when its log names the undo file: a changed file elsewhere could never be put back.
   std::filesystem::path backupDir = Utf8Path(FReplaceOptions.BackupDir).lexically_normal();
   if (!backupDir.has_filename()) backupDir = backupDir.parent_path();
   const std::string backupParent = backupDir.parent_path().string();
   auto outside = [this](const std::string& Folder) {
-    std::vector<TProblem> problems;
+    std::vector<const std::string*> files;
     for (const TChangedFile& changed : FChangedFiles)
-      if (!LiesBelow(changed.FileName, Folder))
-        problems.push_back({changed.FileName, res::Format(res::sOutsideRestoreRoot, Folder)});
-    return problems;
+      if (!LiesBelow(changed.FileName, Folder)) files.push_back(&changed.FileName);
+    return files;
   };
-  std::vector<TProblem> problems = outside(backupParent);
-  if (!problems.empty() && FReplaceOptions.WriteLog) problems = outside(RunFolder);
-  if (!problems.empty()) Refuse(problems, res::sOutsideRestoreRootAdvice);
+  std::string folder = backupParent;
+  std::vector<const std::string*> files = outside(folder);
+  if (!files.empty() && FReplaceOptions.WriteLog) files = outside(folder = RunFolder);
+  for (const std::string* file : files) AddRunProblem(*file, res::Format(res::sOutsideRestoreRoot, folder));
+  return files.empty();
 }
 
-void TComponentReplacer::RefuseUnreplaceable(const std::vector<int>& Refusals) const {
-  std::vector<TProblem> problems;
+void TComponentReplacer::CheckReplaceable(const std::vector<int>& Refusals) {
   for (std::size_t k = 0; k < Refusals.size(); ++k)
     if (Refusals[k] != 0) {
       errno = Refusals[k];
-      problems.push_back({FChangedFiles[k].FileName, EFileError::FromErrno(res::sCannotWriteFile, "").Message});
+      AddRunProblem(FChangedFiles[k].FileName, EFileError::FromErrno(res::sCannotWriteFile, "").Message);
     }
-  if (!problems.empty()) Refuse(problems);
 }
 
 }  // namespace vex

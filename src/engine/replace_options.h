@@ -58,6 +58,9 @@ class TReplaceOptions {
   bool SkipMissing = false;
   // Collect a unified diff of every change, relative to the target folder (OnDiff).
   bool CollectDiff = false;
+  // The file the caller writes that diff to once the run is done (empty: none); the run refuses
+  // to start when its folder would not take it.
+  std::string DiffFileName;
   // Threads that convert files: 0 one per core (up to eight), 1 none besides the run's own.
   // The outputs, the log and the undo file are the same whatever the number.
   unsigned Jobs = 0;

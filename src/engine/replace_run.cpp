@@ -283,7 +283,10 @@ void TComponentReplacer::CollectDatabaseAliases(std::size_t UnitCount) {
     work();
   }
   for (std::size_t k = 0; k < forms.size(); ++k) {
-    if (errors[k]) std::rethrow_exception(errors[k]);
+    if (errors[k]) {
+      AddRunProblem(errors[k]);
+      continue;
+    }
     for (const std::string& line : aliases[k].Lines) {
       const std::size_t eq = line.find('=');
       FDBList.SetValue(std::string_view(line).substr(0, eq), std::string_view(line).substr(eq + 1));
@@ -346,7 +349,10 @@ void TComponentReplacer::ConvertFile(TFileConversion& Job, TFormParser& Parser) 
 
 std::optional<int> TComponentReplacer::CommitFile(TFileConversion& Job, std::unordered_set<std::string>& Listed) {
   FLog.WriteLine(res::Format(res::sProcessingFile, Job.FileName));
-  if (Job.Error) std::rethrow_exception(Job.Error);
+  if (Job.Error) {
+    AddRunProblem(Job.Error);
+    return std::nullopt;
+  }
   // A form that several units name is converted once: a second conversion would read the
   // original again, back it up over its own backup and replace it a second time.
   for (std::string& form : Job.Forms)
@@ -461,11 +467,16 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   }
   // Backups are made once every file is converted and none is refused, so that a run that
   // refuses leaves no backup behind.
+  bool restorable = true;
   if (!FReplaceOptions.DryRun) {
     std::vector<int> refusals;
     for (const auto& replacement : Run.Replacements) refusals.push_back(replacement.Original.Refusal);
-    RefuseUnreplaceable(refusals);
-    if (Backups) RefuseOutsideRestoreRoot(Run.Journal.Root);
+    CheckReplaceable(refusals);
+    if (Backups) restorable = CheckRestoreRoot(Run.Journal.Root);
+  }
+  RefuseRunProblems(restorable ? std::string_view() : res::sOutsideRestoreRootAdvice);
+  if (!FReplaceOptions.DryRun) {
+    if (Backups) RefuseUnrepresentableNames();
     // From here on the run changes files: its log replaces the one of the run before it.
     if (!FChangedFiles.empty() && FLog.IsOpen()) {
       FLog.Keep();
@@ -473,12 +484,21 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     }
   }
   if (!Backups) return;
-  RefuseUnrepresentableNames();
   for (std::size_t k = 0; k < FChangedFiles.size(); ++k) {
     TChangedFile& changed = FChangedFiles[k];
     changed.BackupFileName = Run.BackUp(changed.FileName);
     setUndo(changed.FileName, changed.BackupFileName);
     Run.Record(changed, Run.Replacements[k], convertedHashes[k]);
+  }
+}
+
+void TComponentReplacer::LogStop(std::string_view Reason) noexcept {
+  // A log that cannot take the line has nothing to add to the error that stopped the run.
+  try {
+    const std::vector<std::string> lines = SplitLines(Reason);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      FLog.WriteLine(k == 0 ? res::Format(res::sRunStopped, lines[k]) : lines[k]);
+  } catch (const std::exception&) {
   }
 }
 
@@ -601,6 +621,7 @@ bool TComponentReplacer::PerformReplace() {
   FUndoFileName.clear();
   FLogFailure.clear();
   FLogFileName.clear();
+  FRunProblems.clear();
   if (projectMode && !FProjectModules) throw EVexError(std::string(res::sNoProject));
   // One run at a time per folder: a second one would truncate the first one's log, read files
   // while they are replaced and overwrite its backups.  A dry run changes nothing and takes no lock.
@@ -630,10 +651,11 @@ bool TComponentReplacer::PerformReplace() {
     TScopeExit closeLog([this] { FLog.CloseLogFile(); });
     TScopeExit closeReport([this] { FReport.Close(); });  // its scratch files, on every way out
     TWaitCursor wait;
-    {
+    try {
       TScopeExit clearUnits([this] { FUnitList.clear(); });
       BuildUnitList();
       CheckUnitList();
+      CheckOutputFiles();
       if (backups) {
         FLog.WriteLine(res::sCreatingBackupFolder);
         if (!ForceFolders(options.BackupDir))
@@ -665,6 +687,9 @@ bool TComponentReplacer::PerformReplace() {
         FLog.Flush();
         result = CopyBackChangedFiles(run, backups);
       }
+    } catch (const std::exception& e) {
+      LogStop(e.what());
+      throw;
     }
     const bool changedNothing = result && FChangedFiles.empty() && !options.DryRun;
     // A report asked for by its name is written all the same.

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -226,6 +227,9 @@ class TComponentReplacer {
   // Listed: every file of the unit list, so that a form is listed once.
   std::optional<int> CommitFile(TFileConversion& Job, std::unordered_set<std::string>& Listed);
   void LogChanges(int Changes);
+  // The log's last lines when the run stops on an error: why.  A log still held (the run stopped
+  // before it would change a file) drops them with the others, keeping the log before it.
+  void LogStop(std::string_view Reason) noexcept;
   // The report's and the diff's part of one file (report_collection.cpp): recorded on the
   // worker, gathered in list order, the report written once every file is converted.
   // OldText and NewText: the file's text before and after, as Edits describe them.
@@ -233,14 +237,24 @@ class TComponentReplacer {
                 const std::vector<TTextEdit>& Edits) const;
   void RenderReport(TFileConversion& Job) const;  // on the worker
   void CommitReport(TFileConversion& Job);
-  // Before anything is written: every unit of the list that is missing or cannot be read, in
-  // one error (missing ones are skipped with SkipMissing).
+  // The pre-flight checks (preflight.cpp): each adds what would stop the run to RunProblems,
+  // and RefuseRunProblems refuses the run once they have all been made, before any backup.
+  // The units of the list that are missing (but with SkipMissing) or cannot be read, which
+  // leave the list.
   void CheckUnitList();
-  // Once every file is converted, before any backup: every changed original that cannot be
-  // replaced (Refusals: the errno of each changed file's refusal, 0 for none), in one error.
-  void RefuseUnreplaceable(const std::vector<int>& Refusals) const;
-  // Refuses the run, naming every changed file that its restore could not put back.
-  void RefuseOutsideRestoreRoot(const std::string& RunFolder) const;
+  // The report and diff files the options name, when their folder would not take them.
+  void CheckOutputFiles();
+  // Every changed original that cannot be replaced (Refusals: the errno of each changed file's
+  // refusal, 0 for none).
+  void CheckReplaceable(const std::vector<int>& Refusals);
+  // Every changed file that the run's restore could not put back; false when there is one.
+  bool CheckRestoreRoot(const std::string& RunFolder);
+  void AddRunProblem(const std::string& FileName, std::string Why);
+  // A file's failed read or conversion: raised again unless it names its file.
+  void AddRunProblem(const std::exception_ptr& Error);
+  // Raises EFileError naming every problem found, Advice on a line after them; nothing when
+  // none was found.
+  void RefuseRunProblems(std::string_view Advice = {}) const;
   void StartReport(const std::string& RunFolder);
   void FinishReport();
   void WriteReportFile();
@@ -313,6 +327,11 @@ class TComponentReplacer {
   std::vector<std::string> FRestoredFiles;
   std::vector<std::string> FRestoreProblems;
   std::vector<std::string> FWarnings;
+  // What stops the run before it starts, found so far: the file and why.
+  struct TRunProblem {
+    std::string FileName, Why;
+  };
+  std::vector<TRunProblem> FRunProblems;
 };
 
 // Unit and form file formats.  Text files are decoded by their byte-order mark (UTF-16 LE,

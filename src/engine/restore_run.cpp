@@ -6,7 +6,9 @@
 //   (the undo file's folder), and every backup below that backup folder; a path with a ".."
 //   part, or one elsewhere, is refused.  A backup folder of the user's choice elsewhere has the
 //   run's folder as root when that folder's log, written by the user running the restore, says
-//   that its run wrote this undo file;
+//   that its run wrote this undo file, or, once a later run of that folder wrote a log of its
+//   own, when the journal beside the undo file names that folder as the run's and the folder
+//   holds a log of this user (then every entry must be one the journal lists);
 // - a moved or copied project restores where its undo file now is: the paths are taken
 //   relative to the folders they were written in and resolved below the undo file's;
 // - the folders on the way are opened without following links (TContainedFolder), a target or
@@ -116,6 +118,19 @@ std::string FileProblem(std::intptr_t folder, std::string_view name, TEntry& ent
   return {};
 }
 
+// The log in `folder` when a run of this user wrote it (the file is this user's); nullopt
+// otherwise.
+std::optional<std::string> OwnLogIn(const std::string& folder) {
+  TContainedFolder dir(folder);
+  std::string log;
+  native::TFileStatus status;
+  if (dir.IsOpen() &&
+      ReadRegularFileAt(dir.Handle(), res::sLogFileName, CombinePath(folder, res::sLogFileName), log, status) &&
+      native::OwnedByCurrentUser(status))
+    return log;
+  return std::nullopt;
+}
+
 // The folder of the run that wrote the undo file `undoPath` when its backup folder lies outside
 // that folder (a backup folder of the user's choice): the deepest folder holding every file the
 // undo file names, or one above it, whose log says that its run wrote this undo file.  Only a
@@ -130,17 +145,38 @@ std::string RunFolderByLog(const std::vector<std::string_view>& targets, const s
   const std::string line = res::Format(res::sBackupFile, undoPath) + "\r\n";
   const std::string ansiLine = Encode(line, TTextEncoding{TEncodingKind::Default, codePage});
   for (std::string folder = common; !folder.empty(); folder = ParentOf(folder)) {
-    TContainedFolder dir(folder);
-    std::string log;
-    native::TFileStatus status;
-    if (dir.IsOpen() &&
-        ReadRegularFileAt(dir.Handle(), res::sLogFileName, CombinePath(folder, res::sLogFileName), log, status) &&
-        native::OwnedByCurrentUser(status) &&
-        (log.find(line) != std::string::npos || log.find(ansiLine) != std::string::npos))
-      return folder;
+    const std::optional<std::string> log = OwnLogIn(folder);
+    if (log && (log->find(line) != std::string::npos || log->find(ansiLine) != std::string::npos)) return folder;
     if (folder == "/") break;
   }
   return {};
+}
+
+// The run's root as its journal recorded it (Written) and where that folder is now (Now).
+struct TRunRoot {
+  std::string Now, Written;
+};
+
+// The root of the run that wrote the undo file, by its journal, when no log names the undo file
+// any more: a later run of the same tree (converting it kind by kind) wrote a log of its own.
+// The root is the one recorded, or, for a backup folder that lay inside it, the folder that now
+// holds the backup folder as the root held it then (the tree was moved since).  Accepted only
+// when every file the undo file names lies below the recorded root and the root holds a log of
+// this user's runs: the journal comes with the undo file, but only a run of this user can have
+// written that log.
+std::optional<TRunRoot> RunRootByJournal(const TRunJournal& journal, const std::vector<std::string_view>& targets,
+                                         const std::string& writtenBackups, const std::string& backupFolder) {
+  TRunRoot root{journal.Root, journal.Root};
+  if (root.Written.empty() ||
+      !std::all_of(targets.begin(), targets.end(), [&](std::string_view t) { return Below(t, root.Written); }))
+    return std::nullopt;
+  if (const std::optional<std::string> rel = Below(writtenBackups, root.Written)) {
+    const std::string tail = std::string(1, kPathDelim) + *rel;
+    if (!backupFolder.ends_with(tail)) return std::nullopt;
+    root.Now = backupFolder.substr(0, backupFolder.size() - tail.size());
+  }
+  if (root.Now.empty() || !OwnLogIn(root.Now)) return std::nullopt;
+  return root;
 }
 
 // A restored file's copy staged beside it.
@@ -231,9 +267,17 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   std::string writtenRoot = ParentOf(writtenBackups);
   std::vector<std::string_view> targets;
   for (const auto& [target, backup] : firstBackup) targets.push_back(target);
-  if (!std::all_of(targets.begin(), targets.end(), [&](std::string_view t) { return Below(t, writtenRoot); }))
-    if (std::string runFolder = RunFolderByLog(targets, undoPath, FReplaceOptions.CodePage); !runFolder.empty())
+  bool rootByJournal = false;  // then every entry must be one the journal lists
+  if (!std::all_of(targets.begin(), targets.end(), [&](std::string_view t) { return Below(t, writtenRoot); })) {
+    if (std::string runFolder = RunFolderByLog(targets, undoPath, FReplaceOptions.CodePage); !runFolder.empty()) {
       root = writtenRoot = std::move(runFolder);
+    } else if (const std::optional<TRunRoot> runRoot =
+                   journal ? RunRootByJournal(*journal, targets, writtenBackups, backupFolder) : std::nullopt) {
+      root = runRoot->Now;
+      writtenRoot = runRoot->Written;
+      rootByJournal = true;
+    }
+  }
   // What the journal knows of each backup: the hashes of its original and of the converted file.
   std::unordered_map<std::string_view, const TJournalFile*> journalOf;
   if (journal)
@@ -329,6 +373,10 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       missingBackup = true;
     }
     const auto known = journalOf.find(*backupRel);
+    if (rootByJournal && (known == journalOf.end() || known->second->Path != *rel)) {
+      refuse(target, "the run journal that names the folder " + root + " does not list it with its backup");
+      continue;
+    }
     std::optional<std::uint64_t> vouched;
     std::string bytes;
     native::TFileStatus status;

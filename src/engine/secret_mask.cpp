@@ -59,6 +59,15 @@ std::size_t ItemValueEnd(std::string_view Text, std::size_t Start) {
   return k;
 }
 
+// The text of an SQL statement (SQL, ModifySQL, SQLUpdate, CommandText and their kin, as a
+// string or a list): its "name = :name" are a column and a parameter, never an item.
+bool IsSqlText(std::string_view Name) {
+  Name = Trim(Name);
+  if (EndsWithText(Name, ".Strings")) Name.remove_suffix(8);
+  return (Name.size() >= 3 && SameText(Name.substr(0, 3), "SQL")) || EndsWithText(Name, "SQL") ||
+         SameText(Name, "CommandText");
+}
+
 }  // namespace
 
 bool IsSecretName(std::string_view Name) {
@@ -70,6 +79,7 @@ bool IsSecretName(std::string_view Name) {
 
 std::string MaskSecrets(std::string_view Name, std::string_view Value) {
   if (IsSecretName(Name)) return std::string(kMaskedSecret);
+  if (IsSqlText(Name)) return std::string(Value);
   std::string out;
   std::size_t copied = 0;
   for (std::size_t eq = Value.find('='); eq != std::string_view::npos; eq = Value.find('=', eq + 1)) {

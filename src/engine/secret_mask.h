@@ -1,7 +1,8 @@
 // Secrets kept out of what a run writes for people to read (the report): a password-like
 // property shows as "***", and so does the value of every password-like item inside a value
 // shown whole (a parameter list's 'password=...' line, a connection string's "Pwd=...;" part,
-// an option entry).  The converted files keep their secrets: that is their format.
+// an option entry); an SQL statement's text is shown as it is.  The converted files keep their
+// secrets: that is their format.
 #pragma once
 
 #include <string>
@@ -15,8 +16,8 @@ inline constexpr std::string_view kMaskedSecret = "***";
 // or "pwd" ("Password", "User Password", "Jet OLEDB:Database Password", "PWD", "Params.Password").
 bool IsSecretName(std::string_view Name);
 
-// Value as it may be shown: "***" when Name is a secret's, else Value with the value of each
-// secret "name=value" item in it masked.
+// Value as it may be shown: "***" when Name is a secret's; the value of an SQL statement's
+// property as it is; else Value with the value of each secret "name=value" item in it masked.
 std::string MaskSecrets(std::string_view Name, std::string_view Value);
 
 }  // namespace vex

@@ -43,8 +43,9 @@ std::string FormFileOfDirective(std::string_view comment, std::string_view Sourc
 }
 
 // The form a directive that writes a folder ({$R ..\forms\Main.dfm}) names, from the unit's
-// folder, spelled as on disk when it is there; empty for a directive without a folder.  The
-// run does not follow that folder: the report tells.
+// folder, as the compiler finds it, spelled as on disk when it is there; empty for a directive
+// without a folder.  The run converts it when no form of that name stands beside the unit and
+// it lies in the run's folder; else the report tells.
 std::string FormInDirectiveFolder(std::string_view comment, std::string_view SourceFileName) {
   std::string_view written = comment.substr(comment.find(' ') + 1);
   if (const std::size_t dot = written.rfind('.'); dot != std::string_view::npos) written = written.substr(0, dot + 4);
@@ -235,11 +236,13 @@ TConvertedText TComponentReplacer::ConvertSourceText(std::string_view Text, std:
             const std::string found = FindFormFile(form, lexeme);
             if (FileExists(found)) {
               FormFiles->push_back(found);
-            } else if (std::string elsewhere = FormInDirectiveFolder(lexeme, SourceFileName);
-                       Report && !elsewhere.empty()) {
+            } else if (std::string elsewhere = FormInDirectiveFolder(lexeme, SourceFileName); !elsewhere.empty()) {
               const bool exists = FileExists(elsewhere);
-              Report->FormsElsewhere.push_back(
-                  {std::string(lexeme), std::move(elsewhere), lines.LineOf(lexer.PrevPos()), exists});
+              if (exists && !FRunFolder.empty() && LiesBelow(elsewhere, FRunFolder))
+                FormFiles->push_back(std::move(elsewhere));
+              else if (Report)
+                Report->FormsElsewhere.push_back(
+                    {std::string(lexeme), std::move(elsewhere), lines.LineOf(lexer.PrevPos()), exists});
             }
           }
         } else {

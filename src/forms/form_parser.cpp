@@ -132,6 +132,14 @@ void TFormParser::AppendProp(std::string Name, std::vector<std::string> Lines) {
   FFormState.PropCount = static_cast<int>(FProps.size());
 }
 
+void TFormParser::NoteDroppedItem(std::string_view Item) {
+  if (RecordOutcomes) FDroppedItems.emplace_back(Item);
+}
+
+void TFormParser::NoteCreatedObject(TCreatedObject Object) {
+  if (RecordOutcomes) FCreated.push_back(std::move(Object));
+}
+
 void TFormParser::InsertPropLine(std::size_t Entry, std::size_t Before, std::string Line) {
   if (Entry >= FProps.size() || Before > FProps[Entry].Lines.size())
     throw std::out_of_range("TFormParser::InsertPropLine: no such entry or line");
@@ -350,6 +358,7 @@ void TFormParser::AfterRule(int Tag, bool Matched) {
 void TFormParser::ProcessRecordedProperty(std::string_view PropName, std::string_view PropValue) {
   const std::size_t entries = FProps.size();
   const std::size_t insertions = FJournal.size();
+  FDroppedItems.clear();
   ProcessProperty(PropName, PropValue);
   TPropertyOutcome& Outcome = FOutcomes.emplace_back();
   FOutcomeEntries.push_back({entries, FProps.size() - entries});
@@ -361,6 +370,8 @@ void TFormParser::ProcessRecordedProperty(std::string_view PropName, std::string
   }
   Outcome.Name = PropName;
   Outcome.Value = PropValue;
+  Outcome.DroppedItems = std::move(FDroppedItems);
+  FDroppedItems.clear();
   Outcome.Emitted.assign(FProps.begin() + static_cast<std::ptrdiff_t>(entries), FProps.end());
   // Lines put into an entry this property emitted itself are in that entry's copy already.
   for (std::size_t K = insertions; K < FJournal.size(); ++K)
@@ -434,6 +445,7 @@ std::string TFormParser::MakeObject(int Level) {
 
 void TFormParser::AppendObject(int Level, std::string& Out) {
   FNestedOffsets.clear();
+  FCreated.clear();
   if (FFormState.ObjKeyWord.Length == 0 || FFormState.Name.Length == 0) return;
   const std::string I0(Level > 0 ? 2 * static_cast<std::size_t>(Level) : 0, ' ');
   const std::string I1 = I0 + "  ";

@@ -57,6 +57,16 @@ struct TPropertyOutcome {
   std::string Name, Value;            // as the source form wrote them
   std::vector<TPropEntry> Emitted;    // the entries appended for it, as they stood right after
   std::vector<std::string> Inserted;  // lines it inserted into entries already there (options)
+  // Items of a list property (a parameter list's lines) that its translation did not carry over.
+  std::vector<std::string> DroppedItems;
+};
+
+// An object the hook made for the parsed object (a connection of a dataset's own connection
+// string), written after it by AppendObject.
+struct TCreatedObject {
+  std::string Name, OldClass, NewClass;
+  std::string MadeFrom;  // the property of the parsed object it was made of
+  std::vector<TPropertyOutcome> Properties;
 };
 
 // The form parser's data that rolls back with the position on backtracking.
@@ -120,6 +130,8 @@ class TFormParser : public TLL1Parser {
   // dataset's DatabaseName the lookup does not know, a TDatabase's AliasName (an alias of the
   // BDE's own configuration).  They are dropped from the object; the caller keeps them visible.
   const std::vector<std::string>& UnresolvedAliases() const { return FUnresolvedAliases; }
+  // With RecordOutcomes: the objects the last AppendObject wrote after the parsed one.
+  const std::vector<TCreatedObject>& CreatedObjects() const { return FCreated; }
   // Texts of the nested objects of the last parsed object, in text order.
   std::vector<std::string_view> NestedObjects() const;
   // Where the last AppendObject wrote each of them in its Out: they are copied as they stand.
@@ -142,6 +154,11 @@ class TFormParser : public TLL1Parser {
 
   // Lists an alias the last parsed object names but no lookup resolves (once).
   void NoteUnresolvedAlias(std::string_view Alias);
+  // Notes an item of the list property being handed to the hook that its translation does not
+  // carry over (with RecordOutcomes; else it costs nothing).
+  void NoteDroppedItem(std::string_view Item);
+  // Notes an object AppendObject wrote after the parsed one (with RecordOutcomes).
+  void NoteCreatedObject(TCreatedObject Object);
   // Appends an output entry; PropCount follows.  The only way to add entries.
   void AppendProp(std::string Name, std::vector<std::string> Lines);
   // Inserts a line into an existing entry before line index Before.  Rolled back together with
@@ -191,6 +208,8 @@ class TFormParser : public TLL1Parser {
   std::vector<TInsertion> FJournal;
   std::vector<TPropertyOutcome> FOutcomes;
   std::vector<TOutcomeEntries> FOutcomeEntries;  // one per outcome
+  std::vector<std::string> FDroppedItems;        // of the property being handed to the hook
+  std::vector<TCreatedObject> FCreated;          // by the last AppendObject
 };
 
 }  // namespace vex

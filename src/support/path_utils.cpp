@@ -68,6 +68,12 @@ std::string MakeBackupFileName(std::string_view path) {
 
 std::string GenericPath(std::string_view path) { return Utf8Path(path).generic_string(); }
 
+bool LiesBelow(std::string_view FileName, std::string_view Folder) {
+  const std::filesystem::path rel =
+      Utf8Path(FileName).lexically_normal().lexically_relative(Utf8Path(Folder).lexically_normal());
+  return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+}
+
 std::string AbsolutePath(std::string_view path) {
   if (path.empty()) return {};
   std::error_code ec;

@@ -39,6 +39,8 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext);
 std::string MakeBackupFileName(std::string_view path);
 // The path with '/' between its parts, as RelativePath writes it (on Windows '\' turns to '/').
 std::string GenericPath(std::string_view path);
+// Whether the file lies below the folder, both absolute.
+bool LiesBelow(std::string_view FileName, std::string_view Folder);
 // The path made absolute against the current folder, normalised, without a trailing separator.
 std::string AbsolutePath(std::string_view path);
 // The path of `path` relative to the folder `base` ("sub/Unit1.pas", or "../x/y.dfm").

@@ -322,8 +322,12 @@ void TVexFormParser::AppendObject(int Level, std::string& Out) {
                              "\r\n  LoginPrompt = False\r\nend\r\n";
   TVexFormParser connection;
   connection.NewClassName = "TVexConnection";
+  connection.RecordOutcomes = RecordOutcomes;
   int pos = 1;
-  if (connection.ParseString(source, "<object>", pos)) connection.AppendObject(Level, Out);
+  if (!connection.ParseString(source, "<object>", pos)) return;
+  connection.AppendObject(Level, Out);
+  NoteCreatedObject({OwnConnectionName(), "TADOConnection", connection.NewClassName, "ConnectionString",
+                     connection.PropertyOutcomes()});
 }
 
 void TVexFormParser::KeepLastConnectionSettings() {
@@ -359,25 +363,37 @@ void TVexFormParser::SettleDetailFields() {
 
 void TVexFormParser::AddIbxParams(std::string_view Provider, std::string_view PropName, std::string_view PropValue) {
   const TNameValueList params = ReadParameterList(PropValue, PropName);
+  std::vector<bool> carried(params.Lines.size());
   for (const rules::TConnectionParam& param : rules::IbxParameters()) {
     const std::string v = params.Value(param.Param);
     if (v.empty()) continue;
+    carried[static_cast<std::size_t>(params.IndexOfName(param.Param))] = true;
     if (param.Emit == rules::TParamEmit::Option)
       AddSpecificOption(Provider, param.Target, v, "");
     else
       AddProperty(param.Target, FormStringText(v));
   }
+  NoteItemsNotCarried(params.Lines, carried);
+}
+
+void TVexFormParser::NoteItemsNotCarried(const std::vector<std::string>& Lines, const std::vector<bool>& Carried) {
+  if (!RecordOutcomes) return;
+  for (std::size_t k = 0; k < Lines.size(); ++k)
+    if (const std::string_view item = Trim(Lines[k]); !Carried[k] && !item.empty()) NoteDroppedItem(item);
 }
 
 void TVexFormParser::AddIbxIsolation(std::string_view PropName, std::string_view PropValue) {
   std::optional<std::string_view> level;
   bool readOnly = false;
-  for (const std::string& line : ReadParameterList(PropValue, PropName).Lines) {
-    std::string name = LowerCase(Trim(line));
+  const std::vector<std::string> lines = ReadParameterList(PropValue, PropName).Lines;
+  std::vector<bool> carried(lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::string name = LowerCase(Trim(lines[k]));
     if (name.starts_with("isc_tpb_")) name.erase(0, 8);
-    if (!level) level = LookUp(rules::IbxIsolationLevels(), name);
-    readOnly = readOnly || name == rules::IbxReadOnlyParam;
+    if (!level) carried[k] = (level = LookUp(rules::IbxIsolationLevels(), name)).has_value();
+    if (name == rules::IbxReadOnlyParam) carried[k] = readOnly = true;
   }
+  NoteItemsNotCarried(lines, carried);
   if (level) AddProperty("IsolationLevel", *level);
   if (readOnly) AddProperty("ReadOnly", "True");
 }
@@ -427,10 +443,23 @@ void TVexFormParser::AddAnyDacParams(std::string_view PropName, std::string_view
   TNameValueList params = ReadParameterList(PropValue, PropName);
   if (params.Lines.empty()) return;
   // Values are characters, whether the form or the definition files hold them.
-  if (const std::string def = params.Value("CONNECTIONDEF"); !def.empty()) params.Lines = LoadConnectionDefinition(def);
-  if (const std::string driver = params.Value("DRIVERID"); !driver.empty())
+  const std::string def = params.Value("CONNECTIONDEF");
+  if (!def.empty()) {
+    // The definition stands for the whole list: the form's other items go.
+    std::vector<bool> carried(params.Lines.size());
+    carried[static_cast<std::size_t>(params.IndexOfName("CONNECTIONDEF"))] = true;
+    NoteItemsNotCarried(params.Lines, carried);
+    params.Lines = LoadConnectionDefinition(def);
+  }
+  std::vector<bool> carried(params.Lines.size());
+  const auto carry = [&](std::string_view Name) {
+    if (const int k = params.IndexOfName(Name); k >= 0) carried[static_cast<std::size_t>(k)] = true;
+  };
+  if (const std::string driver = params.Value("DRIVERID"); !driver.empty()) {
     AddProperty("ProviderName",
                 FormStringText(LookUp(rules::AnyDacProviders(), driver).value_or(rules::AnyDacOtherProvider)));
+    carry("DRIVERID");
+  }
   bool sslOpen = false;
   for (const rules::TConnectionParam& param : rules::AnyDacParameters()) {
     const std::string v = params.Value(param.Param);
@@ -438,6 +467,8 @@ void TVexFormParser::AddAnyDacParams(std::string_view PropName, std::string_view
     // The provider is read anew for every parameter: the list may hold no driver, and an
     // earlier property of the object may have named one.
     const std::string provider = GetCollectedValue("ProviderName");
+    // A value an option stands for only when it is not the default: the default is kept too.
+    bool carriedOver = true;
     switch (param.Emit) {
       case TParamEmit::DatabaseOrServer:
         AddProperty(provider == "Oracle" ? "Server" : param.Target, FormStringText(v));
@@ -447,7 +478,8 @@ void TVexFormParser::AddAnyDacParams(std::string_view PropName, std::string_view
         break;
       case TParamEmit::Bare:
         // A number or a name stands in the form as it is; anything else cannot stand there.
-        if (IsBareValue(v)) AddProperty(param.Target, v);
+        carriedOver = IsBareValue(v);
+        if (carriedOver) AddProperty(param.Target, v);
         break;
       case TParamEmit::Option:
         AddSpecificOption(provider, param.Target, v, "");
@@ -460,10 +492,14 @@ void TVexFormParser::AddAnyDacParams(std::string_view PropName, std::string_view
         sslOpen = true;
         break;
       case TParamEmit::SslOption:
+        carriedOver = sslOpen;
         if (sslOpen) AddSpecificOption(provider, param.Target, v, "");
         break;
     }
+    if (carriedOver) carry(param.Param);
   }
+  // The items of a definition file are no property's of the form.
+  if (def.empty()) NoteItemsNotCarried(params.Lines, carried);
 }
 
 }  // namespace vex

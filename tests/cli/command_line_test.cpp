@@ -100,6 +100,12 @@ TEST_F(CommandLine, ScanNamesTheKindsATreeUsesAndAConvertOfAnotherKindSaysSo) {
 
   Expect({"convert --from BDE --dry-run --dir " + Quote(Fixture("ibx_app")), 0,
           "Nothing here uses the components of BDE; it uses IBX: convert with --from IBX (see vexmigrate scan)."});
+  const fs::path formsOnly = tmp.path() / "forms";
+  fs::create_directories(formsOnly);
+  fs::copy_file(Fixture("mixed_kinds") / "Main.dfm", formsOnly / "Main.dfm");
+  Expect({"convert --from BDE --dry-run --dir " + Quote(formsOnly), 0,
+          "Nothing changed: the forms here that use the components of BDE are named by no unit of the run; convert "
+          "the folder that holds their units too (with --subdirs)."});
   WriteFile(tmp.path() / "Plain.pas", "unit Plain;\r\nend.\r\n");
   Expect({"scan --dir " + Quote(tmp.path()), 0, "No unit or form uses the components of any source kind."});
   Expect({"convert --from Quessa --dry-run --dir " + Quote(tmp.path()), 0,
@@ -217,27 +223,120 @@ TEST_F(CommandLine, AProjectUnitOutsideTheRestoreFolderIsNamedBeforeAnyBackup) {
   EXPECT_TRUE(ReadTree(tmp.path()) == before);
 }
 
-// A report or diff that cannot be written: the report is said beside the run's success (the run
-// did its work), a diff file that cannot be written fails the command naming it.
-TEST_F(CommandLine, AReportOrDiffThatCannotBeWrittenIsNamed) {
+// A report or diff whose folder would not take it stops the run before it starts, dry or real,
+// named with the run's other problems; one that can be written is named in the run's last lines.
+TEST_F(CommandLine, AReportOrDiffFileIsCheckedBeforeTheRunAndNamedAfterIt) {
   const fs::path app = tmp.path() / "app";
   WriteTree(app, ReadTree(Fixture("mixed")));
-  const fs::path nowhere = tmp.path() / "no such folder";
-  std::string out;
-  EXPECT_EQ(RunCommand(
-                Vexmigrate("convert --from BDE --dry-run --dir " + Quote(app) + " --report " + Quote(nowhere / "r.md")),
-                &out),
-            0)
-      << out;
-  EXPECT_NE(out.find((nowhere / "r.md").string() + ": Cannot write the migration report. (No such file or directory)"),
+  const fs::path nowhere = tmp.path() / "nowhere", file = tmp.path() / "file", folder = tmp.path() / "out.md";
+  const fs::path readOnly = tmp.path() / "old.patch";
+  WriteFile(file, "");
+  fs::create_directory(folder);
+  WriteFile(readOnly, "");
+  fs::permissions(readOnly, fs::perms(0444));
+  const TTree before = ReadTree(app);
+  struct TOutputCase {
+    std::string Option;
+    fs::path File;
+    std::string Why;
+  };
+  for (const TOutputCase& c : {
+           TOutputCase{"--report", nowhere / "r.md", "its folder " + nowhere.string() + " does not exist"},
+           TOutputCase{"--diff", nowhere / "d.patch", "its folder " + nowhere.string() + " does not exist"},
+           TOutputCase{"--diff", file / "d.patch", file.string() + " is not a folder"},
+           TOutputCase{"--report", folder, "it is a folder"},
+           TOutputCase{"--diff", readOnly, "Cannot write the file. (Permission denied)"},
+       })
+    for (const char* dry : {"", " --dry-run"}) {
+      SCOPED_TRACE(c.File.string() + dry);
+      std::string out;
+      EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app) + dry + " " + c.Option + " " +
+                                      Quote(c.File)),
+                           &out),
+                1);
+      EXPECT_EQ(out, "The run cannot start; nothing was changed:\n  " + c.File.string() + ": " + c.Why + "\n");
+      EXPECT_TRUE(ReadTree(app) == before);
+    }
+  for (const char* dry : {" --dry-run", ""}) {
+    SCOPED_TRACE(dry);
+    std::string out;
+    const fs::path diff = tmp.path() / "review.patch";
+    EXPECT_EQ(
+        RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app) + dry + " --diff " + Quote(diff)),
+                   &out),
+        0);
+    EXPECT_TRUE(out.ends_with("Diff: " + diff.string() + "\n")) << out;
+    EXPECT_NE(ReadFile(diff).find("+++ b/Main.pas"), std::string::npos);
+  }
+}
+
+// A report or diff that cannot be written once the originals are replaced (its folder went
+// meanwhile): the run converted every file, so it succeeds, warns naming each, and still names
+// its undo file and log.
+TEST_F(CommandLine, AReportOrDiffLostAfterTheReplaceIsAWarning) {
+  const fs::path app = tmp.path() / "app", out = tmp.path() / "out";
+  WriteTree(app, ReadTree(Fixture("mixed")));
+  fs::create_directory(out);
+  SetEnv("VEX_BEFORE_REPLACE", "rm -r " + ShellQuote(out));
+  std::string said;
+  const int status = RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app) + " --report " +
+                                           Quote(out / "r.md") + " --diff " + Quote(out / "d.patch")),
+                                &said);
+  UnsetEnv("VEX_BEFORE_REPLACE");
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_NE(
+      said.find("warning: " + (out / "d.patch").string() + ": Cannot write the file. (No such file or directory)\n"),
+      std::string::npos)
+      << said;
+  EXPECT_NE(said.find("warning: " + (out / "r.md").string() + ": Cannot write the migration report."),
             std::string::npos)
-      << out;
-  EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --dry-run --dir " + Quote(app) + " --diff " +
-                                  Quote(nowhere / "d.patch")),
+      << said;
+  EXPECT_NE(said.find("Undo file: " + (app / "RBackup" / "RExpert.reu").string() +
+                      "\nLog: " + (app / "Wiz_Log.txt").string() + "\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("Diff: "), std::string::npos) << said;
+  EXPECT_NE(ReadFile(app / "Main.pas"), ReadFile(Fixture("mixed") / "Main.pas"));
+}
+
+// Everything that stops a run and can be known before it starts comes in one message: missing
+// units, a report it could not write, units it cannot decode and read-only originals.
+TEST_F(CommandLine, EveryProblemBeforeTheRunIsNamedInOneMessage) {
+  const fs::path app = tmp.path() / "app";
+  WriteTree(app, ReadTree(FixturesDir() / "project" / "input"));
+  std::string dpr = ReadFile(app / "App.dpr");
+  dpr.replace(dpr.find("'data\\Helpers.pas';"), 19, "'data\\Helpers.pas',\r\n  Gone in 'data\\Gone.pas';");
+  WriteFile(app / "App.dpr", dpr);
+  const std::string oddUtf16("\xFF\xFE\x00", 3);
+  WriteFile(app / "forms" / "Reports.pas", oddUtf16);
+  WriteFile(app / "data" / "Helpers.pas", oddUtf16);
+  fs::permissions(app / "data" / "DataMod.dfm", fs::perms::owner_write, fs::perm_options::remove);
+  const TTree before = ReadTree(app);
+  std::string out;
+  EXPECT_EQ(RunCommand(Vexmigrate("convert --from BDE --project " + Quote(app / "App.dpr") + " --report " +
+                                  Quote(tmp.path() / "nowhere" / "r.md")),
                        &out),
-            1)
-      << out;
-  EXPECT_NE(out.find((nowhere / "d.patch").string() + ": Cannot write the file."), std::string::npos) << out;
+            1);
+  EXPECT_EQ(out,
+            "The run cannot start; nothing was changed:\n"
+            "  " +
+                (app / "data" / "Gone.pas").string() +
+                ": not found (the project names it)\n"
+                "  " +
+                (tmp.path() / "nowhere" / "r.md").string() + ": its folder " + (tmp.path() / "nowhere").string() +
+                " does not exist\n"
+                "  " +
+                (app / "forms" / "Reports.pas").string() +
+                ": UTF-16 text has an odd number of bytes.\n"
+                "  " +
+                (app / "data" / "Helpers.pas").string() +
+                ": UTF-16 text has an odd number of bytes.\n"
+                "  " +
+                (app / "data" / "DataMod.dfm").string() +
+                ": Cannot write the file. (Permission denied)\n"
+                "--skip-missing converts the units that exist and lists the others in the report.\n");
+  EXPECT_FALSE(fs::exists(app / "RBackup"));
+  EXPECT_TRUE(ReadTree(app) == before);
 }
 
 }  // namespace

@@ -140,6 +140,33 @@ TEST_F(Scratch, FixturesConvertByteForByteAndRestoreEveryByte) {
   }
 }
 
+// An application that mixes kinds converted kind by kind, each run with a backup folder of its
+// own outside the tree: each undo file restores on its own, the last run's first.  The first
+// run's restore, while the later runs' conversions of its files stand, names them and changes
+// nothing.
+TEST_F(Scratch, KindByKindRunsWithBackupsElsewhereRestoreInReverseOrder) {
+  const TTree input = ReadTree(FixturesDir() / "e2e" / "mixed_kinds" / "input");
+  WriteTree(app, input);
+  const std::vector<std::string> kinds{"BDE", "IBX", "ADO"};
+  auto undoOf = [&](const std::string& kind) { return tmp.path() / "backups" / kind / "RExpert.reu"; };
+  std::string out;
+  for (const std::string& kind : kinds)
+    ASSERT_EQ(RunCommand(Vexmigrate("convert --from " + kind + " --dir " + Quote(app) + " --backup " +
+                                    Quote(undoOf(kind).parent_path()) + " --quiet"),
+                         &out),
+              0)
+        << out;
+  const TTree converted = TargetFiles(app);
+  ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(undoOf("BDE"))), &out), 1) << out;
+  EXPECT_NE(out.find((app / "Main.pas").string() + ": edited since the conversion"), std::string::npos) << out;
+  ExpectSameTree(TargetFiles(app), converted, "the first run restored alone");
+  for (auto kind = kinds.rbegin(); kind != kinds.rend(); ++kind) {
+    ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(undoOf(*kind))), &out), 0) << *kind << ": " << out;
+    EXPECT_EQ(out, "Files were succefully restored.\n");
+  }
+  ExpectSameTree(TargetFiles(app), input, "restored");
+}
+
 TEST_F(Scratch, ExitCodesTellSuccessFailureAndBadUsage) {
   WriteTree(app, {{"Plain.pas", "unit Plain;"}});
   const std::string dir = " --dir " + Quote(app);

@@ -91,6 +91,26 @@ TEST_F(Review, TheReportListsEveryObjectAliasEventAndFormThatNeedsAHand) {
   EXPECT_EQ(json.Members.at("totals").Members.at("fields_replaced").Num, 2);
 }
 
+// Parameter lists whose items the translation carries over only in part (AnyDAC, IBX), an ADO
+// dataset whose own connection string becomes a connection of its own, and SQL text with a
+// password column, shown as it is.
+TEST_F(Review, TheReportListsEveryParameterItemDroppedAndEveryObjectTheRunMade) {
+  const std::string report = ExpectReport("items", "AnyDAC,ADO,IBX");
+  EXPECT_NE(report.find("- dropped: Params item ReadTimeout = `30` (the translation does not carry it over)\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("FTP_PASSWORD = :FTP_PASSWORD"), std::string::npos);
+  const TJsonValue json = JsonReport("AnyDAC,ADO,IBX");
+  const std::vector<TJsonValue>& objects = json.Members.at("forms").Items.at(0).Members.at("objects").Items;
+  ASSERT_EQ(objects.size(), 6u);
+  const TJsonValue& dropped = objects[0].Members.at("dropped").Items.at(0);
+  EXPECT_EQ(dropped.Members.at("name").Str, "Params item ReadTimeout");
+  EXPECT_EQ(dropped.Members.at("value").Str, "30");
+  EXPECT_EQ(objects[3].Members.at("name").Str, "qRatesConnection");
+  EXPECT_EQ(objects[3].Members.at("made_from").Str, "qRates.ConnectionString");
+  EXPECT_EQ(objects[2].Members.at("made_from").Str, "");
+  EXPECT_EQ(json.Members.at("totals").Members.at("objects_converted").Num, 5) << "a made object is not converted";
+}
+
 // A report of a megabyte or more is kept in scratch files beside it until the run ends: it
 // comes out byte for byte as the one held in memory for standard output, as JSON with every
 // item, and leaves nothing behind.

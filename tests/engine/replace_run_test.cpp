@@ -60,6 +60,24 @@ TEST_F(ReplaceRun, WithoutSubfoldersOnlyTheFolderItselfIsConverted) {
   EXPECT_EQ(Read("sub/Unit2.pas"), "uses DBTables;");
 }
 
+// A directive that writes a folder names the form where the compiler finds it: the run converts
+// it with its unit when it lies in the run's folder, and leaves it (the report tells) when not.
+TEST_F(ReplaceRun, AFormInTheFolderADirectiveWritesIsConvertedWithItsUnit) {
+  std::string unit(kMainPas);
+  unit.replace(unit.find("{$R *.dfm}"), 10, "{$R ..\\forms\\Main.dfm}");
+  Write("src/Main.pas", unit);
+  Write("forms/Main.dfm", kMainDfm);
+  options.Directory = AppFile("src");
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_EQ(Read("forms/Main.dfm"), kMainDfm) << "outside the run's folder";
+  options.Directory = App().string();
+  options.IncludeSubDirs = true;
+  options.BackupDir = AppFile("RBackup");
+  Write("src/Main.pas", unit);
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_NE(Read("forms/Main.dfm").find("object Q: TVexQuery"), std::string::npos) << Read("forms/Main.dfm");
+}
+
 // A run that changes nothing writes nothing: no backup folder, undo file, log or report.
 TEST_F(ReplaceRun, ARunWithoutChangesWritesNothing) {
   Write("Plain.pas", kPlainPas);
@@ -122,14 +140,14 @@ TEST_F(ReplaceRun, ADryRunTouchesNoOriginalNoBackupAndWritesNoLog) {
 }
 
 // An original is never replaced without its backup: a backup that cannot be made stops the run
-// before any original is touched.
+// before any original is touched, and the log ends saying why.
 TEST_F(ReplaceRun, AFailedBackupCopyStopsTheRunWithEveryOriginalIntact) {
   Write("Main.pas", kMainPas);
   Write("Main.dfm", kMainDfm);
   std::filesystem::create_directories(Backup() / "Main.~dfm");  // a folder where the copy must go
-  ExpectRunStopsAt<EFileError>("Main.dfm");
+  const std::string message = ExpectRunStopsAt<EFileError>("Main.dfm");
   const Strings log = LogLines(App() / "Wiz_Log.txt");
-  EXPECT_NE(log.back(), "Replace procedure was performed sucessfully.");
+  EXPECT_EQ(log.back(), "The run stopped: " + AppFile("Main.dfm") + ": " + message);
 }
 
 // A read-only original is found before anything is replaced: the run stops naming it, and
@@ -291,7 +309,8 @@ TEST_F(ReplaceRun, PathsOutsideTheCodePageMakeAnUndoFileInUtf8ThatRestores) {
 }
 
 // Names the undo file cannot hold stop the run before any original is replaced, naming the
-// file: a restore could not put it back.  The undo file keeps its format.
+// file: a restore could not put it back.  The undo file keeps its format, and the log of the run
+// before stays as it was.
 TEST_F(ReplaceRun, NamesTheUndoFileCannotHoldStopTheRunNamingTheFile) {
   const struct {
     const char* What;
@@ -310,6 +329,7 @@ TEST_F(ReplaceRun, NamesTheUndoFileCannotHoldStopTheRunNamingTheFile) {
     std::filesystem::remove_all(Backup());
     Write(c.First, kMainPas);
     Write(c.Second, kMainPas);
+    Write("Wiz_Log.txt", "the log of an earlier run\r\n");
     options.IncludeSubDirs = true;
     try {
       bde->PerformReplace();
@@ -320,6 +340,7 @@ TEST_F(ReplaceRun, NamesTheUndoFileCannotHoldStopTheRunNamingTheFile) {
     }
     EXPECT_EQ(Read(c.First), kMainPas);
     EXPECT_EQ(Read(c.Second), kMainPas);
+    EXPECT_EQ(Read("Wiz_Log.txt"), "the log of an earlier run\r\n");
   }
 }
 

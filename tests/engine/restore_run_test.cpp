@@ -371,5 +371,111 @@ TEST_F(RestoreRun, ABackupFolderElsewhereRestoresIntoTheFolderItsLogNames) {
 }
 #endif  // _WIN32
 
+// An application converted kind by kind, each run with a backup folder of its own outside the
+// tree: the later run's log replaces the one that named the first undo file, and the first run's
+// journal names its folder instead.  Each undo file restores on its own, in reverse order or
+// not; a file both runs changed is not given back to the first run's original while the later
+// run's conversion of it stands (it reads as edited since), unless forced, which saves that
+// conversion beside it.
+TEST_F(RestoreRun, KindByKindWithBackupsElsewhereEachRunRestoresOnItsOwn) {
+  constexpr std::string_view kBoth =
+      "unit Both;\r\ninterface\r\nuses Forms, DBTables, ADODB;\r\n"
+      "type TBoth = class(TForm) Q: TQuery; A: TADOQuery; end;\r\nimplementation\r\nend.\r\n";
+  constexpr std::string_view kAdo =
+      "unit Ado;\r\ninterface\r\nuses Forms, ADODB;\r\ntype TAdo = class(TForm) A: TADOQuery; end;\r\n"
+      "implementation\r\nend.\r\n";
+  const std::unique_ptr<TComponentReplacer> ado = test::MakeKindReplacer(skADO, options);
+  const std::filesystem::path first = Root() / "elsewhere" / "A", second = Root() / "elsewhere" / "B";
+  const std::string undoA = (first / "RExpert.reu").string(), undoB = (second / "RExpert.reu").string();
+  auto convertBoth = [&] {
+    std::filesystem::remove_all(App());
+    std::filesystem::remove_all(Root() / "elsewhere");
+    Write("Main.pas", test::kMainPas);
+    Write("Both.pas", kBoth);
+    Write("Ado.pas", kAdo);
+    options.BackupDir = first.string();
+    ASSERT_TRUE(bde->PerformReplace());
+    options.BackupDir = second.string();
+    ASSERT_TRUE(ado->PerformReplace());
+    ASSERT_EQ(ReadFile(App() / "Wiz_Log.txt").find(undoA), std::string::npos);
+  };
+  const std::map<std::string, std::string> original{
+      {"Ado.pas", std::string(kAdo)}, {"Both.pas", std::string(kBoth)}, {"Main.pas", std::string(test::kMainPas)}};
+
+  // In reverse order: every file as it was.
+  convertBoth();
+  ASSERT_TRUE(bde->PerformRestore(undoB)) << ::testing::PrintToString(bde->RestoreProblems());
+  ASSERT_TRUE(bde->PerformRestore(undoA)) << ::testing::PrintToString(bde->RestoreProblems());
+  EXPECT_EQ(Tree(App()), original);
+
+  // The first run's alone: the file the later run changed too is named, and nothing is written.
+  convertBoth();
+  const std::map<std::string, std::string> converted = Tree(App());
+  EXPECT_FALSE(bde->PerformRestore(undoA));
+  EXPECT_EQ(bde->RestoreProblems(),
+            std::vector<std::string>{AppFile("Both.pas") +
+                                     ": edited since the conversion; restore --force saves it as Both.pas.~edited "
+                                     "and restores it"});
+  EXPECT_EQ(Tree(App()), converted);
+  options.Force = true;
+  ASSERT_TRUE(bde->PerformRestore(undoA)) << ::testing::PrintToString(bde->RestoreProblems());
+  EXPECT_EQ(Read("Main.pas"), test::kMainPas);
+  EXPECT_EQ(Read("Both.pas"), kBoth);
+  EXPECT_EQ(Read("Both.pas.~edited"), converted.at("Both.pas"));
+  EXPECT_EQ(Read("Ado.pas"), converted.at("Ado.pas"));  // the later run's own file stays converted
+  options.Force = false;
+
+  // The journal names a folder, but no log of this user's runs is there: not a root.
+  convertBoth();
+  std::filesystem::remove(App() / "Wiz_Log.txt");
+  EXPECT_FALSE(bde->PerformRestore(undoA));
+  EXPECT_EQ(bde->RestoreProblems().size(), 2u);
+  for (const std::string& problem : bde->RestoreProblems())
+    EXPECT_NE(problem.find("lies outside"), std::string::npos) << problem;
+  EXPECT_EQ(Tree(App()), converted);
+}
+
+// A journal that names the folder of the run vouches only for the files it lists: an entry it
+// does not list, or lists with another backup, is refused and nothing is written.
+TEST_F(RestoreRun, ARootByTheJournalRestoresOnlyTheFilesTheJournalLists) {
+  const std::filesystem::path backups = Root() / "elsewhere" / "A";
+  options.BackupDir = backups.string();
+  Write("Main.pas", test::kMainPas);
+  Write("Other.pas", "converted Other");
+  ASSERT_TRUE(bde->PerformReplace());
+  Write("Wiz_Log.txt", "the log of a later run\r\n");
+  const std::string undo = (backups / "RExpert.reu").string();
+  WriteFile(backups / "Other.~pas", "original Other");
+  WriteFile(undo, ReadFile(undo) + AppFile("Other.pas") + "=" + (backups / "Other.~pas").string() + "\r\n");
+  EXPECT_FALSE(bde->PerformRestore(undo));
+  ASSERT_EQ(bde->RestoreProblems().size(), 1u);
+  EXPECT_EQ(bde->RestoreProblems()[0], AppFile("Other.pas") + ": the run journal that names the folder " +
+                                           App().string() + " does not list it with its backup");
+  EXPECT_EQ(Read("Main.pas"), test::kMainPasConverted);
+  EXPECT_EQ(Read("Other.pas"), "converted Other");
+}
+
+// A backup folder deeper in the tree than the folder that holds it (app/backups/A): the journal's
+// root is that folder, found where the tree now is when it was moved since.
+TEST_F(RestoreRun, ABackupFolderDeeperInTheTreeRestoresByItsJournalWhereverTheTreeIs) {
+  namespace fs = std::filesystem;
+  options.BackupDir = (App() / "backups" / "A").string();
+  for (const fs::path& app : {App(), Root() / "moved" / "app"}) {
+    SCOPED_TRACE(app.string());
+    fs::remove_all(Root() / "moved");
+    fs::remove_all(App());
+    Write("Main.pas", test::kMainPas);
+    ASSERT_TRUE(bde->PerformReplace());
+    Write("Wiz_Log.txt", "the log of a later run\r\n");
+    if (app != App()) {
+      fs::create_directories(app.parent_path());
+      fs::rename(App(), app);
+    }
+    ASSERT_TRUE(bde->PerformRestore((app / "backups" / "A" / "RExpert.reu").string()))
+        << ::testing::PrintToString(bde->RestoreProblems());
+    EXPECT_EQ(ReadFile(app / "Main.pas"), test::kMainPas);
+  }
+}
+
 }  // namespace
 }  // namespace vex

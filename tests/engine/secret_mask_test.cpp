@@ -10,7 +10,8 @@ struct TMaskCase {
 };
 
 // Values as the report shows them: a password-like property whole, a password-like item of a
-// list, connection string or option entry by its value only; every other byte stays.
+// list, connection string or option entry by its value only; every other byte stays, and an SQL
+// statement is shown as it is.
 TEST(MaskSecrets, HidesPasswordsAndNothingElse) {
   const TMaskCase cases[] = {
       {"Password", "'masterkey'", "***"},
@@ -33,6 +34,12 @@ TEST(MaskSecrets, HidesPasswordsAndNothingElse) {
       {"SpecificOptions.Strings", "Server.Password=abc", "Server.Password=***"},
       {"Params.Strings", "( 'a=b=c' 'k==v' 'pwd=1' 'pwd=2')", "( 'a=b=c' 'k==v' 'pwd=***' 'pwd=***')"},
       {"DatabaseName", "'Stock'", "'Stock'"},
+      // SQL text: a column and its parameter, not an item.
+      {"ModifySQL.Strings", "( 'update H set' '  FTP_PASSWORD = :FTP_PASSWORD')",
+       "( 'update H set' '  FTP_PASSWORD = :FTP_PASSWORD')"},
+      {"SQLUpdate.Strings", "( 'set PWD=:PWD')", "( 'set PWD=:PWD')"},
+      {"CommandText", "'update U set Password=:Password'", "'update U set Password=:Password'"},
+      {"SQL", "'select * from U where pwd=:pwd'", "'select * from U where pwd=:pwd'"},
   };
   for (const TMaskCase& c : cases) EXPECT_EQ(MaskSecrets(c.Name, c.Value), c.Shown) << c.Name << " = " << c.Value;
 }
