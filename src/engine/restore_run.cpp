@@ -10,7 +10,8 @@
 //   own, when the journal beside the undo file names that folder as the run's and the folder
 //   holds a log of this user (then every entry must be one the journal lists);
 // - a moved or copied project restores where its undo file now is: the paths are taken
-//   relative to the folders they were written in and resolved below the undo file's;
+//   relative to the folders they were written in and resolved below the undo file's; so does
+//   one carried between Linux and Windows, its paths read with this system's separator;
 // - the folders on the way are opened without following links (TContainedFolder), a target or
 //   backup that is a link or no regular file is refused, a backup with other names (hard links)
 //   too, unless it is the target's own file (nothing to restore then) or holds the original's
@@ -74,6 +75,25 @@ std::string ParentOf(std::string_view path) {
   const std::size_t slash = path.rfind(kPathDelim);
   if (slash == std::string_view::npos) return {};
   return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+// Whether `path` is an absolute path as the other system writes it: a tree carried between
+// Linux and Windows (Wine, WSL) brings undo files and journals written there.
+bool WrittenByTheOtherSystem(std::string_view path) {
+  if constexpr (kPathDelim == '/') {
+    const bool drive =
+        path.size() > 2 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' && path[2] == '\\';
+    return drive || path.starts_with("\\\\");
+  } else {
+    return path.starts_with('/');
+  }
+}
+
+// `text` with the other system's separator turned into this one's ("Z:\tmp\app" reads as
+// "Z:/tmp/app" on Linux, "/tmp/app" as "\tmp\app" on Windows): the paths are then taken relative
+// to the folders they were written in, as those of a moved project are.
+void ToThisSystemsSeparators(std::string& text) {
+  std::replace(text.begin(), text.end(), kPathDelim == '/' ? '\\' : '/', kPathDelim);
 }
 
 // The top folder, above which ParentOf goes no further.
@@ -179,6 +199,34 @@ std::optional<TRunRoot> RunRootByJournal(const TRunJournal& journal, const std::
   return root;
 }
 
+// The run whose log is in the root, when it is a later run than the one restored: its undo file
+// and journal tell the files it converted since, which a restore of the earlier run would take
+// from it.
+struct TLaterRun {
+  std::string UndoFile;
+  TRunJournal Journal;
+};
+
+// The later run the log in `root` names, when its undo file is not `undoPath` and its journal
+// says it was not restored; nullopt otherwise.
+std::optional<TLaterRun> LaterRunOf(const std::string& root, const std::string& undoPath, int codePage) {
+  const std::optional<std::string> log = OwnLogIn(root);
+  if (!log) return std::nullopt;
+  const std::string prefix = res::Format(res::sBackupFile, "");
+  for (std::string& line : SplitLines(ReadTextFile(*log, codePage).Text)) {
+    if (!line.starts_with(prefix) || line == prefix + undoPath) continue;
+    std::string undo = line.substr(prefix.size());
+    try {
+      std::optional<TRunJournal> journal = ReadJournal(JournalPath(ExtractFilePath(undo)));
+      if (journal && journal->UndoFileName == ExtractFileName(undo) && journal->State != TRunState::Restored)
+        return TLaterRun{std::move(undo), std::move(*journal)};
+    } catch (const EFileError&) {
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // A restored file's copy staged beside it.
 struct TStaged {
   const TRestoreEntry* Entry;
@@ -232,6 +280,13 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   const std::string journalFile = JournalPath(ExtractFilePath(UndoFile));
   std::optional<TRunJournal> journal = ReadJournal(journalFile);
   if (journal && journal->UndoFileName != ExtractFileName(UndoFile)) journal.reset();  // another run's
+  if (journal && WrittenByTheOtherSystem(journal->Root)) {
+    ToThisSystemsSeparators(journal->Root);
+    for (TJournalFile& file : journal->Files) {
+      ToThisSystemsSeparators(file.Path);
+      ToThisSystemsSeparators(file.Backup);
+    }
+  }
   // A run that replaced no original, or whose originals are back already, leaves nothing to put
   // back; copying its backups now would overwrite what was saved since.
   if (journal && (journal->State == TRunState::Started || journal->State == TRunState::Restored)) return true;
@@ -239,6 +294,8 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   FUnitList = SplitLines(
       OnFile(UndoFile, [&] { return ReadTextFile(ReadFileBytes(UndoFile), FReplaceOptions.CodePage); }).Text);
   if (FUnitList.empty()) return true;
+  for (std::string& line : FUnitList)
+    if (WrittenByTheOtherSystem(line)) ToThisSystemsSeparators(line);
 
   const std::string undoPath = AbsolutePath(UndoFile);
   const std::string backupFolder = ParentOf(undoPath);
@@ -308,6 +365,8 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
   bool missingBackup = false;
   std::optional<std::string> checkedFolder;  // the folder whose write permission folderRefusal holds
   int folderRefusal = 0;
+  bool laterRunRead = false;  // the later run, read when the first edited file asks for it
+  std::optional<TLaterRun> laterRun;
   for (const std::string& line : FUnitList) {
     const std::string_view target = TNameValueList::NameOf(line);
     const std::string_view backup = firstBackup.at(target);
@@ -417,11 +476,19 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     }
     const std::uint64_t hash = ContentHash(bytes);
     if (hash == known->second->ConvertedHash || hash == known->second->OriginalHash) continue;
-    if (FReplaceOptions.Force)
+    if (FReplaceOptions.Force) {
       entry.Edited = true;
-    else
-      refuse(target, "edited since the conversion; restore --force saves it as " + name + std::string(kEditedSuffix) +
-                         " and restores it");
+      continue;
+    }
+    if (!std::exchange(laterRunRead, true)) laterRun = LaterRunOf(root, undoPath, FReplaceOptions.CodePage);
+    const std::string path = CombinePath(root, *rel);
+    const bool convertedLater =
+        laterRun && std::any_of(laterRun->Journal.Files.begin(), laterRun->Journal.Files.end(), [&](const auto& f) {
+          return f.ConvertedHash == hash && CombinePath(laterRun->Journal.Root, f.Path) == path;
+        });
+    refuse(target, (convertedLater ? "converted since by the run of " + laterRun->UndoFile + ": restore that first"
+                                   : std::string("edited since the conversion")) +
+                       "; restore --force saves it as " + name + std::string(kEditedSuffix) + " and restores it");
   }
   if (!FRestoreProblems.empty() || missingBackup) return false;
 

@@ -142,8 +142,8 @@ TEST_F(Scratch, FixturesConvertByteForByteAndRestoreEveryByte) {
 
 // An application that mixes kinds converted kind by kind, each run with a backup folder of its
 // own outside the tree: each undo file restores on its own, the last run's first.  The first
-// run's restore, while the later runs' conversions of its files stand, names them and changes
-// nothing.
+// run's restore, while the later runs' conversions of its files stand, names them and the run
+// to restore first, and changes nothing.
 TEST_F(Scratch, KindByKindRunsWithBackupsElsewhereRestoreInReverseOrder) {
   const TTree input = ReadTree(FixturesDir() / "e2e" / "mixed_kinds" / "input");
   WriteTree(app, input);
@@ -158,7 +158,9 @@ TEST_F(Scratch, KindByKindRunsWithBackupsElsewhereRestoreInReverseOrder) {
         << out;
   const TTree converted = TargetFiles(app);
   ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(undoOf("BDE"))), &out), 1) << out;
-  EXPECT_NE(out.find((app / "Main.pas").string() + ": edited since the conversion"), std::string::npos) << out;
+  EXPECT_NE(out.find((app / "Main.pas").string() + ": converted since by the run of " + undoOf("ADO").string()),
+            std::string::npos)
+      << out;
   ExpectSameTree(TargetFiles(app), converted, "the first run restored alone");
   for (auto kind = kinds.rbegin(); kind != kinds.rend(); ++kind) {
     ASSERT_EQ(RunCommand(Vexmigrate("restore " + Quote(undoOf(*kind))), &out), 0) << *kind << ": " << out;

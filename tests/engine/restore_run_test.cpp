@@ -4,6 +4,7 @@
 #include "support/content_hash.h"
 #include "support/errors.h"
 #include "support/path_utils.h"
+#include "support/string_utils.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -295,6 +296,48 @@ TEST_F(RestoreRun, AMovedProjectRestoresWhereItsUndoFileIs) {
   EXPECT_EQ(Read("B.pas"), "original B");
 }
 
+// A tree carried between Linux and Windows (Wine, WSL) with its backup folder: the undo file and
+// the journal hold the other system's paths ("Z:\tmp\app\x.pas" for "/tmp/app/x.pas", and the
+// reverse), and restore where the undo file now is, the journal's hashes telling an edited file.
+TEST_F(RestoreRun, AnUndoFileOfTheOtherSystemRestoresWhereItNowIs) {
+  Write("sub/Main.pas", test::kMainPas);
+  Write("sub/Main.dfm", test::kMainDfm);
+  options.IncludeSubDirs = true;
+  options.BackupDir = (App() / "RBackup").string();
+  ASSERT_TRUE(bde->PerformReplace());
+  constexpr char kOther = kPathDelim == '/' ? '\\' : '/';
+  auto asTheOtherWrites = [&](std::string path) {
+    std::replace(path.begin(), path.end(), kPathDelim, kOther);
+    return kPathDelim == '/' ? "Z:" + path : path.substr(path.find(kOther));
+  };
+  const std::string undo = (App() / "RBackup" / "RExpert.reu").string();
+  std::string undoText;
+  for (const std::string& line : SplitLines(ReadFile(undo))) {
+    const std::size_t eq = line.find('=');
+    undoText += asTheOtherWrites(line.substr(0, eq)) + "=" + asTheOtherWrites(line.substr(eq + 1)) + "\r\n";
+  }
+  WriteFile(undo, undoText);
+  const std::string journalFile = JournalPath((App() / "RBackup").string());
+  TRunJournal journal = *ReadJournal(journalFile);
+  journal.Root = asTheOtherWrites(journal.Root);
+  for (TJournalFile& file : journal.Files) {
+    std::replace(file.Path.begin(), file.Path.end(), kPathDelim, kOther);
+    std::replace(file.Backup.begin(), file.Backup.end(), kPathDelim, kOther);
+  }
+  ASSERT_TRUE(WriteJournal(journalFile, journal, TFlush::Later));
+
+  const std::string converted = Read("sub/Main.pas");
+  Write("sub/Main.pas", "edited after the conversion");
+  EXPECT_FALSE(bde->PerformRestore(undo));
+  ASSERT_EQ(bde->RestoreProblems().size(), 1u);
+  EXPECT_NE(bde->RestoreProblems()[0].find("edited since the conversion"), std::string::npos)
+      << bde->RestoreProblems()[0];
+  Write("sub/Main.pas", converted);
+  ASSERT_TRUE(bde->PerformRestore(undo)) << ::testing::PrintToString(bde->RestoreProblems());
+  EXPECT_EQ(Read("sub/Main.pas"), test::kMainPas);
+  EXPECT_EQ(Read("sub/Main.dfm"), test::kMainDfm);
+}
+
 // A backup whose bytes are not the original's the journal recorded (damaged, or replaced) is
 // named, with or without Force, and nothing is written.
 TEST_F(RestoreRun, ADamagedBackupIsRefusedAndNothingIsWritten) {
@@ -375,8 +418,8 @@ TEST_F(RestoreRun, ABackupFolderElsewhereRestoresIntoTheFolderItsLogNames) {
 // tree: the later run's log replaces the one that named the first undo file, and the first run's
 // journal names its folder instead.  Each undo file restores on its own, in reverse order or
 // not; a file both runs changed is not given back to the first run's original while the later
-// run's conversion of it stands (it reads as edited since), unless forced, which saves that
-// conversion beside it.
+// run's conversion of it stands (the refusal names the later run's undo file), unless forced,
+// which saves that conversion beside it.
 TEST_F(RestoreRun, KindByKindWithBackupsElsewhereEachRunRestoresOnItsOwn) {
   constexpr std::string_view kBoth =
       "unit Both;\r\ninterface\r\nuses Forms, DBTables, ADODB;\r\n"
@@ -413,9 +456,9 @@ TEST_F(RestoreRun, KindByKindWithBackupsElsewhereEachRunRestoresOnItsOwn) {
   const std::map<std::string, std::string> converted = Tree(App());
   EXPECT_FALSE(bde->PerformRestore(undoA));
   EXPECT_EQ(bde->RestoreProblems(),
-            std::vector<std::string>{AppFile("Both.pas") +
-                                     ": edited since the conversion; restore --force saves it as Both.pas.~edited "
-                                     "and restores it"});
+            std::vector<std::string>{AppFile("Both.pas") + ": converted since by the run of " + undoB +
+                                     ": restore that first; restore --force saves it as Both.pas.~edited and "
+                                     "restores it"});
   EXPECT_EQ(Tree(App()), converted);
   options.Force = true;
   ASSERT_TRUE(bde->PerformRestore(undoA)) << ::testing::PrintToString(bde->RestoreProblems());
