@@ -1,6 +1,7 @@
 // vexmigrate form totext|tobinary IN OUT, and form totext IN... --out-dir DIR: the standalone
 // converter between binary and text forms.
 #include "cli/commands.h"
+#include "cli/tree_options.h"
 #include "forms/binary_form.h"
 #include "forms/binary_stream.h"
 #include "forms/form_text.h"
@@ -62,19 +63,31 @@ void FormToText(const std::string& in, const std::string& out) {
 
 namespace fs = std::filesystem;
 
+// An output that is the input itself, however spelled (through "..", a link, another name of
+// the file), would replace the form with what was read from it.
+void RefuseOutputOverInput(const std::string& in, const fs::path& out, std::string_view what) {
+  std::error_code ec;
+  if (fs::equivalent(Utf8Path(in), out, ec))
+    throw CLI::ValidationError("the " + std::string(what) + " of " + in + " would replace the form itself");
+}
+
+// IN OUT: an IN that is not there is bad usage, as for every file named on the command line.
+void CheckInputAndOutput(std::string in, const std::string& out, std::string_view what) {
+  if (const std::string why = RegularFileCheck()(in); !why.empty()) throw CLI::ValidationError("IN", why);
+  RefuseOutputOverInput(in, Utf8Path(out), what);
+}
+
 // Each input's text goes to the folder under the input's file name.  Refused before anything
 // is written: two inputs of the same name, and an output that would replace an input.
 std::vector<std::string> BatchOutputs(const std::vector<std::string>& inputs, const std::string& outDir) {
   std::vector<std::string> outputs;
   std::set<fs::path> seen;
-  std::error_code ec;
   for (const auto& in : inputs) {
     const fs::path name = Utf8Path(in).filename();
     if (name.empty()) throw CLI::ValidationError("not a file name: " + in);
     const fs::path out = Utf8Path(outDir) / name;
     if (!seen.insert(name).second) throw CLI::ValidationError("two inputs would both be written to " + out.string());
-    if (fs::equivalent(Utf8Path(in), out, ec))
-      throw CLI::ValidationError("the text of " + in + " would replace the form itself");
+    RefuseOutputOverInput(in, out, "text");
     outputs.push_back(out.string());
   }
   return outputs;
@@ -103,12 +116,14 @@ void ToTextBatch(const std::vector<std::string>& inputs, const std::string& outD
 void ToText(const TToTextArgs& args) {
   if (!args.OutDir.empty()) return ToTextBatch(args.Files, args.OutDir);
   if (args.Files.size() != 2) throw CLI::ValidationError("IN OUT expected, or --out-dir DIR with the forms to convert");
+  CheckInputAndOutput(args.Files[0], args.Files[1], "text");
   FormToText(args.Files[0], args.Files[1]);
 }
 
 // A text form in the ANSI code page, or UTF-8 / UTF-16 with a byte-order mark; the resource
 // is named after the root object's class in upper case, as the IDE names form resources.
 void ToBinary(const TToBinaryArgs& args) {
+  CheckInputAndOutput(args.In, args.Out, "binary form");
   const std::string bytes = ReadInput(args.In);
   const TMarkedBytes marked = SplitByteOrderMark(bytes);
   const std::string text = OnFile(args.In, [&] { return Decode(marked.Body, {marked.Kind, args.CodePage}); });

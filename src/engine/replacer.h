@@ -3,6 +3,7 @@
 // (over the open project or a disk folder) and the restore run.
 #pragma once
 
+#include "engine/database_aliases.h"
 #include "engine/log_writer.h"
 #include "engine/migration_report.h"
 #include "engine/replace_options.h"
@@ -145,6 +146,9 @@ class TComponentReplacer {
   virtual std::string GetNewName(std::string_view OldName, std::string_view NewName);
   // The form parser's lookup of a database alias: the connection now standing for it.
   std::string FormParserGetPropertyValue(std::string_view PropName, std::string_view OldPropValue);
+  // The same for the datasets of a form file: of several connections declaring the alias, the
+  // one nearest to the form.
+  std::string ConnectionOfAlias(std::string_view Alias, std::string_view FormFile) const;
 
   // Conversions of one text (what the run does per file, without the files).
   TConvertedText ConvertFormText(std::string_view Text);
@@ -307,6 +311,7 @@ class TComponentReplacer {
   int FChangedFilesCount = 0;
   TNameValueList FUndoList;
   TNameValueList FDBList;
+  TDatabaseAliases FAliases;  // every declaration the alias pass found, by alias
   TFormParserClass FFormParserClass;
   std::unique_ptr<TFormParser> FFormParser;
   std::string FOldUsesUnit;

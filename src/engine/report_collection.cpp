@@ -75,6 +75,7 @@ void TComponentReplacer::StartReport(const std::string& RunFolder) {
   // Its sections wait beside the file it goes to; one for standard output stays in memory.
   FReport.Start(RunFolder, options.DryRun, SameText(ExtractFileExt(options.ReportFileName), ".json"), FSkippedUnits,
                 FCollectReport && options.ReportFileName != "-" ? ReportFileOfRun() : std::string());
+  FReport.UseAliases(&FAliases);
 }
 
 std::string TComponentReplacer::ReportFileOfRun() const {

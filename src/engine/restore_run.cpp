@@ -8,7 +8,8 @@
 //   run's folder as root when that folder's log, written by the user running the restore, says
 //   that its run wrote this undo file, or, once a later run of that folder wrote a log of its
 //   own, when the journal beside the undo file names that folder as the run's and the folder
-//   holds a log of this user (then every entry must be one the journal lists);
+//   holds a log of this user (then every entry must be one the journal lists, and a file that is
+//   there);
 // - a moved or copied project restores where its undo file now is: the paths are taken
 //   relative to the folders they were written in and resolved below the undo file's; so does
 //   one carried between Linux and Windows, its paths read with this system's separator;
@@ -432,8 +433,14 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
       missingBackup = true;
     }
     const auto known = journalOf.find(*backupRel);
+    // The journal that names the root comes with the undo file: it may only give back files that
+    // are there, whose bytes the check below finds to be what it recorded.
     if (rootByJournal && (known == journalOf.end() || known->second->Path != *rel)) {
       refuse(target, "the run journal that names the folder " + root + " does not list it with its backup");
+      continue;
+    }
+    if (rootByJournal && !targetExists) {
+      refuse(target, "missing; a restore into the folder its run journal names puts back only files that are there");
       continue;
     }
     std::optional<std::uint64_t> vouched;

@@ -293,6 +293,18 @@ void RemoveLeftovers(std::string_view folder, std::string_view stagingPrefix) {
                   });
 }
 
+void RemoveLeftoverTempFilesOf(std::string_view path) {
+  const fs::path file = Utf8Path(path);
+  const std::string start = HiddenName(file.filename().string()) + std::string(kTempFileMark);
+  std::error_code ec;
+  for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code ignored;
+    if (name.starts_with(start) && IsTempFileName(name) && it->symlink_status(ignored).type() == fs::file_type::regular)
+      RemoveFile(it->path().string());
+  }
+}
+
 void ClearFolder(std::string_view folder) {
   if (!FileOperationAllowed("remove", folder)) return;
   std::error_code ec;

@@ -26,6 +26,10 @@ bool IsTempFileName(std::string_view name);
 // run holding the tree's lock (TFolderLock), which proves that no live run owns them.  Links are
 // not followed; failures are ignored.
 void RemoveLeftovers(std::string_view folder, std::string_view stagingPrefix);
+// Removes the hidden temporary files beside one file (TempFileNameFor's names of it) that killed
+// runs left while writing it: for a file a run writes outside its tree, which RemoveLeftovers
+// does not reach.  Only for a run that holds the lock of the tree it writes the file for.
+void RemoveLeftoverTempFilesOf(std::string_view path);
 
 // Creates every missing folder of the path; an existing folder counts as success.
 bool ForceFolders(std::string_view path);

@@ -70,9 +70,6 @@ TEST_F(FormCommand, DamagedOrWrongInputFailsNamingTheFileAndLeavesNoOutput) {
   EXPECT_EQ(Vexmigrate("form tobinary " + Quoted(Path("bad.txt")) + " " + Quoted(Path("x.dfm")), &out), 1);
   EXPECT_NE(out.find("bad.txt"), std::string::npos) << out;
   EXPECT_NE(out.find("line 3"), std::string::npos) << out;
-
-  EXPECT_EQ(Vexmigrate("form totext " + Quoted(Path("missing.dfm")) + " " + Quoted(Path("x.txt")), &out), 1);
-  EXPECT_NE(out.find("missing.dfm"), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(Path("x.txt")));
   EXPECT_FALSE(fs::exists(Path("x.dfm")));
 }
@@ -116,10 +113,38 @@ TEST_F(FormCommand, ToTextWithAnOutputFolderConvertsEveryFormAndReportsTheBadOne
   EXPECT_EQ(test::ReadFile(Path("sub") / "Bare.dfm"), binary.substr(24));
 }
 
+// Bad usage exits with 2 before anything is written: a missing input named on the command line,
+// and an output that is the input itself, however it is spelled.
 TEST_F(FormCommand, BadUsageExitsWithTwo) {
   EXPECT_EQ(Vexmigrate("form totext " + Quoted(fixture_)), 2);
   EXPECT_EQ(Vexmigrate("form"), 2);
   EXPECT_EQ(Vexmigrate("form convert a b"), 2);
+  std::string out;
+  ASSERT_EQ(Vexmigrate("form tobinary " + Quoted(fixture_) + " " + Quoted(Path("Bin.dfm")), &out), 0) << out;
+  fs::copy_file(fixture_, Path("Text.dfm"));
+  fs::create_directory(Path("od"));
+  const std::string binary = test::ReadFile(Path("Bin.dfm")), text = test::ReadFile(Path("Text.dfm"));
+  const struct {
+    std::string Args, Says;
+  } refused[] = {
+      {"totext " + Quoted(Path("missing.dfm")) + " " + Quoted(Path("x.txt")),
+       "IN: No such file: " + Path("missing.dfm").string()},
+      {"tobinary " + Quoted(Path("missing.dfm")) + " " + Quoted(Path("x.dfm")),
+       "IN: No such file: " + Path("missing.dfm").string()},
+      {"totext " + Quoted(Path("Bin.dfm")) + " " + Quoted(Path("Bin.dfm")),
+       "the text of " + Path("Bin.dfm").string() + " would replace the form itself"},
+      {"tobinary " + Quoted(Path("Text.dfm")) + " " + Quoted(Path("od") / ".." / "Text.dfm"),
+       "the binary form of " + Path("Text.dfm").string() + " would replace the form itself"},
+  };
+  for (const auto& row : refused) {
+    SCOPED_TRACE(row.Args);
+    EXPECT_EQ(Vexmigrate("form " + row.Args, &out), 2) << out;
+    EXPECT_NE(out.find(row.Says), std::string::npos) << out;
+  }
+  EXPECT_EQ(test::ReadFile(Path("Bin.dfm")), binary);
+  EXPECT_EQ(test::ReadFile(Path("Text.dfm")), text);
+  EXPECT_FALSE(fs::exists(Path("x.txt")));
+  EXPECT_FALSE(fs::exists(Path("x.dfm")));
 }
 
 }  // namespace

@@ -299,6 +299,28 @@ TEST_F(CommandLine, AReportOrDiffLostAfterTheReplaceIsAWarning) {
   EXPECT_NE(ReadFile(app / "Main.pas"), ReadFile(Fixture("mixed") / "Main.pas"));
 }
 
+// What a killed run left beside a report or diff outside the tree goes with the next run that
+// writes them; the temporaries of other files there stay.
+TEST_F(CommandLine, AKilledRunsTemporaryOfAReportOrDiffOutsideTheTreeGoesWithTheNextRun) {
+  const fs::path app = tmp.path() / "app", out = tmp.path() / "out";
+  WriteTree(app, ReadTree(Fixture("mixed")));
+  const TTree left = {{".big.md.vextmp99_1", "killed"},
+                      {".d.patch.vextmp99_2", "killed"},
+                      {".other.md.vextmp99_1", "not this run's file"},
+                      {".big.md.vextmp", "not a temporary's name"}};
+  WriteTree(out, left);
+  std::string said;
+  ASSERT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app) + " --report " +
+                                  Quote(out / "big.md") + " --diff " + Quote(out / "d.patch")),
+                       &said),
+            0)
+      << said;
+  TTree kept = ReadTree(out);
+  EXPECT_EQ(kept.erase("big.md") + kept.erase("d.patch"), 2u);
+  EXPECT_EQ(kept,
+            (TTree{{".other.md.vextmp99_1", "not this run's file"}, {".big.md.vextmp", "not a temporary's name"}}));
+}
+
 // Everything that stops a run and can be known before it starts comes in one message: missing
 // units, a report it could not write, units it cannot decode and read-only originals.
 TEST_F(CommandLine, EveryProblemBeforeTheRunIsNamedInOneMessage) {

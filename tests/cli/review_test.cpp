@@ -111,6 +111,29 @@ TEST_F(Review, TheReportListsEveryParameterItemDroppedAndEveryObjectTheRunMade) 
   EXPECT_EQ(json.Members.at("totals").Members.at("objects_converted").Num, 5) << "a made object is not converted";
 }
 
+// One alias declared by a TDatabase in A/ and one in B/: each dataset gets the one of its own
+// form, else of its own folder, else of the folder nearest to it, else the one found last, and
+// each needs a hand that names the declarations and the one it got.
+TEST_F(Review, AnAliasSeveralConnectionsDeclareGoesToTheNearestAndNeedsAHand) {
+  ExpectReport("aliases", "BDE --subdirs");
+  const TJsonValue json = JsonReport("BDE --subdirs");
+  std::vector<std::string> got;
+  for (const TJsonValue& hand : json.Members.at("needs_a_hand").Items) {
+    EXPECT_EQ(hand.Members.at("what").Str, "alias_ambiguous");
+    got.push_back(hand.Members.at("file").Str + " " + hand.Members.at("object").Str);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"A/Data.dfm qA", "A/Sub/Orders.dfm qOrders", "B/Data2.dfm qB",
+                                           "B/Items.dfm tItems", "C/List.dfm qList"}));
+  std::string output;
+  ASSERT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app)), &output), 0) << output;
+  for (const auto& [form, connection] : {std::pair<const char*, const char*>{"A/Data.dfm", "dmA.dbA"},
+                                         {"A/Sub/Orders.dfm", "dmA.dbA"},
+                                         {"B/Data2.dfm", "dmB.dbB"},
+                                         {"B/Items.dfm", "dmB.dbB"},
+                                         {"C/List.dfm", "dmB.dbB"}})
+    EXPECT_NE(ReadFile(app / form).find(std::string("Connection = ") + connection + "\r\n"), std::string::npos) << form;
+}
+
 // A report of a megabyte or more is kept in scratch files beside it until the run ends: it
 // comes out byte for byte as the one held in memory for standard output, as JSON with every
 // item, and leaves nothing behind.
@@ -177,9 +200,10 @@ TEST_F(Review, GitAppliesTheDryRunsDiffAndGetsTheConvertedTree) {
   if (!HaveGit()) GTEST_SKIP() << "git is not installed";
   WriteTree(app, ReadTree(FixturesDir() / "e2e" / "mixed" / "input"));
   std::string output;
-  ASSERT_EQ(RunCommand(Vexmigrate("form tobinary " + Quote(app / "Main.dfm") + " " + Quote(app / "Main.dfm")), &output),
+  ASSERT_EQ(RunCommand(Vexmigrate("form tobinary " + Quote(app / "Main.dfm") + " " + Quote(out / "Main.dfm")), &output),
             0)
       << output;
+  fs::rename(out / "Main.dfm", app / "Main.dfm");
   const fs::path copy = tmp.path() / "copy";
   WriteTree(copy, ReadTree(app));
   const fs::path patch = out / "dry.patch";

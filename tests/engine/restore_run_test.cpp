@@ -478,8 +478,9 @@ TEST_F(RestoreRun, KindByKindWithBackupsElsewhereEachRunRestoresOnItsOwn) {
   EXPECT_EQ(Tree(App()), converted);
 }
 
-// A journal that names the folder of the run vouches only for the files it lists: an entry it
-// does not list, or lists with another backup, is refused and nothing is written.
+// A journal that names the folder of the run vouches only for the files it lists and that are
+// there: an entry it does not list, or lists with another backup, and a file gone since are
+// refused and nothing is written.
 TEST_F(RestoreRun, ARootByTheJournalRestoresOnlyTheFilesTheJournalLists) {
   const std::filesystem::path backups = Root() / "elsewhere" / "A";
   options.BackupDir = backups.string();
@@ -496,6 +497,12 @@ TEST_F(RestoreRun, ARootByTheJournalRestoresOnlyTheFilesTheJournalLists) {
                                            App().string() + " does not list it with its backup");
   EXPECT_EQ(Read("Main.pas"), test::kMainPasConverted);
   EXPECT_EQ(Read("Other.pas"), "converted Other");
+  WriteFile(undo, AppFile("Main.pas") + "=" + (backups / "Main.~pas").string() + "\r\n");
+  std::filesystem::remove(App() / "Main.pas");
+  EXPECT_FALSE(bde->PerformRestore(undo));
+  ASSERT_EQ(bde->RestoreProblems().size(), 1u);
+  EXPECT_TRUE(bde->RestoreProblems()[0].starts_with(AppFile("Main.pas") + ": missing")) << bde->RestoreProblems()[0];
+  EXPECT_FALSE(std::filesystem::exists(App() / "Main.pas"));
 }
 
 // A backup folder deeper in the tree than the folder that holds it (app/backups/A): the journal's
