@@ -32,14 +32,20 @@ bool IsAliasReference(const TObjectReport& Object, const TPropertyOutcome& Prope
   return Property.Name == "DatabaseName" && Object.OldClass != "TDatabase";
 }
 
-// A TDatabase that stands for an alias of the BDE's own configuration and names no server or
-// database of its own: the alias's parameters are in no form, so the connection gets none.
-bool IsConfigurationAlias(const TObjectReport& Object, const TPropertyOutcome& Property) {
-  if (Property.Name != "AliasName" || Object.OldClass != "TDatabase") return false;
+// What the connection of a TDatabase that stands for an alias of the BDE's own configuration
+// lacks: the alias's driver and parameters are in no form, so the connection has the provider,
+// server and database only the form names itself.  Empty: it lacks none of them, or Property
+// is no such alias.
+std::string MissingOfConfigurationAlias(const TObjectReport& Object, const TPropertyOutcome& Property) {
+  if (Property.Name != "AliasName" || Object.OldClass != "TDatabase") return {};
+  bool provider = false, place = false;
   for (const TPropertyOutcome& p : Object.Properties)
-    for (const TPropEntry& e : p.Emitted)
-      if (e.Name == "Server" || e.Name == "Database") return false;
-  return true;
+    for (const TPropEntry& e : p.Emitted) {
+      provider = provider || e.Name == "ProviderName";
+      place = place || e.Name == "Server" || e.Name == "Database";
+    }
+  if (provider) return place ? "" : "Server and Database";
+  return place ? "ProviderName" : "ProviderName, Server and Database";
 }
 
 struct TPropertyLine {
@@ -58,7 +64,8 @@ struct TDrop {
 };
 struct TAlias {
   std::string Alias, Connection;  // Connection empty: unresolved
-  bool Configuration = false;     // a TDatabase's alias of the BDE configuration
+  // A TDatabase's alias of the BDE configuration: the settings its connection lacks.
+  std::string ConfigurationMissing;
 };
 
 // One object's properties sorted by what became of them.
@@ -80,10 +87,11 @@ TObjectFacts FactsOf(const TObjectReport& Object) {
   const TClassRegistry::TClassInfo* target = ClassRegistry().FindClass(Object.NewClass);
   for (const TPropertyOutcome& p : Object.Properties) {
     const TPropertyFate fate = FateOf(p);
-    if (fate == TPropertyFate::Dropped && IsConfigurationAlias(Object, p)) {
-      facts.Aliases.push_back({Quoted(p.Value), "", true});
-      continue;
-    }
+    if (fate == TPropertyFate::Dropped)
+      if (std::string missing = MissingOfConfigurationAlias(Object, p); !missing.empty()) {
+        facts.Aliases.push_back({Quoted(p.Value), "", std::move(missing)});
+        continue;
+      }
     if (IsAliasReference(Object, p) && fate != TPropertyFate::Kept) {
       std::string connection;
       for (const TPropEntry& e : p.Emitted)
@@ -470,15 +478,18 @@ TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) co
     for (const TAlias& a : f.Aliases) {
       if (!a.Connection.empty()) {
         ++totals.Resolved;
+        if (FAliases && FAliases->IsAmbiguous(a.Alias))
+          hands.push_back({rel, object.Name, "alias_ambiguous", AmbiguousAlias(a.Alias, a.Connection, File.FileName)});
         continue;
       }
       ++totals.Unresolved;
-      hands.push_back({rel, object.Name, "alias_unresolved",
-                       a.Configuration ? "it stands for the BDE configuration's alias '" + a.Alias +
-                                             "', whose parameters no form holds: set the connection's Server and "
-                                             "Database by hand"
-                                       : "no converted connection declares the database alias '" + a.Alias +
-                                             "': set the Connection by hand"});
+      hands.push_back(
+          {rel, object.Name, "alias_unresolved",
+           !a.ConfigurationMissing.empty()
+               ? "it stands for the BDE configuration's alias '" + a.Alias +
+                     "', whose driver and parameters no form holds: set the connection's " + a.ConfigurationMissing +
+                     " by hand"
+               : "no converted connection declares the database alias '" + a.Alias + "': set the Connection by hand"});
     }
   }
   totals.Fields += static_cast<int>(File.Fields.size());
@@ -491,6 +502,37 @@ TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) co
   else
     MarkdownUnit(rendered.Section, File, rel);
   return rendered;
+}
+
+// Which connections declare the alias and which one the dataset got, and why.
+std::string TMigrationReport::AmbiguousAlias(const std::string& Alias, const std::string& Connection,
+                                             const std::string& FormFile) const {
+  std::string text = "several connections declare the database alias '" + Alias + "': ";
+  const std::vector<TAliasDeclaration>& declarations = FAliases->DeclarationsOf(Alias);
+  for (std::size_t k = 0; k < declarations.size(); ++k)
+    text.append(k ? ", " : "")
+        .append(declarations[k].Connection)
+        .append(" (`")
+        .append(Relative(declarations[k].FormFile))
+        .append("`)");
+  text.append("; it got ").append(Connection);
+  const TAliasChoice choice = FAliases->Choose(Alias, FormFile);
+  if (choice.Declaration && SameText(choice.Declaration->Connection, Connection)) switch (choice.Nearness) {
+      case TAliasNearness::SameForm:
+        text.append(", declared in its own form");
+        break;
+      case TAliasNearness::SameFolder:
+        text.append(", declared in its own folder");
+        break;
+      case TAliasNearness::NearFolder:
+        text.append(", declared nearest to it (in `").append(Relative(ExtractFilePath(choice.Declaration->FormFile)));
+        text.append("`)");
+        break;
+      case TAliasNearness::Elsewhere:
+        text.append(", the one found last, as none is declared nearer to it than the others");
+        break;
+    }
+  return text + ": check that it is the connection its program uses";
 }
 
 void TMigrationReport::Add(TRenderedFile File) {

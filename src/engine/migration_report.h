@@ -5,6 +5,7 @@
 // in the README).
 #pragma once
 
+#include "engine/database_aliases.h"
 #include "forms/form_parser.h"
 #include "support/file_utils.h"
 
@@ -117,6 +118,9 @@ class TMigrationReport {
   // grow; empty ScratchBeside, or a folder that takes no scratch file: in memory.
   void Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped,
              std::string ScratchBeside = {});
+  // The run's alias declarations, complete before the first form is rendered: an alias several
+  // connections declare needs a hand wherever a dataset names it.  Not owned.
+  void UseAliases(const TDatabaseAliases* Aliases) { FAliases = Aliases; }
   // The part of a file the run converted: what it changed when Changed, and what of it needs a
   // hand in any case (objects left as they were, forms its directives name elsewhere).  Reads
   // only what Start set: safe on any thread.
@@ -147,6 +151,8 @@ class TMigrationReport {
   bool WriteSection(const TSection& Section, const std::function<bool(std::string_view)>& Out) const;
 
   std::string Relative(const std::string& FileName) const;
+  std::string AmbiguousAlias(const std::string& Alias, const std::string& Connection,
+                             const std::string& FormFile) const;
   std::string MarkdownHead(const std::vector<TReportHand>& Hands) const;
   std::string MarkdownTail() const;
   std::string JsonHead(const std::vector<TReportHand>& Hands) const;
@@ -161,6 +167,7 @@ class TMigrationReport {
   std::unordered_set<std::string> FFormsElsewhere;
   TSection FForms, FUnits;  // the rendered sections (JSON: the array items)
   std::string FScratchBeside;
+  const TDatabaseAliases* FAliases = nullptr;
   int FScratchError = 0;     // a scratch file that failed: its text is lost
   std::string FHead, FTail;  // by Finish
 };

@@ -289,7 +289,10 @@ void TComponentReplacer::CollectDatabaseAliases(std::size_t UnitCount) {
     }
     for (const std::string& line : aliases[k].Lines) {
       const std::size_t eq = line.find('=');
-      FDBList.SetValue(std::string_view(line).substr(0, eq), std::string_view(line).substr(eq + 1));
+      const std::string_view alias = std::string_view(line).substr(0, eq),
+                             connection = std::string_view(line).substr(eq + 1);
+      FDBList.SetValue(alias, connection);
+      FAliases.Declare(alias, std::string(connection), forms[k]);
     }
   }
 }
@@ -310,6 +313,10 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     // bytes: it is written back after the converted text as it was, not dropped.
     const std::size_t nul = file.Text.find('\0');
     const std::string_view text = std::string_view(file.Text).substr(0, nul);
+    // Its datasets' aliases resolve to the declaration nearest to it.
+    Parser.Setup.OnGetPropertyValue = [this, form = Job.FileName](std::string_view, std::string_view Alias) {
+      return ConnectionOfAlias(Alias, form);
+    };
     converted = ConvertFormText(text, Parser, FCollectReport ? &Job.Report : nullptr);
     Job.Changes = converted.Changes;
     Job.Stage = converted.Changes > 0;
@@ -398,6 +405,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   // Units first; the forms they name are then scanned for database aliases
   // before any of them is converted, so the alias list is complete for the first form.
   FDBList.Lines.clear();
+  FAliases.Clear();
   const std::size_t unitCount = FUnitList.size();
   // The alias pass runs in folder mode too: a dataset's alias names a TDatabase of any form.  A
   // run that leaves TDatabase as it is has no connection for an alias to name.

@@ -3,6 +3,7 @@
 // (over the open project or a disk folder) and the restore run.
 #pragma once
 
+#include "engine/database_aliases.h"
 #include "engine/log_writer.h"
 #include "engine/migration_report.h"
 #include "engine/replace_options.h"
@@ -145,6 +146,9 @@ class TComponentReplacer {
   virtual std::string GetNewName(std::string_view OldName, std::string_view NewName);
   // The form parser's lookup of a database alias: the connection now standing for it.
   std::string FormParserGetPropertyValue(std::string_view PropName, std::string_view OldPropValue);
+  // The same for the datasets of a form file: of several connections declaring the alias, the
+  // one nearest to the form.
+  std::string ConnectionOfAlias(std::string_view Alias, std::string_view FormFile) const;
 
   // Conversions of one text (what the run does per file, without the files).
   TConvertedText ConvertFormText(std::string_view Text);
@@ -195,14 +199,15 @@ class TComponentReplacer {
   const std::string& ReportFileName() const { return FReportFileName; }
   // Why the report could not be written after a run that succeeded; empty when it was.
   const std::string& ReportFailure() const { return FReportFailure; }
-  // The unified diff of every change of the last run (with CollectDiff), one part per changed
-  // file in list order: a patch of a large tree is not joined in memory.
-  const std::vector<std::string>& Diff() const { return FDiff; }
   // One line "file: cause" per entry the last restore run refused or failed on.
   const std::vector<std::string>& RestoreProblems() const { return FRestoreProblems; }
 
   // Called before each file of a replace run is converted (the command line shows progress).
   std::function<void(std::size_t Index, std::size_t Count, const std::string& FileName)> OnProgress;
+  // Called with each changed file's part of the unified diff of the run (with CollectDiff), in
+  // list order, as the run takes the file's conversion: a patch of a large tree is never held
+  // in memory whole.
+  std::function<void(std::string_view Part)> OnDiff;
   // Opens the log after a run with ViewLog; the desktop's program by default.
   std::function<bool(std::string_view FileName)> OnViewLog;
 
@@ -306,6 +311,7 @@ class TComponentReplacer {
   int FChangedFilesCount = 0;
   TNameValueList FUndoList;
   TNameValueList FDBList;
+  TDatabaseAliases FAliases;  // every declaration the alias pass found, by alias
   TFormParserClass FFormParserClass;
   std::unique_ptr<TFormParser> FFormParser;
   std::string FOldUsesUnit;
@@ -320,7 +326,6 @@ class TComponentReplacer {
   std::string FReportFileName;
   std::string FReportFailure;
   std::vector<TSkippedFile> FSkippedUnits;  // of the run, for its report
-  std::vector<std::string> FDiff;
   std::string FUndoFileName;
   std::string FLogFailure;
   std::string FLogFileName;

@@ -68,7 +68,6 @@ void TComponentReplacer::DiffFile(TFileConversion& Job, const TFormFile& File, s
 
 void TComponentReplacer::StartReport(const std::string& RunFolder) {
   FRunFolder = RunFolder;
-  FDiff.clear();
   FReportFileName.clear();
   FReportFailure.clear();
   const TReplaceOptions& options = FReplaceOptions;
@@ -76,6 +75,7 @@ void TComponentReplacer::StartReport(const std::string& RunFolder) {
   // Its sections wait beside the file it goes to; one for standard output stays in memory.
   FReport.Start(RunFolder, options.DryRun, SameText(ExtractFileExt(options.ReportFileName), ".json"), FSkippedUnits,
                 FCollectReport && options.ReportFileName != "-" ? ReportFileOfRun() : std::string());
+  FReport.UseAliases(&FAliases);
 }
 
 std::string TComponentReplacer::ReportFileOfRun() const {
@@ -92,7 +92,8 @@ void TComponentReplacer::RenderReport(TFileConversion& Job) const {
 }
 
 void TComponentReplacer::CommitReport(TFileConversion& Job) {
-  if (!Job.Diff.empty()) FDiff.push_back(std::move(Job.Diff));
+  if (!Job.Diff.empty() && OnDiff) OnDiff(Job.Diff);
+  Job.Diff = std::string();
   if (!FCollectReport) return;
   FReport.Add(std::move(Job.RenderedReport));
   Job.RenderedReport = {};

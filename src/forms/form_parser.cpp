@@ -132,8 +132,10 @@ void TFormParser::AppendProp(std::string Name, std::vector<std::string> Lines) {
   FFormState.PropCount = static_cast<int>(FProps.size());
 }
 
-void TFormParser::NoteDroppedItem(std::string_view Item) {
-  if (RecordOutcomes) FDroppedItems.emplace_back(Item);
+void TFormParser::NoteItemsNotCarried(const std::vector<std::string>& Lines, const std::vector<bool>& Carried) {
+  if (!RecordOutcomes) return;
+  for (std::size_t K = 0; K < Lines.size(); ++K)
+    if (const std::string_view Item = Trim(Lines[K]); !Carried[K] && !Item.empty()) FDroppedItems.emplace_back(Item);
 }
 
 void TFormParser::NoteCreatedObject(TCreatedObject Object) {
@@ -399,12 +401,15 @@ void TFormParser::ProcessProperty(std::string_view PropName, std::string_view Pr
   if (PropName == "Params.Strings" && Type == "TDatabase") {
     const TNameValueList Params = ReadParameterList(PropValue, PropName);
     std::string_view Emitted;
+    std::vector<bool> Carried(Params.Lines.size());
     for (const TDatabaseParam& P : kDatabaseParams) {
       const std::string Value = Params.Value(P.Param);
       if (Value.empty() || P.Prop == Emitted) continue;
       AppendProp(std::string(P.Prop), SplitValueLines(FormStringText(Value)));
+      Carried[static_cast<std::size_t>(Params.IndexOfName(P.Param))] = true;
       Emitted = P.Prop;
     }
+    NoteItemsNotCarried(Params.Lines, Carried);
     return;
   }
   if (PropName == "DriverName" && Type == "TDatabase") {

@@ -154,9 +154,10 @@ class TFormParser : public TLL1Parser {
 
   // Lists an alias the last parsed object names but no lookup resolves (once).
   void NoteUnresolvedAlias(std::string_view Alias);
-  // Notes an item of the list property being handed to the hook that its translation does not
-  // carry over (with RecordOutcomes; else it costs nothing).
-  void NoteDroppedItem(std::string_view Item);
+  // Notes the items of the list property being handed to the hook (a parameter list's lines)
+  // that its translation does not carry over, Carried telling by index (with RecordOutcomes;
+  // else it costs nothing).
+  void NoteItemsNotCarried(const std::vector<std::string>& Lines, const std::vector<bool>& Carried);
   // Notes an object AppendObject wrote after the parsed one (with RecordOutcomes).
   void NoteCreatedObject(TCreatedObject Object);
   // Appends an output entry; PropCount follows.  The only way to add entries.

@@ -376,12 +376,6 @@ void TVexFormParser::AddIbxParams(std::string_view Provider, std::string_view Pr
   NoteItemsNotCarried(params.Lines, carried);
 }
 
-void TVexFormParser::NoteItemsNotCarried(const std::vector<std::string>& Lines, const std::vector<bool>& Carried) {
-  if (!RecordOutcomes) return;
-  for (std::size_t k = 0; k < Lines.size(); ++k)
-    if (const std::string_view item = Trim(Lines[k]); !Carried[k] && !item.empty()) NoteDroppedItem(item);
-}
-
 void TVexFormParser::AddIbxIsolation(std::string_view PropName, std::string_view PropValue) {
   std::optional<std::string_view> level;
   bool readOnly = false;

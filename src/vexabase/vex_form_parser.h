@@ -60,8 +60,6 @@ class TVexFormParser : public TFormParser {
   // Index in Props() of the option list, or -1.
   int OptionListIndex() const;
   void AddIbxParams(std::string_view Provider, std::string_view PropName, std::string_view PropValue);
-  // Notes the items of a parameter list that no translation carried over (Carried: by index).
-  void NoteItemsNotCarried(const std::vector<std::string>& Lines, const std::vector<bool>& Carried);
   void AddIbxIsolation(std::string_view PropName, std::string_view PropValue);
   void AddOleDbConnection(std::string_view PropName, std::string_view PropValue);
   void KeepLastConnectionSettings();

@@ -111,6 +111,29 @@ TEST_F(Review, TheReportListsEveryParameterItemDroppedAndEveryObjectTheRunMade) 
   EXPECT_EQ(json.Members.at("totals").Members.at("objects_converted").Num, 5) << "a made object is not converted";
 }
 
+// One alias declared by a TDatabase in A/ and one in B/: each dataset gets the one of its own
+// form, else of its own folder, else of the folder nearest to it, else the one found last, and
+// each needs a hand that names the declarations and the one it got.
+TEST_F(Review, AnAliasSeveralConnectionsDeclareGoesToTheNearestAndNeedsAHand) {
+  ExpectReport("aliases", "BDE --subdirs");
+  const TJsonValue json = JsonReport("BDE --subdirs");
+  std::vector<std::string> got;
+  for (const TJsonValue& hand : json.Members.at("needs_a_hand").Items) {
+    EXPECT_EQ(hand.Members.at("what").Str, "alias_ambiguous");
+    got.push_back(hand.Members.at("file").Str + " " + hand.Members.at("object").Str);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"A/Data.dfm qA", "A/Sub/Orders.dfm qOrders", "B/Data2.dfm qB",
+                                           "B/Items.dfm tItems", "C/List.dfm qList"}));
+  std::string output;
+  ASSERT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app)), &output), 0) << output;
+  for (const auto& [form, connection] : {std::pair<const char*, const char*>{"A/Data.dfm", "dmA.dbA"},
+                                         {"A/Sub/Orders.dfm", "dmA.dbA"},
+                                         {"B/Data2.dfm", "dmB.dbB"},
+                                         {"B/Items.dfm", "dmB.dbB"},
+                                         {"C/List.dfm", "dmB.dbB"}})
+    EXPECT_NE(ReadFile(app / form).find(std::string("Connection = ") + connection + "\r\n"), std::string::npos) << form;
+}
+
 // A report of a megabyte or more is kept in scratch files beside it until the run ends: it
 // comes out byte for byte as the one held in memory for standard output, as JSON with every
 // item, and leaves nothing behind.
@@ -153,6 +176,19 @@ TEST_F(Review, ALargeReportIsTheSameWrittenToAFileAsOnStandardOutput) {
   for (const char* name : {"report.md", "report.json", "stdout"}) fs::remove(out / name);
   EXPECT_TRUE(fs::is_empty(out)) << "a scratch file is left beside the report";
   EXPECT_TRUE(ReadTree(app) == tree);
+}
+
+// A diff written into the folder the run converts is there once the run is complete: the run
+// clears the temporary files that killed runs left before the diff's own is made.
+TEST_F(Review, ADiffWrittenInsideTheConvertedFolderIsKept) {
+  WriteTree(app, ReadTree(FixturesDir() / "e2e" / "mixed" / "input"));
+  std::string output;
+  ASSERT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app) + " --diff " +
+                                  Quote(app / "review.patch")),
+                       &output),
+            0)
+      << output;
+  EXPECT_NE(ReadFile(app / "review.patch").find("diff --git a/sub/Report.pas b/sub/Report.pas\n"), std::string::npos);
 }
 
 bool HaveGit() { return RunCommand("git --version >/dev/null 2>&1") == 0; }
