@@ -133,6 +133,14 @@ void RunConvert(const TConvertArgs& args) {
   std::unique_ptr<TComponentReplacer> combined;
   if (kinds.Kinds.size() > 1) combined = MakeVexReplacer(kinds.Kinds);
   TComponentReplacer& replacer = combined ? *combined : VexReplacer(kinds.Kinds.front());
+  // Without a program to show the log, the user learns it here, with where the log is.
+  std::function<bool(std::string_view)> viewLog = replacer.OnViewLog;
+  TScopeExit restoreViewLog([&] { replacer.OnViewLog = viewLog; });
+  replacer.OnViewLog = [&viewLog](std::string_view fileName) {
+    const bool opened = viewLog && viewLog(fileName);
+    if (!opened) std::cerr << "warning: " << res::Format(res::sLogNotOpened, fileName) << '\n';
+    return opened;
+  };
   // In project mode the run lists the units through the project opened here.
   std::optional<TCliProject> project;
   TScopeExit detachProject([&replacer] { replacer.SetProjectModules(nullptr); });

@@ -117,6 +117,21 @@ TEST_F(CommandLine, ScanNamesTheKindsATreeUsesAndAConvertOfAnotherKindSaysSo) {
           "Nothing here uses the components of Quessa, nor of any other source kind."});
 }
 
+// --view-log where no program can show the log: the run succeeds and says where the log is.
+TEST_F(CommandLine, AViewLogWithNoProgramToShowItNamesTheLog) {
+  const fs::path app = tmp.path() / "app";
+  WriteTree(app, ReadTree(Fixture("mixed_kinds")));
+  std::string out;
+  ASSERT_EQ(RunCommand("PATH=" + Quote(tmp.path() / "nothing") + " " +
+                           Vexmigrate("convert --from BDE --view-log --dir " + Quote(app)),
+                       &out),
+            0)
+      << out;
+  EXPECT_NE(out.find("warning: The log could not be opened: " + (app / "Wiz_Log.txt").string() + "\n"),
+            std::string::npos)
+      << out;
+}
+
 // A second convert of a converted tree (a backup folder of its own, as the first run is not
 // restored) changes nothing: it says the tree is converted already, names the first run's log
 // and report and keeps them, and makes no backup folder; scan counts the converted units apart.
