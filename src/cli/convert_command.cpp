@@ -118,14 +118,6 @@ std::string NothingChanged(const TReplaceOptions& options, const std::string& ta
                            : kept.front() + " and " + kept.back() + " are kept as they were.");
 }
 
-// The diff's parts into the file, which is replaced in one step; false (errno) when it cannot be.
-bool WriteDiffFile(const std::string& fileName, const std::vector<std::string>& parts) {
-  TAtomicFileWriter file(fileName);
-  for (const std::string& part : parts)
-    if (!file.Append(part)) return false;
-  return file.Commit(TFlush::Later);
-}
-
 void RunConvert(const TConvertArgs& args) {
   const TKindList kinds = FindKinds(args.Kind);
   if (!kinds.Unknown.empty()) {
@@ -196,6 +188,21 @@ void RunConvert(const TConvertArgs& args) {
       throw ECommandFailed("Replace cancelled: nothing was changed.");
   }
 
+  // The diff's parts come as the run takes each file: into the diff file's replacement (made
+  // with the first part, as the run clears what killed runs left before it takes any), or kept
+  // for standard output; either is given once the run is complete.
+  std::vector<std::string> diffParts;
+  std::optional<TAtomicFileWriter> diffWriter;
+  if (diffToStdout) {
+    replacer.OnDiff = [&diffParts](std::string_view part) { diffParts.emplace_back(part); };
+  } else if (!options.DiffFileName.empty()) {
+    replacer.OnDiff = [&](std::string_view part) {
+      if (!diffWriter) diffWriter.emplace(options.DiffFileName);
+      diffWriter->Append(part);  // a failure stays with the writer, for its Commit
+    };
+  }
+  TScopeExit detachDiff([&replacer] { replacer.OnDiff = nullptr; });
+
   bool replaced = false;
   {
     TProgress progress;
@@ -252,14 +259,17 @@ void RunConvert(const TConvertArgs& args) {
       replacer.Report().Write([](std::string_view piece) {
         return static_cast<bool>(std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())));
       });
-    if (diffToStdout)
-      for (const std::string& part : replacer.Diff()) std::cout << part;
+    for (const std::string& part : diffParts) std::cout << part;
   }
   // A review copy, written again by the next run: not flushed on its own.  The run checked its
   // folder before it started; should the write fail all the same once the originals are
   // replaced, the run still succeeded, and says where its undo file and log are.
   std::string diffFile = options.DiffFileName;
-  if (!diffFile.empty() && (replaced || args.DryRun) && !WriteDiffFile(diffFile, replacer.Diff())) {
+  const auto commitDiff = [&] {
+    if (!diffWriter) diffWriter.emplace(diffFile);
+    return diffWriter->Commit(TFlush::Later);
+  };
+  if (!diffFile.empty() && (replaced || args.DryRun) && !commitDiff()) {
     const EFileError failure = EFileError::FromErrno(res::sCannotWriteFile, diffFile);
     if (args.DryRun) throw failure;
     std::cerr << "warning: " << failure.what() << '\n';

@@ -93,6 +93,25 @@ std::string UnknownAction(CLI::App& command, const std::vector<std::string>& arg
          (meant.empty() ? "the actions are " + ListOf(names) : "did you mean \"" + std::string(meant) + "\"?");
 }
 
+// Why a long option given to a command is none of its options ("unknown option ..."), with what
+// was meant; empty when every one is known.  The words behind "--" are arguments, not options.
+std::string UnknownOption(CLI::App& command, const std::vector<std::string>& args) {
+  std::vector<std::string> known;
+  for (const CLI::Option* option : command.get_options())
+    for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
+  for (const CLI::App* action : command.get_subcommands([](CLI::App*) { return true; }))
+    for (const CLI::Option* option : action->get_options())
+      for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
+  for (std::size_t k = 2; k < args.size() && args[k] != "--"; ++k) {
+    const std::string_view word = std::string_view(args[k]).substr(0, args[k].find('='));
+    if (!word.starts_with("--") || std::find(known.begin(), known.end(), word) != known.end()) continue;
+    const std::string_view meant = vex::ClosestName(word, std::vector<std::string_view>(known.begin(), known.end()));
+    return "vexmigrate " + command.get_name() + ": unknown option \"" + std::string(word) + "\"" +
+           (meant.empty() ? std::string() : "; did you mean \"" + std::string(meant) + "\"?");
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,10 +142,12 @@ int main(int argc, char** argv) {
   for (const TSubcommand& subcommand : kSubcommands)
     if (!named || subcommand.Name == args[1]) subcommand.Register(app);
   if (named)
-    if (const std::string unknown = UnknownAction(*app.get_subcommand(args[1]), args); !unknown.empty()) {
-      std::cerr << unknown << "\nRun with --help for more information.\n";
-      return kExitUsage;
-    }
+    for (const std::string& unknown :
+         {UnknownAction(*app.get_subcommand(args[1]), args), UnknownOption(*app.get_subcommand(args[1]), args)})
+      if (!unknown.empty()) {
+        std::cerr << unknown << "\nRun with --help for more information.\n";
+        return kExitUsage;
+      }
   try {
     // CLI11 takes the arguments last first, without the program's name.
     args.erase(args.begin());

@@ -56,7 +56,7 @@ class TReplaceOptions {
   // Units that the project names but that are missing are left out (and listed in the report)
   // instead of stopping the run before it starts.
   bool SkipMissing = false;
-  // Collect a unified diff of every change, relative to the target folder (Diff()).
+  // Collect a unified diff of every change, relative to the target folder (OnDiff).
   bool CollectDiff = false;
   // The file the caller writes that diff to once the run is done (empty: none); the run refuses
   // to start when its folder would not take it.

@@ -200,14 +200,15 @@ class TComponentReplacer {
   const std::string& ReportFileName() const { return FReportFileName; }
   // Why the report could not be written after a run that succeeded; empty when it was.
   const std::string& ReportFailure() const { return FReportFailure; }
-  // The unified diff of every change of the last run (with CollectDiff), one part per changed
-  // file in list order: a patch of a large tree is not joined in memory.
-  const std::vector<std::string>& Diff() const { return FDiff; }
   // One line "file: cause" per entry the last restore run refused or failed on.
   const std::vector<std::string>& RestoreProblems() const { return FRestoreProblems; }
 
   // Called before each file of a replace run is converted (the command line shows progress).
   std::function<void(std::size_t Index, std::size_t Count, const std::string& FileName)> OnProgress;
+  // Called with each changed file's part of the unified diff of the run (with CollectDiff), in
+  // list order, as the run takes the file's conversion: a patch of a large tree is never held
+  // in memory whole.
+  std::function<void(std::string_view Part)> OnDiff;
   // Opens the log after a run with ViewLog; the desktop's program by default.
   std::function<bool(std::string_view FileName)> OnViewLog;
 
@@ -327,7 +328,6 @@ class TComponentReplacer {
   std::string FReportFailure;
   std::vector<TSkippedFile> FSkippedUnits;  // of the run, for its report
   std::vector<TSkippedEntry> FWalkSkipped;  // what the folder walk of the run passed over
-  std::vector<std::string> FDiff;
   std::string FUndoFileName;
   std::string FLogFailure;
   std::string FLogFileName;

@@ -68,7 +68,6 @@ void TComponentReplacer::DiffFile(TFileConversion& Job, const TFormFile& File, s
 
 void TComponentReplacer::StartReport(const std::string& RunFolder) {
   FRunFolder = RunFolder;
-  FDiff.clear();
   FReportFileName.clear();
   FReportFailure.clear();
   const TReplaceOptions& options = FReplaceOptions;
@@ -99,7 +98,8 @@ void TComponentReplacer::RenderReport(TFileConversion& Job) const {
 }
 
 void TComponentReplacer::CommitReport(TFileConversion& Job) {
-  if (!Job.Diff.empty()) FDiff.push_back(std::move(Job.Diff));
+  if (!Job.Diff.empty() && OnDiff) OnDiff(Job.Diff);
+  Job.Diff = std::string();
   if (!FCollectReport) return;
   FReport.Add(std::move(Job.RenderedReport));
   Job.RenderedReport = {};

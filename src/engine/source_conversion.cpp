@@ -50,8 +50,8 @@ std::string FormInDirectiveFolder(std::string_view comment, std::string_view Sou
   std::string_view written = comment.substr(comment.find(' ') + 1);
   if (const std::size_t dot = written.rfind('.'); dot != std::string_view::npos) written = written.substr(0, dot + 4);
   written = Trim(written);
-  if (written.size() >= 2 && written.front() == '\'' && written.back() == '\'')
-    written = written.substr(1, written.size() - 2);
+  // {$R '..\forms\Main.dfm'}: the name stands in quotes, which the cut above leaves open.
+  if (written.starts_with('\'')) written.remove_prefix(1);
   if (written.find_first_of("\\/") == std::string_view::npos) return {};
   const std::string path = CombinePath(ExtractFilePath(SourceFileName), ToNativePath(written));
   return ResolvePathCase(Utf8Path(path).lexically_normal().string());

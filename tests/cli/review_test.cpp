@@ -203,6 +203,19 @@ TEST_F(Review, ALargeReportIsTheSameWrittenToAFileAsOnStandardOutput) {
   EXPECT_TRUE(ReadTree(app) == tree);
 }
 
+// A diff written into the folder the run converts is there once the run is complete: the run
+// clears the temporary files that killed runs left before the diff's own is made.
+TEST_F(Review, ADiffWrittenInsideTheConvertedFolderIsKept) {
+  WriteTree(app, ReadTree(FixturesDir() / "e2e" / "mixed" / "input"));
+  std::string output;
+  ASSERT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app) + " --diff " +
+                                  Quote(app / "review.patch")),
+                       &output),
+            0)
+      << output;
+  EXPECT_NE(ReadFile(app / "review.patch").find("diff --git a/sub/Report.pas b/sub/Report.pas\n"), std::string::npos);
+}
+
 bool HaveGit() { return RunCommand("git --version >/dev/null 2>&1") == 0; }
 
 // The dry run's diff, applied by git to a copy, gives what the real run writes (a binary form

@@ -74,8 +74,13 @@ TEST_F(ReplaceRun, AFormInTheFolderADirectiveWritesIsConvertedWithItsUnit) {
   options.IncludeSubDirs = true;
   options.BackupDir = AppFile("RBackup");
   Write("src/Main.pas", unit);
+  std::string quoted(kMainPas);  // the name may stand in quotes
+  quoted.replace(quoted.find("{$R *.dfm}"), 10, "{$R '..\\forms\\Other.dfm'}");
+  Write("src/Other.pas", quoted);
+  Write("forms/Other.dfm", kMainDfm);
   ASSERT_TRUE(bde->PerformReplace());
-  EXPECT_NE(Read("forms/Main.dfm").find("object Q: TVexQuery"), std::string::npos) << Read("forms/Main.dfm");
+  for (const char* form : {"forms/Main.dfm", "forms/Other.dfm"})
+    EXPECT_NE(Read(form).find("object Q: TVexQuery"), std::string::npos) << form << ":\n" << Read(form);
 }
 
 // A run that changes nothing writes nothing: no backup folder, undo file, log or report.
