@@ -21,8 +21,9 @@ namespace {
 // Why a file the run writes after replacing the originals (a report or diff it is given the
 // name of) could not be written there; empty when it could.
 std::string OutputFileProblem(const std::string& FileName) {
+  if (DirectoryExists(FileName)) return "it is a folder";
   if (native::TFileStatus status; native::StatusOf(FileName, status) && !status.Regular)
-    return status.Directory ? "it is a folder" : "it is not a regular file";
+    return "it is not a regular file";
   const std::string folder = Utf8Path(FileName).parent_path().string();
   if (!folder.empty() && !DirectoryExists(folder))
     return FileExists(folder) ? folder + " is not a folder" : "its folder " + folder + " does not exist";

@@ -196,7 +196,8 @@ std::optional<TRunRoot> RunRootByJournal(const TRunJournal& journal, const std::
     if (!backupFolder.ends_with(tail)) return std::nullopt;
     root.Now = backupFolder.substr(0, backupFolder.size() - tail.size());
   }
-  if (root.Now.empty() || !OwnLogIn(root.Now)) return std::nullopt;
+  // A root the other system wrote names no folder here unless it is mapped as above.
+  if (!Utf8Path(root.Now).is_absolute() || !OwnLogIn(root.Now)) return std::nullopt;
   return root;
 }
 

@@ -245,6 +245,35 @@ TEST_F(ReplaceRun, ProjectRunConvertsTheSelectedUnitsFirstThenScansTheirFormsFor
   EXPECT_FALSE(StagingFoldersLeft());
 }
 
+// Every file the run cannot read or convert is found before any backup and named once, in one
+// refusal: a unit, the forms it names, and a form of another unit that only the alias pass reads
+// (a form of the run that the alias pass reads too is not named twice).
+TEST_F(ReplaceRun, EveryFileThatCannotBeConvertedIsNamedOnceInOneRefusal) {
+  // A binary form whose resource claims more bytes than the file holds; its bytes name a
+  // TDatabase, so the alias pass reads it.
+  const std::string cutShort("\xFF\x0A\x00TMAIN\x00\x30\x10\xFF\x00\x00\x00TPF0\x09TDatabase", 29);
+  Write("App.dpr", "program App;");
+  Write("Main.pas", kMainPas);
+  Write("Main.dfm", cutShort);
+  Write("Other.pas", kMainPas);
+  Write("Other.dfm", cutShort);
+  Write("Wide.pas", std::string("\xFF\xFEu\x00n", 5));
+  TFakeProject project;
+  project.Project = AppFile("App.dpr");
+  project.Units = {AppFile("Main.pas"), AppFile("Other.pas"), AppFile("Wide.pas")};
+  options.Dest = sdProject;
+  options.ModuleList = "Main.pas\r\nWide.pas";
+  bde->SetProjectModules(&project);
+  const std::string message = ExpectRunStopsAt("Wide.pas");
+  for (const char* file : {"Wide.pas", "Main.dfm", "Other.dfm"}) {
+    SCOPED_TRACE(file);
+    const std::size_t at = message.find("\n  " + AppFile(file) + ": ");
+    EXPECT_NE(at, std::string::npos) << message;
+    EXPECT_EQ(message.find("\n  " + AppFile(file) + ": ", at + 1), std::string::npos) << message;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Backup()));
+}
+
 // Two project units of the same name in different folders, each with its form: each file keeps
 // its own staged copy and its own backup, and the restore gives each its own content back.
 TEST_F(ReplaceRun, ProjectFilesOfTheSameNameInDifferentFoldersStayApart) {
