@@ -97,7 +97,7 @@ TObjectFacts FactsOf(const TObjectReport& Object) {
       for (const TPropEntry& e : p.Emitted)
         if (e.Name == "Connection") connection = ValueText(e.Lines);
       if (!connection.empty() || fate == TPropertyFate::Dropped) {
-        facts.Aliases.push_back({Quoted(p.Value), connection});
+        facts.Aliases.push_back({Quoted(p.Value), connection, {}});
         continue;
       }
     }
