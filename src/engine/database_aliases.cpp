@@ -9,7 +9,8 @@ void TDatabaseAliases::Declare(std::string_view Alias, std::string Connection, s
   if (at == FDeclarations.end()) at = FDeclarations.emplace(std::string(Alias), std::vector<TAliasDeclaration>{}).first;
   for (const TAliasDeclaration& d : at->second)
     if (d.FormFile == FormFile && SameText(d.Connection, Connection)) return;  // a form read twice
-  at->second.push_back({std::move(Connection), std::move(FormFile)});
+  std::string folder = ExtractFilePath(FormFile);
+  at->second.push_back({std::move(Connection), std::move(FormFile), std::move(folder)});
 }
 
 const std::vector<TAliasDeclaration>& TDatabaseAliases::DeclarationsOf(std::string_view Alias) const {
@@ -40,7 +41,7 @@ TAliasChoice TDatabaseAliases::Choose(std::string_view Alias, std::string_view F
   bool tie = false;
   for (const TAliasDeclaration& d : declarations) {
     if (d.FormFile == FormFile) return {&d, TAliasNearness::SameForm};
-    const std::size_t common = CommonFolderLength(ExtractFilePath(d.FormFile), folder);
+    const std::size_t common = CommonFolderLength(d.Folder, folder);
     if (common > depth) {
       nearest = &d, depth = common, tie = false;
     } else if (common == depth) {
@@ -49,8 +50,7 @@ TAliasChoice TDatabaseAliases::Choose(std::string_view Alias, std::string_view F
     }
   }
   if (tie || depth == 0) return {nearest, TAliasNearness::Elsewhere};
-  return {nearest,
-          ExtractFilePath(nearest->FormFile) == folder ? TAliasNearness::SameFolder : TAliasNearness::NearFolder};
+  return {nearest, nearest->Folder == folder ? TAliasNearness::SameFolder : TAliasNearness::NearFolder};
 }
 
 bool TDatabaseAliases::IsAmbiguous(std::string_view Alias) const {

@@ -18,6 +18,7 @@ namespace vex {
 struct TAliasDeclaration {
   std::string Connection;  // "DM.DB": the form's name and the object's
   std::string FormFile;
+  std::string Folder;  // FormFile's folder, with its separator
 };
 
 // How near to the form the declaration its datasets take is.

@@ -18,6 +18,9 @@ inline constexpr std::string_view sNoChanges = "No changes";
 inline constexpr std::string_view sChangesSuffix = " change(s)";
 inline constexpr std::string_view sReplacingOriginals = "Replacing original files with changed versions";
 inline constexpr std::string_view sBackupFile = "Backup file: %s";
+// A log that replaces another names the undo files that one named, so that each run's restore
+// still finds the tree it belongs to.
+inline constexpr std::string_view sEarlierBackupFile = "Earlier run's backup file: %s";
 inline constexpr std::string_view sRemovingTempFolder = "Removing temporary folder";
 inline constexpr std::string_view sReplaceSucceeded = "Replace procedure was performed sucessfully.";
 // Written for each original that could not be replaced by its converted version.

@@ -7,6 +7,7 @@
 #include "support/path_utils.h"
 
 #include <ctime>
+#include <fstream>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -21,6 +22,22 @@ constexpr std::size_t kLogBufferSize = 64 << 10;
 
 [[noreturn]] void RaiseWriteError(const std::string& FileName) {
   throw EFileError::FromErrno(res::sCannotWriteFile, FileName);
+}
+
+// The undo files the log in the file names, its run's and earlier runs', as lines that name
+// them as earlier runs', in the log's own bytes.
+std::string EarlierBackupLines(const std::string& FileName) {
+  const std::string own = res::Format(res::sBackupFile, ""), earlier = res::Format(res::sEarlierBackupFile, "");
+  std::ifstream in(Utf8Path(FileName), std::ios::binary);
+  std::string lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t prefix = line.starts_with(own) ? own.size() : line.starts_with(earlier) ? earlier.size() : 0;
+    if (prefix == 0) continue;
+    const std::string named = earlier + line.substr(prefix) + std::string(kLineBreak);
+    if (lines.find(named) == std::string::npos) lines += named;
+  }
+  return lines;
 }
 }  // namespace
 
@@ -57,10 +74,11 @@ void TLogWriter::OpenLogFile(const std::string& FileName, TLogStart Start) {
 void TLogWriter::Keep() {
   if (!FHeld) return;
   FHeld = false;
+  const std::string earlier = FCreated ? std::string() : EarlierBackupLines(FFileName);
   FLogFile.reset(FileOperationAllowed("create", FFileName) ? std::fopen(FFileName.c_str(), "wb") : nullptr);
   if (!FLogFile) throw EFileError::FromErrno(res::sCannotCreateLog, FFileName);
   std::setvbuf(FLogFile.get(), nullptr, _IOFBF, kLogBufferSize);
-  const std::string lines = std::exchange(FHeldLines, {});
+  const std::string lines = std::exchange(FHeldLines, {}) + earlier;
   Write(lines.data(), lines.size());
 }
 

@@ -478,7 +478,9 @@ TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) co
     for (const TAlias& a : f.Aliases) {
       if (!a.Connection.empty()) {
         ++totals.Resolved;
-        if (FAliases && FAliases->IsAmbiguous(a.Alias))
+        // A connection of the dataset's own form is the one its program uses.
+        if (FAliases && FAliases->IsAmbiguous(a.Alias) &&
+            FAliases->Choose(a.Alias, File.FileName).Nearness != TAliasNearness::SameForm)
           hands.push_back({rel, object.Name, "alias_ambiguous", AmbiguousAlias(a.Alias, a.Connection, File.FileName)});
         continue;
       }
@@ -504,22 +506,33 @@ TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) co
   return rendered;
 }
 
-// Which connections declare the alias and which one the dataset got, and why.
-std::string TMigrationReport::AmbiguousAlias(const std::string& Alias, const std::string& Connection,
-                                             const std::string& FormFile) const {
-  std::string text = "several connections declare the database alias '" + Alias + "': ";
+// The first declarations of the alias, with how many more there are.
+std::string TMigrationReport::DeclarationsText(const std::string& Alias) const {
+  constexpr std::size_t kListed = 8;
+  const std::lock_guard lock(FDeclarationTexts->Mutex);
+  auto [at, added] = FDeclarationTexts->Texts.try_emplace(Alias);
+  if (!added) return at->second;
   const std::vector<TAliasDeclaration>& declarations = FAliases->DeclarationsOf(Alias);
-  for (std::size_t k = 0; k < declarations.size(); ++k)
+  std::string& text = at->second;
+  for (std::size_t k = 0; k < declarations.size() && k < kListed; ++k)
     text.append(k ? ", " : "")
         .append(declarations[k].Connection)
         .append(" (`")
         .append(Relative(declarations[k].FormFile))
         .append("`)");
-  text.append("; it got ").append(Connection);
+  if (declarations.size() > kListed)
+    text.append(" and ").append(std::to_string(declarations.size() - kListed)).append(" more");
+  return text;
+}
+
+// Which connections declare the alias and which one the dataset got, and why.
+std::string TMigrationReport::AmbiguousAlias(const std::string& Alias, const std::string& Connection,
+                                             const std::string& FormFile) const {
+  std::string text = "several connections declare the database alias '" + Alias + "': ";
+  text.append(DeclarationsText(Alias)).append("; it got ").append(Connection);
   const TAliasChoice choice = FAliases->Choose(Alias, FormFile);
   if (choice.Declaration && SameText(choice.Declaration->Connection, Connection)) switch (choice.Nearness) {
-      case TAliasNearness::SameForm:
-        text.append(", declared in its own form");
+      case TAliasNearness::SameForm:  // not listed: its own form's connection is its program's
         break;
       case TAliasNearness::SameFolder:
         text.append(", declared in its own folder");

@@ -11,8 +11,10 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -151,6 +153,7 @@ class TMigrationReport {
   bool WriteSection(const TSection& Section, const std::function<bool(std::string_view)>& Out) const;
 
   std::string Relative(const std::string& FileName) const;
+  std::string DeclarationsText(const std::string& Alias) const;
   std::string AmbiguousAlias(const std::string& Alias, const std::string& Connection,
                              const std::string& FormFile) const;
   std::string MarkdownHead(const std::vector<TReportHand>& Hands) const;
@@ -168,6 +171,13 @@ class TMigrationReport {
   TSection FForms, FUnits;  // the rendered sections (JSON: the array items)
   std::string FScratchBeside;
   const TDatabaseAliases* FAliases = nullptr;
+  // The declarations of each ambiguous alias as its items list them, written once: a tree of
+  // many programs declares the same alias in many forms, each with many datasets.
+  struct TDeclarationTexts {
+    std::mutex Mutex;  // the files' parts are rendered on the workers
+    std::unordered_map<std::string, std::string, TTextHash, TSameText> Texts;
+  };
+  std::unique_ptr<TDeclarationTexts> FDeclarationTexts = std::make_unique<TDeclarationTexts>();
   int FScratchError = 0;     // a scratch file that failed: its text is lost
   std::string FHead, FTail;  // by Finish
 };

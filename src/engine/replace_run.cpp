@@ -313,9 +313,14 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     // bytes: it is written back after the converted text as it was, not dropped.
     const std::size_t nul = file.Text.find('\0');
     const std::string_view text = std::string_view(file.Text).substr(0, nul);
-    // Its datasets' aliases resolve to the declaration nearest to it.
-    Parser.Setup.OnGetPropertyValue = [this, form = Job.FileName](std::string_view, std::string_view Alias) {
-      return ConnectionOfAlias(Alias, form);
+    // Its datasets' aliases resolve to the declaration nearest to it, chosen once per alias:
+    // the datasets of a form mostly name the same one.
+    using TChoices = std::vector<std::pair<std::string, std::string>>;
+    Parser.Setup.OnGetPropertyValue = [this, form = Job.FileName, chosen = TChoices()](std::string_view,
+                                                                                       std::string_view Alias) mutable {
+      for (const auto& [alias, connection] : chosen)
+        if (SameText(alias, Alias)) return connection;
+      return chosen.emplace_back(std::string(Alias), ConnectionOfAlias(Alias, form)).second;
     };
     converted = ConvertFormText(text, Parser, FCollectReport ? &Job.Report : nullptr);
     Job.Changes = converted.Changes;

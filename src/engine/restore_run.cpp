@@ -158,16 +158,26 @@ std::optional<std::string> OwnLogIn(const std::string& folder) {
 // run of this user can have put that line there, so an undo file cannot name a root of its own
 // choosing.
 // Empty when there is none.
+// Whether the log names the undo file as its run's or an earlier run's, in UTF-8 or in the ANSI
+// code page.
+bool LogNamesUndoFile(const std::optional<std::string>& log, const std::string& undoPath, int codePage) {
+  if (!log) return false;
+  for (std::string_view format : {res::sBackupFile, res::sEarlierBackupFile}) {
+    const std::string line = res::Format(format, undoPath) + "\r\n";
+    if (log->find(line) != std::string::npos ||
+        log->find(Encode(line, TTextEncoding{TEncodingKind::Default, codePage})) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 std::string RunFolderByLog(const std::vector<std::string_view>& targets, const std::string& undoPath, int codePage) {
   if (targets.empty()) return {};
   std::string common = ParentOf(targets.front());
   for (std::string_view t : targets)
     while (!common.empty() && !IsRoot(common) && !Below(t, common)) common = ParentOf(common);
-  const std::string line = res::Format(res::sBackupFile, undoPath) + "\r\n";
-  const std::string ansiLine = Encode(line, TTextEncoding{TEncodingKind::Default, codePage});
   for (std::string folder = common; !folder.empty(); folder = ParentOf(folder)) {
-    const std::optional<std::string> log = OwnLogIn(folder);
-    if (log && (log->find(line) != std::string::npos || log->find(ansiLine) != std::string::npos)) return folder;
+    if (LogNamesUndoFile(OwnLogIn(folder), undoPath, codePage)) return folder;
     if (folder == "/") break;
   }
   return {};
@@ -183,10 +193,12 @@ struct TRunRoot {
 // The root is the one recorded, or, for a backup folder that lay inside it, the folder that now
 // holds the backup folder as the root held it then (the tree was moved since).  Accepted only
 // when every file the undo file names lies below the recorded root and the root holds a log of
-// this user's runs: the journal comes with the undo file, but only a run of this user can have
+// this user's runs that names the undo file (where it is, or where it was), as its run's or an
+// earlier run's: the journal comes with the undo file, but only a run of this user can have
 // written that log.
 std::optional<TRunRoot> RunRootByJournal(const TRunJournal& journal, const std::vector<std::string_view>& targets,
-                                         const std::string& writtenBackups, const std::string& backupFolder) {
+                                         const std::string& writtenBackups, const std::string& backupFolder,
+                                         const std::string& undoPath, int codePage) {
   TRunRoot root{journal.Root, journal.Root};
   if (root.Written.empty() ||
       !std::all_of(targets.begin(), targets.end(), [&](std::string_view t) { return Below(t, root.Written); }))
@@ -197,7 +209,11 @@ std::optional<TRunRoot> RunRootByJournal(const TRunJournal& journal, const std::
     root.Now = backupFolder.substr(0, backupFolder.size() - tail.size());
   }
   // A root the other system wrote names no folder here unless it is mapped as above.
-  if (!Utf8Path(root.Now).is_absolute() || !OwnLogIn(root.Now)) return std::nullopt;
+  if (!Utf8Path(root.Now).is_absolute()) return std::nullopt;
+  const std::optional<std::string> log = OwnLogIn(root.Now);
+  if (!LogNamesUndoFile(log, undoPath, codePage) &&
+      !LogNamesUndoFile(log, CombinePath(writtenBackups, journal.UndoFileName), codePage))
+    return std::nullopt;
   return root;
 }
 
@@ -331,7 +347,9 @@ bool TComponentReplacer::PerformRestore(const std::string& UndoFile) {
     if (std::string runFolder = RunFolderByLog(targets, undoPath, FReplaceOptions.CodePage); !runFolder.empty()) {
       root = writtenRoot = std::move(runFolder);
     } else if (const std::optional<TRunRoot> runRoot =
-                   journal ? RunRootByJournal(*journal, targets, writtenBackups, backupFolder) : std::nullopt) {
+                   journal ? RunRootByJournal(*journal, targets, writtenBackups, backupFolder, undoPath,
+                                              FReplaceOptions.CodePage)
+                           : std::nullopt) {
       root = runRoot->Now;
       writtenRoot = runRoot->Written;
       rootByJournal = true;

@@ -116,8 +116,8 @@ TEST_F(Review, TheReportListsEveryParameterItemDroppedAndEveryObjectTheRunMade) 
 }
 
 // One alias declared by a TDatabase in A/ and one in B/: each dataset gets the one of its own
-// form, else of its own folder, else of the folder nearest to it, else the one found last, and
-// each needs a hand that names the declarations and the one it got.
+// form, else of its own folder, else of the folder nearest to it, else the one found last; each
+// that did not get its own form's needs a hand that names the declarations and the one it got.
 TEST_F(Review, AnAliasSeveralConnectionsDeclareGoesToTheNearestAndNeedsAHand) {
   ExpectReport("aliases", "BDE --subdirs");
   const TJsonValue json = JsonReport("BDE --subdirs");
@@ -126,8 +126,7 @@ TEST_F(Review, AnAliasSeveralConnectionsDeclareGoesToTheNearestAndNeedsAHand) {
     EXPECT_EQ(hand.Members.at("what").Str, "alias_ambiguous");
     got.push_back(hand.Members.at("file").Str + " " + hand.Members.at("object").Str);
   }
-  EXPECT_EQ(got, (std::vector<std::string>{"A/Data.dfm qA", "A/Sub/Orders.dfm qOrders", "B/Data2.dfm qB",
-                                           "B/Items.dfm tItems", "C/List.dfm qList"}));
+  EXPECT_EQ(got, (std::vector<std::string>{"A/Sub/Orders.dfm qOrders", "B/Items.dfm tItems", "C/List.dfm qList"}));
   std::string output;
   ASSERT_EQ(RunCommand(Vexmigrate("convert --from BDE --subdirs --dir " + Quote(app)), &output), 0) << output;
   for (const auto& [form, connection] : {std::pair<const char*, const char*>{"A/Data.dfm", "dmA.dbA"},

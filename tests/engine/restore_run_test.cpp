@@ -440,7 +440,10 @@ TEST_F(RestoreRun, KindByKindWithBackupsElsewhereEachRunRestoresOnItsOwn) {
     ASSERT_TRUE(bde->PerformReplace());
     options.BackupDir = second.string();
     ASSERT_TRUE(ado->PerformReplace());
-    ASSERT_EQ(ReadFile(App() / "Wiz_Log.txt").find(undoA), std::string::npos);
+    // The later run's log names the first run's undo file as an earlier run's.
+    const std::string log = ReadFile(App() / "Wiz_Log.txt");
+    ASSERT_NE(log.find("Backup file: " + undoB + "\r\n"), std::string::npos) << log;
+    ASSERT_NE(log.find("Earlier run's backup file: " + undoA + "\r\n"), std::string::npos) << log;
   };
   const std::map<std::string, std::string> original{
       {"Ado.pas", std::string(kAdo)}, {"Both.pas", std::string(kBoth)}, {"Main.pas", std::string(test::kMainPas)}};
@@ -478,28 +481,39 @@ TEST_F(RestoreRun, KindByKindWithBackupsElsewhereEachRunRestoresOnItsOwn) {
   EXPECT_EQ(Tree(App()), converted);
 }
 
-// A journal that names the folder of the run vouches only for the files it lists and that are
-// there: an entry it does not list, or lists with another backup, and a file gone since are
-// refused and nothing is written.
+// A journal names the folder of the run only where that folder's log names the undo file: a log
+// of other runs there does not make a journal that came with an undo file a key to the folder.
+// And it vouches only for the files it lists and that are there: an entry it does not list, or
+// lists with another backup, and a file gone since are refused and nothing is written.
 TEST_F(RestoreRun, ARootByTheJournalRestoresOnlyTheFilesTheJournalLists) {
   const std::filesystem::path backups = Root() / "elsewhere" / "A";
   options.BackupDir = backups.string();
   Write("Main.pas", test::kMainPas);
   Write("Other.pas", "converted Other");
   ASSERT_TRUE(bde->PerformReplace());
-  Write("Wiz_Log.txt", "the log of a later run\r\n");
   const std::string undo = (backups / "RExpert.reu").string();
-  WriteFile(backups / "Other.~pas", "original Other");
-  WriteFile(undo, ReadFile(undo) + AppFile("Other.pas") + "=" + (backups / "Other.~pas").string() + "\r\n");
+  Write("Wiz_Log.txt", "the log of other runs\r\nBackup file: /elsewhere/RExpert.reu\r\n");
   EXPECT_FALSE(bde->PerformRestore(undo));
+  ASSERT_FALSE(bde->RestoreProblems().empty());
+  EXPECT_NE(bde->RestoreProblems()[0].find("lies outside"), std::string::npos) << bde->RestoreProblems()[0];
+  EXPECT_EQ(Read("Main.pas"), test::kMainPasConverted);
+  // The backup folder moved since: the log names the undo file where it was, and the root comes
+  // from the journal.
+  Write("Wiz_Log.txt", "the log of a later run\r\nEarlier run's backup file: " + undo + "\r\n");
+  const std::filesystem::path moved = Root() / "elsewhere" / "A2";
+  std::filesystem::rename(backups, moved);
+  const std::string undoNow = (moved / "RExpert.reu").string();
+  WriteFile(moved / "Other.~pas", "original Other");
+  WriteFile(undoNow, ReadFile(undoNow) + AppFile("Other.pas") + "=" + (backups / "Other.~pas").string() + "\r\n");
+  EXPECT_FALSE(bde->PerformRestore(undoNow));
   ASSERT_EQ(bde->RestoreProblems().size(), 1u);
   EXPECT_EQ(bde->RestoreProblems()[0], AppFile("Other.pas") + ": the run journal that names the folder " +
                                            App().string() + " does not list it with its backup");
   EXPECT_EQ(Read("Main.pas"), test::kMainPasConverted);
   EXPECT_EQ(Read("Other.pas"), "converted Other");
-  WriteFile(undo, AppFile("Main.pas") + "=" + (backups / "Main.~pas").string() + "\r\n");
+  WriteFile(undoNow, AppFile("Main.pas") + "=" + (backups / "Main.~pas").string() + "\r\n");
   std::filesystem::remove(App() / "Main.pas");
-  EXPECT_FALSE(bde->PerformRestore(undo));
+  EXPECT_FALSE(bde->PerformRestore(undoNow));
   ASSERT_EQ(bde->RestoreProblems().size(), 1u);
   EXPECT_TRUE(bde->RestoreProblems()[0].starts_with(AppFile("Main.pas") + ": missing")) << bde->RestoreProblems()[0];
   EXPECT_FALSE(std::filesystem::exists(App() / "Main.pas"));
@@ -516,7 +530,8 @@ TEST_F(RestoreRun, ABackupFolderDeeperInTheTreeRestoresByItsJournalWhereverTheTr
     fs::remove_all(App());
     Write("Main.pas", test::kMainPas);
     ASSERT_TRUE(bde->PerformReplace());
-    Write("Wiz_Log.txt", "the log of a later run\r\n");
+    Write("Wiz_Log.txt",
+          "the log of a later run\r\nEarlier run's backup file: " + AppFile("backups/A/RExpert.reu") + "\r\n");
     if (app != App()) {
       fs::create_directories(app.parent_path());
       fs::rename(App(), app);
