@@ -37,10 +37,11 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/vexmigrate-wine
 # program its own APPDATA, so a test cannot point vexmigrate.exe at a settings folder of its own
 # (the settings store's tests run in test_host.exe instead); the kill at every point of a run,
 # which would add four minutes under Wine (the crash-safety program below kills runs too); and
-# the report and diff lost after the replace, whose folder a shell command (sh) removes; and the
+# the report and diff lost after the replace, whose folder a shell command (sh) removes; the
+# report's units the walk skipped, a POSIX link and FIFO, which Wine shows as it can; and the
 # log shown by no program, which takes a PATH without one (Wine needs its own).
 set(VEX_WINE_LEFT_OUT_cli
-    "WizardCommand.*:ProjectConvert.AskPutsTheQuestion*:ProjectConvert.ADamagedSettingsFile*:Scratch.ARunInterruptedAnywhere*:CommandLine.AReportOrDiffLostAfterTheReplaceIsAWarning:CommandLine.AViewLogWithNoProgramToShowItNamesTheLog")
+    "WizardCommand.*:ProjectConvert.AskPutsTheQuestion*:ProjectConvert.ADamagedSettingsFile*:Scratch.ARunInterruptedAnywhere*:CommandLine.AReportOrDiffLostAfterTheReplaceIsAWarning:Review.TheReportListsTheUnitsTheWalkSkipped:CommandLine.AViewLogWithNoProgramToShowItNamesTheLog")
 # From the crash-safety and fault programs: the links, FIFOs and devices of the POSIX tests
 # (Wine shows them to a Windows program as it can); the folder lock against a lock the Linux
 # test itself holds (its flock is not Wine's LockFileEx) and against a run raced from Linux.

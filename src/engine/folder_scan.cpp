@@ -25,8 +25,8 @@ bool IsStagingFolder(std::string_view Name) { return IsHiddenStagingFolderName(r
 }  // namespace
 
 void ScanFolder(const std::string& Folder, const TWalkOptions& Options, std::vector<std::string>& Files,
-                std::vector<std::string>& Warnings) {
-  ListFolderFiles(Folder, Options, IsUnitFile, IsStagingFolder, Files, Warnings);
+                std::vector<std::string>& Warnings, std::vector<TSkippedEntry>* Skipped) {
+  ListFolderFiles(Folder, Options, IsUnitFile, IsStagingFolder, Files, Warnings, Skipped);
 }
 
 void ScanFolderForms(const std::string& Folder, const TWalkOptions& Options, std::vector<std::string>& Files,

@@ -401,7 +401,7 @@ void TComponentReplacer::BuildUnitList() {
       if (entry != FUnitList.end()) *entry = unit;
     }
   } else {
-    ScanFolder(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, FUnitList, FWarnings);
+    ScanFolder(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, FUnitList, FWarnings, &FWalkSkipped);
   }
   FFormParser->Setup = FormParserSetup();  // the options' AnyDAC files of this run
 }
@@ -631,6 +631,7 @@ bool TComponentReplacer::PerformReplace() {
   FChangedFiles.clear();
   FFailedFiles.clear();
   FWarnings.clear();
+  FWalkSkipped.clear();
   FUndoFileName.clear();
   FLogFailure.clear();
   FLogFileName.clear();

@@ -9,6 +9,7 @@
 #include "engine/replace_options.h"
 #include "forms/binary_form.h"
 #include "forms/form_parser.h"
+#include "support/folder_walk.h"
 #include "support/string_utils.h"
 #include "support/text_encoding.h"
 #include "support/unified_diff.h"
@@ -326,6 +327,7 @@ class TComponentReplacer {
   std::string FReportFileName;
   std::string FReportFailure;
   std::vector<TSkippedFile> FSkippedUnits;  // of the run, for its report
+  std::vector<TSkippedEntry> FWalkSkipped;  // what the folder walk of the run passed over
   std::string FUndoFileName;
   std::string FLogFailure;
   std::string FLogFileName;

@@ -73,7 +73,13 @@ void TComponentReplacer::StartReport(const std::string& RunFolder) {
   const TReplaceOptions& options = FReplaceOptions;
   FCollectReport = options.WriteReport && (!options.ReportFileName.empty() || (options.WriteLog && !options.DryRun));
   // Its sections wait beside the file it goes to; one for standard output stays in memory.
-  FReport.Start(RunFolder, options.DryRun, SameText(ExtractFileExt(options.ReportFileName), ".json"), FSkippedUnits,
+  // The units the walk passed over first, as it warned of them, then those the project names
+  // but the run did not find.
+  std::vector<TSkippedFile> skipped;
+  for (const TSkippedEntry& entry : FWalkSkipped) skipped.push_back({entry.Path, entry.Why});
+  skipped.insert(skipped.end(), FSkippedUnits.begin(), FSkippedUnits.end());
+  FReport.Start(RunFolder, options.DryRun, SameText(ExtractFileExt(options.ReportFileName), ".json"),
+                std::move(skipped),
                 FCollectReport && options.ReportFileName != "-" ? ReportFileOfRun() : std::string());
   FReport.UseAliases(&FAliases);
 }

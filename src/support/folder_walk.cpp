@@ -40,8 +40,14 @@ TFileId IdOf(const native::TFileStatus& Status) { return {Status.Device, Status.
 class TFolderScanner {
  public:
   TFolderScanner(const std::string& Folder, const TWalkOptions& Options, const TNameTest& Wanted,
-                 const TNameTest& SkipFolder, std::vector<std::string>& Files, std::vector<std::string>& Warnings)
-      : FOptions(Options), FWanted(Wanted), FSkipFolder(SkipFolder), FFiles(Files), FWarnings(Warnings) {
+                 const TNameTest& SkipFolder, std::vector<std::string>& Files, std::vector<std::string>& Warnings,
+                 std::vector<TSkippedEntry>* Skipped)
+      : FOptions(Options),
+        FWanted(Wanted),
+        FSkipFolder(SkipFolder),
+        FFiles(Files),
+        FWarnings(Warnings),
+        FSkipped(Skipped) {
     FRoot = native::RealPath(Folder);
     std::error_code ec;
     if (FRoot.empty()) FRoot = fs::weakly_canonical(fs::absolute(Utf8Path(Folder), ec), ec).string();
@@ -53,7 +59,10 @@ class TFolderScanner {
   }
 
  private:
-  void Warn(const std::string& Path, std::string_view Why) { FWarnings.push_back(Path + ": " + std::string(Why)); }
+  void Warn(const std::string& Path, std::string_view Why) {
+    FWarnings.push_back(Path + ": " + std::string(Why));
+    if (FSkipped) FSkipped->push_back({Path, std::string(Why.substr(Why.starts_with("skipped: ") ? 9 : 0))});
+  }
 
   bool Inside(const std::string& Path) const {
     const std::string real = native::RealPath(Path);
@@ -136,6 +145,7 @@ class TFolderScanner {
   const TNameTest& FSkipFolder;
   std::vector<std::string>& FFiles;
   std::vector<std::string>& FWarnings;
+  std::vector<TSkippedEntry>* FSkipped;
   std::string FRoot;                       // the scanned folder, links resolved
   std::set<TFileId> FScanned;              // each folder scanned
   std::map<TFileId, std::string> FListed;  // each unit listed, with its first name
@@ -166,8 +176,9 @@ void VisitFolderTree(const std::string& Folder, const TFolderVisit& Visit) {
 }
 
 void ListFolderFiles(const std::string& Folder, const TWalkOptions& Options, const TNameTest& Wanted,
-                     const TNameTest& SkipFolder, std::vector<std::string>& Files, std::vector<std::string>& Warnings) {
-  TFolderScanner(Folder, Options, Wanted, SkipFolder, Files, Warnings);
+                     const TNameTest& SkipFolder, std::vector<std::string>& Files, std::vector<std::string>& Warnings,
+                     std::vector<TSkippedEntry>* Skipped) {
+  TFolderScanner(Folder, Options, Wanted, SkipFolder, Files, Warnings, Skipped);
 }
 
 }  // namespace vex

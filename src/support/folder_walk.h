@@ -25,12 +25,18 @@ struct TWalkOptions {
   bool FollowLinks = false;
 };
 
+// An entry the walk skipped, and why ("a link to a file outside /app").
+struct TSkippedEntry {
+  std::string Path, Why;
+};
+
 // Appends the files of Folder whose names Wanted takes, then those of its subfolders that
-// SkipFolder does not exclude, and one line "path: why" per entry skipped to Warnings.
+// SkipFolder does not exclude, and one line "path: why" per entry skipped to Warnings (and the
+// entry to Skipped, when given).
 void ListFolderFiles(const std::string& Folder, const TWalkOptions& Options,
                      const std::function<bool(std::string_view Name)>& Wanted,
                      const std::function<bool(std::string_view Name)>& SkipFolder, std::vector<std::string>& Files,
-                     std::vector<std::string>& Warnings);
+                     std::vector<std::string>& Warnings, std::vector<TSkippedEntry>* Skipped = nullptr);
 
 // Calls Visit for every entry below Folder, depth first, with its path, name and kind (a link
 // is a Link, never followed); Visit returns whether to look into a folder.  Each folder is

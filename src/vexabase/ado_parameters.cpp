@@ -1,8 +1,10 @@
 #include "vexabase/ado_parameters.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "forms/property_value.h"
 #include "pascal/pas_parser.h"
 #include "support/string_utils.h"
 
@@ -120,7 +122,7 @@ std::string_view ParamTypeOf(const TItem& item) {
 
 }  // namespace
 
-std::string AdoParametersToParamData(std::string_view Collection) {
+std::string AdoParametersToParamData(std::string_view Collection, std::vector<std::string>* Dropped) {
   const std::vector<TItem> items = ReadItems(Collection);
   if (items.empty()) return {};
   std::string out = "<";
@@ -132,6 +134,13 @@ std::string AdoParametersToParamData(std::string_view Collection) {
       out.append("\r\n").append(item.PropIndent).append(name).append(" = ").append(*value);
     }
     out.append("\r\n").append(item.Indent).append("end");
+    if (!Dropped) continue;
+    const std::string name = ReadPropertyValue(item.Find("Name").value_or("''")).Text;
+    for (const TItemProp& p : item.Props)
+      if (!SameText(p.Name, "Direction") && std::find_if(std::begin(kParamOrder), std::end(kParamOrder), [&](auto n) {
+                                              return SameText(n, p.Name);
+                                            }) == std::end(kParamOrder))
+        Dropped->push_back(name + "." + std::string(p.Name) + "=" + std::string(p.Value));
   }
   out += '>';
   return out;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vex {
 
@@ -13,6 +14,8 @@ namespace vex {
 // numeric scale, precision, size and value text as written, in the order TParam writes them;
 // Direction becomes ParamType (an ADO parameter without one is an input parameter); the
 // attributes and unassigned (Null) values are left out.  Empty for a collection without items.
-std::string AdoParametersToParamData(std::string_view Collection);
+// Dropped, when given, gets "Name.Property=value" for each item property left out that held
+// something (its attributes).
+std::string AdoParametersToParamData(std::string_view Collection, std::vector<std::string>* Dropped = nullptr);
 
 }  // namespace vex

@@ -199,9 +199,12 @@ void TVexFormParser::ApplyRow(const TRuleGroup& Group, const TRuleRow& Row,
         if (const auto provider = VexProviderOfOleDb(ReadPropertyValue(PropValue, PropName).Text))
           AddProperty("ProviderName", FormStringText(*provider));
       break;
-    case TEmit::AdoParameters:
-      AddProperty(Row.Target, AdoParametersToParamData(PropValue));
+    case TEmit::AdoParameters: {
+      std::vector<std::string> dropped;
+      AddProperty(Row.Target, AdoParametersToParamData(PropValue, RecordOutcomes ? &dropped : nullptr));
+      NoteItemsNotCarried(dropped, std::vector<bool>(dropped.size()));
       break;
+    }
     case TEmit::OwnConnection:
       AddProperty(Row.Target, OwnConnectionName());
       FOwnConnectionString.assign(PropValue);

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace vex::test {
 namespace {
 
@@ -132,6 +136,27 @@ TEST_F(Review, AnAliasSeveralConnectionsDeclareGoesToTheNearestAndNeedsAHand) {
                                          {"C/List.dfm", "dmB.dbB"}})
     EXPECT_NE(ReadFile(app / form).find(std::string("Connection = ") + connection + "\r\n"), std::string::npos) << form;
 }
+
+#ifndef _WIN32
+// The units the folder walk passes over, a link to a unit outside the folder and a FIFO named
+// like a unit, are in the report's units skipped, with why, as on the terminal.
+TEST_F(Review, TheReportListsTheUnitsTheWalkSkipped) {
+  WriteTree(app, ReadTree(FixturesDir() / "e2e" / "items" / "input"));
+  WriteFile(tmp.path() / "Outside.pas", "unit Outside;\r\ninterface\r\nuses DBTables;\r\nimplementation\r\nend.\r\n");
+  fs::create_symlink(tmp.path() / "Outside.pas", app / "Lib.pas");
+  ASSERT_EQ(mkfifo((app / "Pipe.pas").c_str(), 0600), 0);
+  const TJsonValue json = JsonReport("ADO");
+  std::vector<std::string> skipped;
+  for (const TJsonValue& s : json.Members.at("skipped").Items)
+    skipped.push_back(s.Members.at("file").Str + ": " + s.Members.at("reason").Str);
+  EXPECT_EQ(skipped, (std::vector<std::string>{"Lib.pas: a link to a file outside " + fs::canonical(app).string(),
+                                               "Pipe.pas: not a regular file (a FIFO, device or socket)"}));
+  std::string output;
+  ASSERT_EQ(RunCommand(Vexmigrate("convert --from ADO --dry-run --dir " + Quote(app) + " --report -"), &output), 0);
+  EXPECT_NE(output.find("## Units skipped\n\n- `Lib.pas`: a link to a file outside "), std::string::npos) << output;
+  EXPECT_NE(output.find("- `Pipe.pas`: not a regular file"), std::string::npos) << output;
+}
+#endif
 
 // A report of a megabyte or more is kept in scratch files beside it until the run ends: it
 // comes out byte for byte as the one held in memory for standard output, as JSON with every
