@@ -8,26 +8,28 @@
 
 namespace vex {
 
-CLI::Validator RegularFileCheck() {
+namespace {
+
+// A path that the system shows as there and of the kind `Is` says; else bad usage naming it.
+CLI::Validator KindCheck(bool native::TFileStatus::*Is, std::string missing, std::string other, std::string name) {
   return CLI::Validator(
-      [](const std::string& path) -> std::string {
+      [=](const std::string& path) -> std::string {
         native::TFileStatus status;
-        if (!native::StatusOf(path, status)) return "No such file: " + path;
-        if (!status.Regular) return "Not a regular file: " + path;
+        if (!native::StatusOf(path, status)) return missing + path;
+        if (!(status.*Is)) return other + path;
         return {};
       },
-      "FILE");
+      std::move(name));
+}
+
+}  // namespace
+
+CLI::Validator RegularFileCheck() {
+  return KindCheck(&native::TFileStatus::Regular, "No such file: ", "Not a regular file: ", "FILE");
 }
 
 CLI::Validator FolderCheck() {
-  return CLI::Validator(
-      [](const std::string& path) -> std::string {
-        native::TFileStatus status;
-        if (!native::StatusOf(path, status)) return "No such folder: " + path;
-        if (!status.Directory) return "Not a folder: " + path;
-        return {};
-      },
-      "DIR");
+  return KindCheck(&native::TFileStatus::Directory, "No such folder: ", "Not a folder: ", "DIR");
 }
 
 CLI::Validator ProjectFileCheck() {
