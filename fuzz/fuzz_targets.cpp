@@ -302,6 +302,9 @@ void FuzzRestore(std::string_view data) {
     const auto b = static_cast<unsigned char>(data[k]);
     const fs::path name = backup / ((b / 7) % 2 ? "sub" : "") / ("U" + std::to_string((b / 14) % 4) + ".~pas");
     fs::create_directories(name.parent_path(), ec);
+    // Each entry replaces what an earlier one made of that name: writing into a FIFO made
+    // before would block for ever.
+    fs::remove_all(name, ec);
     switch (b % 7) {
       case 0:
         std::ofstream(name) << "original";
