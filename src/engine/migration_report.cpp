@@ -478,10 +478,11 @@ TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) co
     for (const TAlias& a : f.Aliases) {
       if (!a.Connection.empty()) {
         ++totals.Resolved;
+        if (!FAliases || !FAliases->IsAmbiguous(a.Alias)) continue;
         // A connection of the dataset's own form is the one its program uses.
-        if (FAliases && FAliases->IsAmbiguous(a.Alias) &&
-            FAliases->Choose(a.Alias, File.FileName).Nearness != TAliasNearness::SameForm)
-          hands.push_back({rel, object.Name, "alias_ambiguous", AmbiguousAlias(a.Alias, a.Connection, File.FileName)});
+        const TAliasChoice choice = FAliases->Choose(a.Alias, File.FileName);
+        if (choice.Nearness != TAliasNearness::SameForm)
+          hands.push_back({rel, object.Name, "alias_ambiguous", AmbiguousAlias(a.Alias, a.Connection, choice)});
         continue;
       }
       ++totals.Unresolved;
@@ -527,10 +528,9 @@ std::string TMigrationReport::DeclarationsText(const std::string& Alias) const {
 
 // Which connections declare the alias and which one the dataset got, and why.
 std::string TMigrationReport::AmbiguousAlias(const std::string& Alias, const std::string& Connection,
-                                             const std::string& FormFile) const {
+                                             const TAliasChoice& choice) const {
   std::string text = "several connections declare the database alias '" + Alias + "': ";
   text.append(DeclarationsText(Alias)).append("; it got ").append(Connection);
-  const TAliasChoice choice = FAliases->Choose(Alias, FormFile);
   if (choice.Declaration && SameText(choice.Declaration->Connection, Connection)) switch (choice.Nearness) {
       case TAliasNearness::SameForm:  // not listed: its own form's connection is its program's
         break;

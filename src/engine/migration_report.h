@@ -154,8 +154,7 @@ class TMigrationReport {
 
   std::string Relative(const std::string& FileName) const;
   std::string DeclarationsText(const std::string& Alias) const;
-  std::string AmbiguousAlias(const std::string& Alias, const std::string& Connection,
-                             const std::string& FormFile) const;
+  std::string AmbiguousAlias(const std::string& Alias, const std::string& Connection, const TAliasChoice& choice) const;
   std::string MarkdownHead(const std::vector<TReportHand>& Hands) const;
   std::string MarkdownTail() const;
   std::string JsonHead(const std::vector<TReportHand>& Hands) const;
