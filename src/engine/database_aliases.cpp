@@ -6,17 +6,20 @@ namespace vex {
 
 void TDatabaseAliases::Declare(std::string_view Alias, std::string Connection, std::string FormFile) {
   auto at = FDeclarations.find(Alias);
-  if (at == FDeclarations.end()) at = FDeclarations.emplace(std::string(Alias), std::vector<TAliasDeclaration>{}).first;
-  for (const TAliasDeclaration& d : at->second)
+  if (at == FDeclarations.end()) at = FDeclarations.emplace(std::string(Alias), TDeclarations{}).first;
+  TDeclarations& declarations = at->second;
+  for (const TAliasDeclaration& d : declarations.List)
     if (d.FormFile == FormFile && SameText(d.Connection, Connection)) return;  // a form read twice
+  if (!declarations.List.empty() && !SameText(Connection, declarations.List.front().Connection))
+    declarations.Ambiguous = true;
   std::string folder = ExtractFilePath(FormFile);
-  at->second.push_back({std::move(Connection), std::move(FormFile), std::move(folder)});
+  declarations.List.push_back({std::move(Connection), std::move(FormFile), std::move(folder)});
 }
 
 const std::vector<TAliasDeclaration>& TDatabaseAliases::DeclarationsOf(std::string_view Alias) const {
   static const std::vector<TAliasDeclaration> kNone;
   const auto at = FDeclarations.find(Alias);
-  return at == FDeclarations.end() ? kNone : at->second;
+  return at == FDeclarations.end() ? kNone : at->second.List;
 }
 
 namespace {
@@ -54,10 +57,8 @@ TAliasChoice TDatabaseAliases::Choose(std::string_view Alias, std::string_view F
 }
 
 bool TDatabaseAliases::IsAmbiguous(std::string_view Alias) const {
-  const std::vector<TAliasDeclaration>& declarations = DeclarationsOf(Alias);
-  for (const TAliasDeclaration& d : declarations)
-    if (!SameText(d.Connection, declarations.front().Connection)) return true;
-  return false;
+  const auto at = FDeclarations.find(Alias);
+  return at != FDeclarations.end() && at->second.Ambiguous;
 }
 
 }  // namespace vex

@@ -47,7 +47,11 @@ class TDatabaseAliases {
   bool IsAmbiguous(std::string_view Alias) const;
 
  private:
-  std::unordered_map<std::string, std::vector<TAliasDeclaration>, TTextHash, TSameText> FDeclarations;
+  struct TDeclarations {
+    std::vector<TAliasDeclaration> List;
+    bool Ambiguous = false;  // they name more than one connection
+  };
+  std::unordered_map<std::string, TDeclarations, TTextHash, TSameText> FDeclarations;
 };
 
 }  // namespace vex

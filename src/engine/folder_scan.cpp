@@ -25,8 +25,11 @@ bool IsStagingFolder(std::string_view Name) { return IsHiddenStagingFolderName(r
 }  // namespace
 
 void ScanFolder(const std::string& Folder, const TWalkOptions& Options, std::vector<std::string>& Files,
-                std::vector<std::string>& Warnings, std::vector<TSkippedEntry>* Skipped) {
-  ListFolderFiles(Folder, Options, IsUnitFile, IsStagingFolder, Files, Warnings, Skipped);
+                std::vector<std::string>& Warnings, std::vector<TSkippedEntry>* Skipped,
+                std::vector<std::string>* Forms) {
+  if (!Forms) return ListFolderFiles(Folder, Options, IsUnitFile, IsStagingFolder, Files, Warnings, Skipped);
+  const TSideListing forms{IsFormFile, *Forms};
+  ListFolderFiles(Folder, Options, IsUnitFile, IsStagingFolder, Files, Warnings, Skipped, &forms);
 }
 
 void ScanFolderForms(const std::string& Folder, const TWalkOptions& Options, std::vector<std::string>& Files,

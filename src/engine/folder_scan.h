@@ -16,10 +16,11 @@ bool IsUnitFile(std::string_view FileName);
 bool IsFormFile(std::string_view FileName);
 
 // Appends the units of `Folder` to Files, and one line "path: why" per entry skipped to
-// Warnings (and the entry to Skipped, when given); hidden staging folders that killed runs left are no part of the
-// project.
+// Warnings (and the entry to Skipped, when given); hidden staging folders that killed runs left
+// are no part of the project.  Forms, when given, gets the forms of the same walk.
 void ScanFolder(const std::string& Folder, const TWalkOptions& Options, std::vector<std::string>& Files,
-                std::vector<std::string>& Warnings, std::vector<TSkippedEntry>* Skipped = nullptr);
+                std::vector<std::string>& Warnings, std::vector<TSkippedEntry>* Skipped = nullptr,
+                std::vector<std::string>* Forms = nullptr);
 // The same walk for the forms of `Folder`.
 void ScanFolderForms(const std::string& Folder, const TWalkOptions& Options, std::vector<std::string>& Files,
                      std::vector<std::string>& Warnings);

@@ -456,6 +456,15 @@ TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) co
   (File.IsForm ? totals.Forms : totals.Units) += 1;
   totals.UsesClauses += static_cast<int>(File.Uses.size());
   for (const TNameReplacement& n : File.Names) totals.ClassNames += static_cast<int>(n.Lines.size());
+  // The declaration the form's datasets take for an alias several connections declare; null for
+  // another alias.  Looked up once per alias: a form's datasets mostly name the same one or two.
+  std::vector<std::pair<std::string, TAliasChoice>> chosen;
+  const auto ambiguousChoice = [&](std::string_view Alias) -> const TAliasChoice* {
+    if (!FAliases || !FAliases->IsAmbiguous(Alias)) return nullptr;
+    for (const auto& [alias, choice] : chosen)
+      if (SameText(alias, Alias)) return &choice;
+    return &chosen.emplace_back(std::string(Alias), FAliases->Choose(Alias, File.FileName)).second;
+  };
   std::vector<TObjectFacts> facts;
   facts.reserve(File.Objects.size());
   for (const TObjectReport& object : File.Objects) {
@@ -478,11 +487,9 @@ TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) co
     for (const TAlias& a : f.Aliases) {
       if (!a.Connection.empty()) {
         ++totals.Resolved;
-        if (!FAliases || !FAliases->IsAmbiguous(a.Alias)) continue;
         // A connection of the dataset's own form is the one its program uses.
-        const TAliasChoice choice = FAliases->Choose(a.Alias, File.FileName);
-        if (choice.Nearness != TAliasNearness::SameForm)
-          hands.push_back({rel, object.Name, "alias_ambiguous", AmbiguousAlias(a.Alias, a.Connection, choice)});
+        if (const TAliasChoice* choice = ambiguousChoice(a.Alias); choice && choice->Nearness != TAliasNearness::SameForm)
+          hands.push_back({rel, object.Name, "alias_ambiguous", AmbiguousAlias(a.Alias, a.Connection, *choice)});
         continue;
       }
       ++totals.Unresolved;

@@ -401,7 +401,8 @@ void TComponentReplacer::BuildUnitList() {
       if (entry != FUnitList.end()) *entry = unit;
     }
   } else {
-    ScanFolder(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, FUnitList, FWarnings, &FWalkSkipped);
+    ScanFolder(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, FUnitList, FWarnings, &FWalkSkipped,
+               ReportWanted() ? &FWalkForms : nullptr);
   }
   FFormParser->Setup = FormParserSetup();  // the options' AnyDAC files of this run
 }
@@ -632,6 +633,7 @@ bool TComponentReplacer::PerformReplace() {
   FFailedFiles.clear();
   FWarnings.clear();
   FWalkSkipped.clear();
+  FWalkForms.clear();
   FUndoFileName.clear();
   FLogFailure.clear();
   FLogFileName.clear();

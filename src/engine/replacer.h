@@ -260,6 +260,7 @@ class TComponentReplacer {
   // Raises EFileError naming every problem found, Advice on a line after them; nothing when
   // none was found.
   void RefuseRunProblems(std::string_view Advice = {}) const;
+  bool ReportWanted() const;  // whether the run writes a report
   void StartReport(const std::string& RunFolder);
   void FinishReport();
   void WriteReportFile();
@@ -328,6 +329,7 @@ class TComponentReplacer {
   std::string FReportFailure;
   std::vector<TSkippedFile> FSkippedUnits;  // of the run, for its report
   std::vector<TSkippedEntry> FWalkSkipped;  // what the folder walk of the run passed over
+  std::vector<std::string> FWalkForms;      // the forms it found, for the report
   std::string FUndoFileName;
   std::string FLogFailure;
   std::string FLogFileName;

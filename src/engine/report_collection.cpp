@@ -66,12 +66,17 @@ void TComponentReplacer::DiffFile(TFileConversion& Job, const TFormFile& File, s
   }
 }
 
+bool TComponentReplacer::ReportWanted() const {
+  const TReplaceOptions& options = FReplaceOptions;
+  return options.WriteReport && (!options.ReportFileName.empty() || (options.WriteLog && !options.DryRun));
+}
+
 void TComponentReplacer::StartReport(const std::string& RunFolder) {
   FRunFolder = RunFolder;
   FReportFileName.clear();
   FReportFailure.clear();
   const TReplaceOptions& options = FReplaceOptions;
-  FCollectReport = options.WriteReport && (!options.ReportFileName.empty() || (options.WriteLog && !options.DryRun));
+  FCollectReport = ReportWanted();
   // Its sections wait beside the file it goes to; one for standard output stays in memory.
   // The units the walk passed over first, as it warned of them, then those the project names
   // but the run did not find.
@@ -107,13 +112,9 @@ void TComponentReplacer::CommitReport(TFileConversion& Job) {
 
 void TComponentReplacer::FinishReport() {
   if (!FCollectReport) return;
-  const TReplaceOptions& options = FReplaceOptions;
-  if (options.Dest == sdDirectory) {
+  if (FReplaceOptions.Dest == sdDirectory) {
     const std::unordered_set<std::string> reached(FUnitList.begin(), FUnitList.end());
-    // The walk the run made for its units; what it skipped it has named already.
-    std::vector<std::string> forms, named;
-    ScanFolderForms(options.Directory, {options.IncludeSubDirs, options.FollowLinks}, forms, named);
-    for (const std::string& form : forms)
+    for (const std::string& form : FWalkForms)
       if (!reached.contains(form)) FReport.AddFormNotReached(form);
   }
   FReport.Finish();

@@ -41,13 +41,13 @@ class TFolderScanner {
  public:
   TFolderScanner(const std::string& Folder, const TWalkOptions& Options, const TNameTest& Wanted,
                  const TNameTest& SkipFolder, std::vector<std::string>& Files, std::vector<std::string>& Warnings,
-                 std::vector<TSkippedEntry>* Skipped)
+                 std::vector<TSkippedEntry>* Skipped, const TSideListing* Side)
       : FOptions(Options),
-        FWanted(Wanted),
         FSkipFolder(SkipFolder),
-        FFiles(Files),
         FWarnings(Warnings),
-        FSkipped(Skipped) {
+        FSkipped(Skipped),
+        FMain{Wanted, &Files, true},
+        FSide{Side ? Side->Wanted : TNameTest(), Side ? &Side->Files : nullptr, false} {
     FRoot = native::RealPath(Folder);
     std::error_code ec;
     if (FRoot.empty()) FRoot = fs::weakly_canonical(fs::absolute(Utf8Path(Folder), ec), ec).string();
@@ -59,9 +59,20 @@ class TFolderScanner {
   }
 
  private:
+  // The files of one kind the walk lists, each file once.
+  struct TListing {
+    TNameTest Wanted;
+    std::vector<std::string>* Files;
+    bool Warns;                              // of the files of its kind it skips
+    std::map<TFileId, std::string> Listed{};  // each file listed, with its first name
+  };
+
   void Warn(const std::string& Path, std::string_view Why) {
     FWarnings.push_back(Path + ": " + std::string(Why));
     if (FSkipped) FSkipped->push_back({Path, std::string(Why.substr(Why.starts_with("skipped: ") ? 9 : 0))});
+  }
+  void Warn(const TListing* Listing, const std::string& Path, std::string_view Why) {
+    if (Listing && Listing->Warns) Warn(Path, Why);
   }
 
   bool Inside(const std::string& Path) const {
@@ -69,14 +80,15 @@ class TFolderScanner {
     return !real.empty() && (real == FRoot || real.starts_with(CombinePath(FRoot, "")));
   }
 
-  // Lists a unit once: a second name of its file (a link or a hard link) would replace it twice.
-  void List(const std::string& Path, const native::TFileStatus& Status) {
-    const auto [first, added] = FListed.try_emplace(IdOf(Status), Path);
+  // Lists a file once: a second name of a unit's file (a link or a hard link) would replace it
+  // twice.
+  void List(TListing& Listing, const std::string& Path, const native::TFileStatus& Status) {
+    const auto [first, added] = Listing.Listed.try_emplace(IdOf(Status), Path);
     if (!added) {
-      Warn(Path, "skipped: the same file as " + first->second);
+      Warn(&Listing, Path, "skipped: the same file as " + first->second);
       return;
     }
-    FFiles.push_back(Path);
+    Listing.Files->push_back(Path);
   }
 
   // Walks a folder once: one reached again ends there.  That ends a loop of followed links, and
@@ -102,14 +114,14 @@ class TFolderScanner {
         continue;
       }
       const fs::file_status own = entry.symlink_status(ec);
-      const bool wanted = FWanted(name);
+      TListing* wanted = FMain.Wanted(name) ? &FMain : FSide.Files && FSide.Wanted(name) ? &FSide : nullptr;
       if (!wanted && !fs::is_directory(own) && !fs::is_symlink(own)) continue;
       const native::TEntry seen = Look(path, own);
       switch (seen.Kind) {
         case native::TEntryKind::Link: {
           native::TFileStatus target;
           if (!native::StatusOf(path, target)) {
-            if (wanted) Warn(path, "skipped: a link to no regular file");
+            Warn(wanted, path, "skipped: a link to no regular file");
           } else if (target.Directory) {
             if (!FOptions.IncludeSubDirs) continue;
             if (!FOptions.FollowLinks)
@@ -120,11 +132,11 @@ class TFolderScanner {
               Enter(path, target);
           } else if (wanted) {
             if (!target.Regular)
-              Warn(path, "skipped: a link to no regular file");
+              Warn(wanted, path, "skipped: a link to no regular file");
             else if (!Inside(path))
-              Warn(path, "skipped: a link to a file outside " + FRoot);
+              Warn(wanted, path, "skipped: a link to a file outside " + FRoot);
             else
-              List(path, target);
+              List(*wanted, path, target);
           }
           break;
         }
@@ -132,23 +144,21 @@ class TFolderScanner {
           if (FOptions.IncludeSubDirs && !FSkipFolder(name)) Enter(path, seen.Status);
           break;
         case native::TEntryKind::Regular:
-          if (wanted) List(path, seen.Status);
+          if (wanted) List(*wanted, path, seen.Status);
           break;
         default:
-          if (wanted) Warn(path, "skipped: not a regular file (a FIFO, device or socket)");
+          Warn(wanted, path, "skipped: not a regular file (a FIFO, device or socket)");
       }
     }
   }
 
   const TWalkOptions& FOptions;
-  const TNameTest& FWanted;
   const TNameTest& FSkipFolder;
-  std::vector<std::string>& FFiles;
   std::vector<std::string>& FWarnings;
   std::vector<TSkippedEntry>* FSkipped;
-  std::string FRoot;                       // the scanned folder, links resolved
-  std::set<TFileId> FScanned;              // each folder scanned
-  std::map<TFileId, std::string> FListed;  // each unit listed, with its first name
+  TListing FMain, FSide;      // FSide.Files null: no side listing
+  std::string FRoot;          // the scanned folder, links resolved
+  std::set<TFileId> FScanned;  // each folder scanned
 };
 
 void VisitBelow(const std::string& Folder, const TFolderVisit& Visit, std::set<TFileId>& Entered) {
@@ -177,8 +187,8 @@ void VisitFolderTree(const std::string& Folder, const TFolderVisit& Visit) {
 
 void ListFolderFiles(const std::string& Folder, const TWalkOptions& Options, const TNameTest& Wanted,
                      const TNameTest& SkipFolder, std::vector<std::string>& Files, std::vector<std::string>& Warnings,
-                     std::vector<TSkippedEntry>* Skipped) {
-  TFolderScanner(Folder, Options, Wanted, SkipFolder, Files, Warnings, Skipped);
+                     std::vector<TSkippedEntry>* Skipped, const TSideListing* Side) {
+  TFolderScanner(Folder, Options, Wanted, SkipFolder, Files, Warnings, Skipped, Side);
 }
 
 }  // namespace vex

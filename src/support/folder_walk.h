@@ -30,13 +30,22 @@ struct TSkippedEntry {
   std::string Path, Why;
 };
 
+// Files of another kind that the same walk lists on the side, by the same rules but with no
+// warning for those it skips: a run's walk lists its units, and the forms beside them for its
+// report.
+struct TSideListing {
+  std::function<bool(std::string_view Name)> Wanted;
+  std::vector<std::string>& Files;
+};
+
 // Appends the files of Folder whose names Wanted takes, then those of its subfolders that
 // SkipFolder does not exclude, and one line "path: why" per entry skipped to Warnings (and the
 // entry to Skipped, when given).
 void ListFolderFiles(const std::string& Folder, const TWalkOptions& Options,
                      const std::function<bool(std::string_view Name)>& Wanted,
                      const std::function<bool(std::string_view Name)>& SkipFolder, std::vector<std::string>& Files,
-                     std::vector<std::string>& Warnings, std::vector<TSkippedEntry>* Skipped = nullptr);
+                     std::vector<std::string>& Warnings, std::vector<TSkippedEntry>* Skipped = nullptr,
+                     const TSideListing* Side = nullptr);
 
 // Calls Visit for every entry below Folder, depth first, with its path, name and kind (a link
 // is a Link, never followed); Visit returns whether to look into a folder.  Each folder is
