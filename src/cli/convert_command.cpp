@@ -8,6 +8,7 @@
 #include "engine/expert_res.h"
 #include "engine/folder_scan.h"
 #include "expert/save_warning.h"
+#include "support/background_writer.h"
 #include "support/errors.h"
 #include "support/file_utils.h"
 #include "support/native_files.h"
@@ -200,13 +201,13 @@ void RunConvert(const TConvertArgs& args) {
   // with the first part, as the run clears what killed runs left before it takes any), or kept
   // for standard output; either is given once the run is complete.
   std::vector<std::string> diffParts;
-  std::optional<TAtomicFileWriter> diffWriter;
+  std::optional<TBackgroundFileWriter> diffWriter;
   if (diffToStdout) {
-    replacer.OnDiff = [&diffParts](std::string_view part) { diffParts.emplace_back(part); };
+    replacer.OnDiff = [&diffParts](std::string part) { diffParts.push_back(std::move(part)); };
   } else if (!options.DiffFileName.empty()) {
-    replacer.OnDiff = [&](std::string_view part) {
+    replacer.OnDiff = [&](std::string part) {
       if (!diffWriter) diffWriter.emplace(options.DiffFileName);
-      diffWriter->Append(part);  // a failure stays with the writer, for its Commit
+      diffWriter->Append(std::move(part));  // a failure stays with the writer, for its Commit
     };
   }
   TScopeExit detachDiff([&replacer] { replacer.OnDiff = nullptr; });

@@ -456,14 +456,13 @@ TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) co
   (File.IsForm ? totals.Forms : totals.Units) += 1;
   totals.UsesClauses += static_cast<int>(File.Uses.size());
   for (const TNameReplacement& n : File.Names) totals.ClassNames += static_cast<int>(n.Lines.size());
-  // The declaration the form's datasets take for an alias several connections declare; null for
-  // another alias.  Looked up once per alias: a form's datasets mostly name the same one or two.
-  std::vector<std::pair<std::string, TAliasChoice>> chosen;
+  // The declaration the form's datasets took for an alias several connections declare, as the
+  // conversion chose it; null for another alias.
   const auto ambiguousChoice = [&](std::string_view Alias) -> const TAliasChoice* {
     if (!FAliases || !FAliases->IsAmbiguous(Alias)) return nullptr;
-    for (const auto& [alias, choice] : chosen)
-      if (SameText(alias, Alias)) return &choice;
-    return &chosen.emplace_back(std::string(Alias), FAliases->Choose(Alias, File.FileName)).second;
+    for (const TChosenAlias& c : File.Aliases)
+      if (SameText(c.Alias, Alias)) return &c.Choice;
+    return nullptr;
   };
   std::vector<TObjectFacts> facts;
   facts.reserve(File.Objects.size());

@@ -66,6 +66,12 @@ struct TUsesAddition {
   std::string Units;  // "Vex, StrellBase, StrellMem"
 };
 
+// The declaration a form's datasets took for an alias, and the connection they got.
+struct TChosenAlias {
+  std::string Alias, Connection;
+  TAliasChoice Choice;  // no declaration: the connection came from the alias list alone
+};
+
 // What the conversion of one file did.
 struct TFileReport {
   std::string FileName;  // full path
@@ -78,6 +84,7 @@ struct TFileReport {
   std::vector<TUsesAddition> Uses;              // units: what the uses clauses gained
   std::vector<TNameReplacement> Names;          // units: class names replaced, first occurrence order
   std::vector<TFormElsewhere> FormsElsewhere;   // units
+  std::vector<TChosenAlias> Aliases;            // forms: each alias its datasets name, once
 
   // Records one replaced name of a unit at a line.
   void AddReplacement(std::string_view OldName, std::string_view NewName, int Line);

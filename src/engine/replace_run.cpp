@@ -36,6 +36,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace vex {
 
@@ -314,14 +315,16 @@ void TComponentReplacer::ConvertFileBytes(TFileConversion& Job, TFormParser& Par
     const std::size_t nul = file.Text.find('\0');
     const std::string_view text = std::string_view(file.Text).substr(0, nul);
     // Its datasets' aliases resolve to the declaration nearest to it, chosen once per alias:
-    // the datasets of a form mostly name the same one.
-    using TChoices = std::vector<std::pair<std::string, std::string>>;
-    Parser.Setup.OnGetPropertyValue = [this, form = Job.FileName, chosen = TChoices()](std::string_view,
-                                                                                       std::string_view Alias) mutable {
-      for (const auto& [alias, connection] : chosen)
-        if (SameText(alias, Alias)) return connection;
-      return chosen.emplace_back(std::string(Alias), ConnectionOfAlias(Alias, form)).second;
+    // the datasets of a form mostly name the same one.  The report reads the choices.
+    std::vector<TChosenAlias>& chosen = Job.Report.Aliases;
+    auto lookUp = [this, &chosen, &form = Job.FileName](std::string_view, std::string_view Alias) {
+      for (const TChosenAlias& c : chosen)
+        if (SameText(c.Alias, Alias)) return c.Connection;
+      return chosen.emplace_back(ConnectionOfAlias(Alias, form)).Connection;
     };
+    // The lookup names this file's job: the parser's own comes back after it.
+    auto ownLookUp = std::exchange(Parser.Setup.OnGetPropertyValue, lookUp);
+    TScopeExit restoreLookUp([&] { Parser.Setup.OnGetPropertyValue = std::move(ownLookUp); });
     converted = ConvertFormText(text, Parser, FCollectReport ? &Job.Report : nullptr);
     Job.Changes = converted.Changes;
     Job.Stage = converted.Changes > 0;

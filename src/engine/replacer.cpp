@@ -144,10 +144,10 @@ std::string TComponentReplacer::FormParserGetPropertyValue(std::string_view Prop
   return FDBList.Value(OldPropValue);
 }
 
-std::string TComponentReplacer::ConnectionOfAlias(std::string_view Alias, std::string_view FormFile) const {
-  if (const TAliasChoice choice = FAliases.Choose(Alias, FormFile); choice.Declaration)
-    return choice.Declaration->Connection;
-  return FDBList.Value(Alias);
+TChosenAlias TComponentReplacer::ConnectionOfAlias(std::string_view Alias, std::string_view FormFile) const {
+  TChosenAlias chosen{std::string(Alias), {}, FAliases.Choose(Alias, FormFile)};
+  chosen.Connection = chosen.Choice.Declaration ? chosen.Choice.Declaration->Connection : FDBList.Value(Alias);
+  return chosen;
 }
 
 }  // namespace vex

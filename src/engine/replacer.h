@@ -149,7 +149,7 @@ class TComponentReplacer {
   std::string FormParserGetPropertyValue(std::string_view PropName, std::string_view OldPropValue);
   // The same for the datasets of a form file: of several connections declaring the alias, the
   // one nearest to the form.
-  std::string ConnectionOfAlias(std::string_view Alias, std::string_view FormFile) const;
+  TChosenAlias ConnectionOfAlias(std::string_view Alias, std::string_view FormFile) const;
 
   // Conversions of one text (what the run does per file, without the files).
   TConvertedText ConvertFormText(std::string_view Text);
@@ -207,8 +207,8 @@ class TComponentReplacer {
   std::function<void(std::size_t Index, std::size_t Count, const std::string& FileName)> OnProgress;
   // Called with each changed file's part of the unified diff of the run (with CollectDiff), in
   // list order, as the run takes the file's conversion: a patch of a large tree is never held
-  // in memory whole.
-  std::function<void(std::string_view Part)> OnDiff;
+  // in memory whole.  The part is the callee's.
+  std::function<void(std::string Part)> OnDiff;
   // Opens the log after a run with ViewLog; the desktop's program by default.
   std::function<bool(std::string_view FileName)> OnViewLog;
 

@@ -103,7 +103,7 @@ void TComponentReplacer::RenderReport(TFileConversion& Job) const {
 }
 
 void TComponentReplacer::CommitReport(TFileConversion& Job) {
-  if (!Job.Diff.empty() && OnDiff) OnDiff(Job.Diff);
+  if (!Job.Diff.empty() && OnDiff) OnDiff(std::move(Job.Diff));
   Job.Diff = std::string();
   if (!FCollectReport) return;
   FReport.Add(std::move(Job.RenderedReport));

@@ -515,6 +515,10 @@ bool TAtomicFileWriter::Append(std::string_view bytes) {
   return false;
 }
 
+void TAtomicFileWriter::StartWriteBack() {
+  if (FTemp && FTemp->File().IsOpen()) FTemp->File().StartWriteBack();
+}
+
 bool TAtomicFileWriter::Commit(TFlush flush) {
   if (!FTemp || FTemp->Error() != 0) return Append({});
   TNativeFile& file = FTemp->File();

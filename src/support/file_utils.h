@@ -170,6 +170,8 @@ class TAtomicFileWriter {
  public:
   explicit TAtomicFileWriter(std::string_view path);
   bool Append(std::string_view bytes);
+  // What is appended so far starts on its way to the disk (TNativeFile::StartWriteBack).
+  void StartWriteBack();
   bool Commit(TFlush flush);
 
  private:

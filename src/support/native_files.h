@@ -61,6 +61,9 @@ class TNativeFile {
   // writing it out, without waiting.  Windows, where only an administrator may flush a whole
   // volume: its own flush, as FlushVolume cannot be relied on to reach it.
   bool FlushLater();
+  // A hint to start writing its bytes out now, without waiting, so that a flush of the volume
+  // later finds them written (POSIX).  Windows has no such hint: nothing.
+  void StartWriteBack();
   // Gives it the attributes of the file it will replace.
   bool TakeOverAttributes(const TFileAttributes& attributes);
   // Closes it now; whether the close succeeded (a write can fail only there).

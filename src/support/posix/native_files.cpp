@@ -100,9 +100,11 @@ bool TNativeFile::WriteAll(std::string_view bytes) {
 bool TNativeFile::Flush() { return ::fsync(Fd(FHandle)) == 0; }
 
 bool TNativeFile::FlushLater() {
-  ::sync_file_range(Fd(FHandle), 0, 0, SYNC_FILE_RANGE_WRITE);
+  StartWriteBack();
   return true;
 }
+
+void TNativeFile::StartWriteBack() { ::sync_file_range(Fd(FHandle), 0, 0, SYNC_FILE_RANGE_WRITE); }
 
 bool TNativeFile::TakeOverAttributes(const TFileAttributes& attributes) {
   if (::fchown(Fd(FHandle), attributes.Uid, attributes.Gid) != 0) {

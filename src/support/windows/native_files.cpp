@@ -170,6 +170,8 @@ bool TNativeFile::Flush() { return ::FlushFileBuffers(Handle(FHandle)) || FailWi
 
 bool TNativeFile::FlushLater() { return Flush(); }
 
+void TNativeFile::StartWriteBack() {}
+
 bool TNativeFile::TakeOverAttributes(const TFileAttributes& attributes) {
   // 0: the attributes the system gave the new file stay.
   if (attributes.Mode == 0) return true;
