@@ -116,6 +116,12 @@ class TFolderScanner {
       const fs::file_status own = entry.symlink_status(ec);
       TListing* wanted = FMain.Wanted(name) ? &FMain : FSide.Files && FSide.Wanted(name) ? &FSide : nullptr;
       if (!wanted && !fs::is_directory(own) && !fs::is_symlink(own)) continue;
+      // A side file is listed as the folder shows it, with no look of its own: the side listing
+      // only names files, and a look costs a system call per file.
+      if (wanted == &FSide && fs::is_regular_file(own)) {
+        FSide.Files->push_back(path);
+        continue;
+      }
       const native::TEntry seen = Look(path, own);
       switch (seen.Kind) {
         case native::TEntryKind::Link: {

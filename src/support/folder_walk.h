@@ -30,9 +30,9 @@ struct TSkippedEntry {
   std::string Path, Why;
 };
 
-// Files of another kind that the same walk lists on the side, by the same rules but with no
-// warning for those it skips: a run's walk lists its units, and the forms beside them for its
-// report.
+// Files of another kind that the same walk lists on the side, with no warning for those it
+// skips: a run's walk lists its units, and the forms beside them for its report.  A regular
+// file is listed under each of its names; a link as a wanted file is.
 struct TSideListing {
   std::function<bool(std::string_view Name)> Wanted;
   std::vector<std::string>& Files;

@@ -2,6 +2,7 @@
 
 #include "support/native_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +14,17 @@ namespace {
 bool IsDelim(char c) { return kPathDelims.find(c) != std::string_view::npos; }
 
 size_t LastDelim(std::string_view path) { return path.find_last_of(kPathDelims); }
+
+// Whether the names of a relative path are its lexically normal form: none empty, "." or "..".
+bool PlainNames(std::string_view names) {
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(names.find_first_of(kPathDelims, start), names.size());
+    const std::string_view name = names.substr(start, end - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    if (end == names.size()) return true;
+    start = end + 1;
+  }
+}
 
 // Position of the extension's dot in the last component, or npos.
 size_t ExtDot(std::string_view path) {
@@ -83,7 +95,16 @@ std::string AbsolutePath(std::string_view path) {
 }
 
 std::string RelativePath(std::string_view path, std::string_view base) {
-  std::error_code ec;
+  // A path that goes on from the base as spelled (a run's file and its folder, the usual case)
+  // is cut off it, without the cost of normalising both.
+  std::string_view folder = base;
+  while (folder.size() > 1 && IsDelim(folder.back())) folder.remove_suffix(1);
+  if (path.size() > folder.size() + 1 && path.starts_with(folder) && IsDelim(path[folder.size()]) &&
+      PlainNames(path.substr(folder.size() + 1)) && Utf8Path(folder).has_root_directory()) {
+    std::string rel(path.substr(folder.size() + 1));
+    if (kPathDelim == '\\') std::replace(rel.begin(), rel.end(), '\\', '/');  // as generic_string writes it
+    return rel;
+  }
   fs::path rel = Utf8Path(path).lexically_normal().lexically_relative(Utf8Path(base).lexically_normal());
   if (rel.empty()) return std::string(path);
   return rel.generic_string();

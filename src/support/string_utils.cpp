@@ -90,16 +90,17 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 bool SameLines(const std::vector<std::string>& lines, std::string_view text) {
-  std::size_t k = 0, start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') continue;
-    if (k == lines.size() || lines[k++] != text.substr(start, i - start)) return false;
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  // Each line is compared whole where it should stand, then the line end after it is passed.
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    if (at == text.size() || text.substr(at, line.size()) != line) return false;
+    if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos) return false;  // nor does text
+    at += line.size();
+    if (at == text.size()) continue;
+    if (text[at] != '\r' && text[at] != '\n') return false;
+    at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
   }
-  if (start < text.size() && (k == lines.size() || lines[k++] != text.substr(start))) return false;
-  return k == lines.size();
+  return at == text.size();
 }
 
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view sep) {

@@ -115,6 +115,14 @@ class TLineDiff {
     Removed.assign(A.size(), 0);
     Added.assign(B.size(), 0);
     for (const TPart& part : Parts) {
+      // Most changed parts are a line that became another, or lines only added or removed.
+      const int a = part.AHi - part.ALo, b = part.BHi - part.BLo;
+      if (a == 0 || b == 0 || (a == 1 && b == 1)) {
+        if (a == 1 && b == 1 && A[static_cast<std::size_t>(part.ALo)] == B[static_cast<std::size_t>(part.BLo)]) continue;
+        std::fill(Removed.begin() + part.ALo, Removed.begin() + part.AHi, 1);
+        std::fill(Added.begin() + part.BLo, Added.begin() + part.BHi, 1);
+        continue;
+      }
       Number(A, B, part);
       Compare(0, static_cast<int>(FA.size()), 0, static_cast<int>(FB.size()));
     }

@@ -42,6 +42,7 @@ TEST(SameLines, AgreesWithSplitLines) {
       SCOPED_TRACE("'" + text + "' vs '" + other + "'");
       EXPECT_EQ(SameLines(SplitLines(other), text), SplitLines(other) == SplitLines(text));
     }
+  EXPECT_FALSE(SameLines({"a\nb"}, "a\nb")) << "a line with a line end in it is two lines of the text";
 }
 
 }  // namespace
