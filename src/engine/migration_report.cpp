@@ -407,6 +407,7 @@ void TFileReport::AddReplacement(std::string_view OldName, std::string_view NewN
 }
 void TMigrationReport::Start(std::string TargetFolder, bool DryRun, bool Json, std::vector<TSkippedFile> Skipped,
                              std::string ScratchBeside) {
+  FFileWrite.reset();  // before what it writes
   *this = TMigrationReport{};
   FScratchBeside = std::move(ScratchBeside);
   FTargetFolder = std::move(TargetFolder);
@@ -614,12 +615,27 @@ bool TMigrationReport::Write(const std::function<bool(std::string_view)>& Out) c
          Out(FTail);
 }
 
-bool TMigrationReport::WriteFile(const std::string& FileName) const {
-  TAtomicFileWriter file(FileName);
-  return Write([&file](std::string_view Piece) { return file.Append(Piece); }) && file.Commit(TFlush::Later);
+void TMigrationReport::StartFile(const std::string& FileName) {
+  FFileWrite = std::make_unique<TFileWrite>(FileName);
+  for (TSection* section : {&FForms, &FUnits})
+    if (section->Scratch) section->Scratch->OpenForReadBack();
+  FFileWrite->Writer = std::thread([this, write = FFileWrite.get()] {
+    Finish();
+    if (!Write([write](std::string_view Piece) { return write->File.Append(Piece); })) write->Error = errno ? errno : EIO;
+  });
+}
+
+bool TMigrationReport::CommitFile() {
+  FFileWrite->Writer.join();
+  if (FFileWrite->Error != 0) {
+    errno = FFileWrite->Error;
+    return false;
+  }
+  return FFileWrite->File.Commit(TFlush::Later);
 }
 
 void TMigrationReport::Close() {
+  FFileWrite.reset();
   for (TSection* section : {&FForms, &FUnits})
     if (section->Scratch) {
       section->Scratch.reset();

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -143,10 +144,16 @@ class TMigrationReport {
   // Hands the whole report to Out, a piece at a time, after Finish; false (errno) when a
   // scratch file failed or Out did.
   bool Write(const std::function<bool(std::string_view)>& Out) const;
-  // Writes it to the file (atomically, flushed later).
-  bool WriteFile(const std::string& FileName) const;
-  // Removes the scratch files: once the report is written, or when the run fails.  What they
-  // held is gone, so a report that had any cannot be written after.
+  // Finishes the report and writes it to the file's temporary on a thread of its own, while
+  // the run goes on with its replacements.  Every file operation the file layer may refuse is
+  // asked for here, on the caller's thread, so that the run's operations keep their order.
+  void StartFile(const std::string& FileName);
+  // Puts the file started in place (atomically, flushed later) once it is written; false
+  // (errno) when it could not be written.
+  bool CommitFile();
+  // Removes the scratch files, and a file started and not committed: once the report is
+  // written, or when the run fails.  What they held is gone, so a report that had any cannot
+  // be written after.
   void Close();
 
  private:
@@ -186,6 +193,17 @@ class TMigrationReport {
   std::unique_ptr<TDeclarationTexts> FDeclarationTexts = std::make_unique<TDeclarationTexts>();
   int FScratchError = 0;     // a scratch file that failed: its text is lost
   std::string FHead, FTail;  // by Finish
+  // The file StartFile writes, and how the writing went (0 or errno).
+  struct TFileWrite {
+    explicit TFileWrite(const std::string& FileName) : File(FileName) {}
+    ~TFileWrite() {
+      if (Writer.joinable()) Writer.join();
+    }
+    TAtomicFileWriter File;
+    int Error = 0;
+    std::thread Writer;
+  };
+  std::unique_ptr<TFileWrite> FFileWrite;  // last: it goes first, while what it writes is still there
 };
 
 // How a property came through: kept as it was, translated into other properties or options,

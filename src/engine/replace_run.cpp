@@ -667,7 +667,7 @@ bool TComponentReplacer::PerformReplace() {
     FLog.CodePage = options.CodePage;
     FLog.OpenLogFile(CombinePath(runFolder, res::sLogFileName), TLogStart::AtKeep);
   }
-  bool result = false;
+  bool result = false, writesReport = false;
   const bool backupFolderExisted = DirectoryExists(options.BackupDir);
   {
     TScopeExit closeLog([this] { FLog.CloseLogFile(); });
@@ -706,6 +706,10 @@ bool TComponentReplacer::PerformReplace() {
         StartReport(runFolder);
         ConvertFiles(run, backups);
         FinishReport();
+        // A run that changes nothing keeps the report of the run before it; one asked for by
+        // its name is written all the same.
+        writesReport = !FChangedFiles.empty() || options.DryRun || !options.ReportFileName.empty();
+        if (writesReport) StartReportFile();
         FLog.Flush();
         result = CopyBackChangedFiles(run, backups);
       }
@@ -713,9 +717,7 @@ bool TComponentReplacer::PerformReplace() {
       LogStop(e.what());
       throw;
     }
-    const bool changedNothing = result && FChangedFiles.empty() && !options.DryRun;
-    // A report asked for by its name is written all the same.
-    if (result && (!changedNothing || !options.ReportFileName.empty())) WriteReportFile();
+    if (result && writesReport) CommitReportFile();
     if (result) {
       // The run is done: a log that cannot be completed now is reported beside the success, not
       // as the failure of a run that converted every file.

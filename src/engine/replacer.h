@@ -263,7 +263,10 @@ class TComponentReplacer {
   bool ReportWanted() const;  // whether the run writes a report
   void StartReport(const std::string& RunFolder);
   void FinishReport();
-  void WriteReportFile();
+  // The report's file is written while the run replaces the originals, and put in place once
+  // the run has done what it reports.
+  void StartReportFile();
+  void CommitReportFile();
   std::string ReportFileOfRun() const;  // where the run's report goes, unless to standard output
   // The pair of an old name: its new name and whether it is a field class.
   struct TPairMatch {

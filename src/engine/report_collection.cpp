@@ -117,14 +117,20 @@ void TComponentReplacer::FinishReport() {
     for (const std::string& form : FWalkForms)
       if (!reached.contains(form)) FReport.AddFormNotReached(form);
   }
-  FReport.Finish();
+  // A report for a file is finished on the thread that writes it (StartReportFile).
+  if (FReplaceOptions.ReportFileName == "-") FReport.Finish();
 }
 
-void TComponentReplacer::WriteReportFile() {
+void TComponentReplacer::StartReportFile() {
+  if (!FCollectReport || FReplaceOptions.ReportFileName == "-") return;
+  FReport.StartFile(ReportFileOfRun());
+}
+
+void TComponentReplacer::CommitReportFile() {
   if (!FCollectReport || FReplaceOptions.ReportFileName == "-") return;
   const std::string fileName = ReportFileOfRun();
   // Not flushed on its own: a report that a crash loses is written again by the next run.
-  if (FReport.WriteFile(fileName))
+  if (FReport.CommitFile())
     FReportFileName = fileName;
   else
     FReportFailure = EFileError::FromErrno(res::sCannotWriteReport, fileName).what();

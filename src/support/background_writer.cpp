@@ -1,5 +1,7 @@
 #include "support/background_writer.h"
 
+#include "support/native_files.h"
+
 namespace vex {
 
 namespace {
@@ -37,6 +39,9 @@ void TBackgroundFileWriter::HandOver() {
 }
 
 void TBackgroundFileWriter::Write() {
+  // The file this one replaces goes from the cache now, while the caller works: the rename
+  // that replaces it then has little left to free.
+  native::ForgetCachedContent(FFile.Target());
   std::unique_lock lock(FMutex);
   for (;;) {
     FChanged.wait(lock, [this] { return FStopping || !FWaiting.empty(); });

@@ -8,6 +8,7 @@
 #include "support/native_files.h"
 #include "support/path_utils.h"
 #include "support/platform.h"
+#include "support/scope_guard.h"
 
 #include <atomic>
 #include <cerrno>
@@ -539,16 +540,28 @@ bool TScratchFile::Append(std::string_view bytes) {
   return true;
 }
 
+void TScratchFile::OpenForReadBack() {
+  FReaderError = 0;
+  if (FFile.Error() == 0 && (!FileOperationAllowed("read", FFile.Path()) || !FReader.Open(FFile.Path(), TOpenMode::Read)))
+    FReaderError = errno;
+}
+
 bool TScratchFile::ReadBack(const std::function<bool(std::string_view)>& Out) const {
-  if (FFile.Error() != 0) {
-    errno = FFile.Error();
+  if (FFile.Error() != 0 || FReaderError != 0) {
+    errno = FFile.Error() != 0 ? FFile.Error() : FReaderError;
     return false;
   }
-  TNativeFile file;
-  if (!FileOperationAllowed("read", FFile.Path()) || !file.Open(FFile.Path(), TOpenMode::Read)) return false;
+  // Read from the start, through the file opened ahead or one opened now; closed after.
+  if (!FReader.IsOpen() && (!FileOperationAllowed("read", FFile.Path()) || !FReader.Open(FFile.Path(), TOpenMode::Read)))
+    return false;
+  const TScopeExit close([this] {
+    const int failure = errno;
+    FReader.Close();
+    errno = failure;
+  });
   std::string piece(std::min<std::uint64_t>(FSize, 1 << 18), '\0');
   for (std::uint64_t left = FSize; left > 0;) {
-    const std::ptrdiff_t n = file.Read(piece.data(), std::min<std::uint64_t>(left, piece.size()));
+    const std::ptrdiff_t n = FReader.Read(piece.data(), std::min<std::uint64_t>(left, piece.size()));
     if (n <= 0) {
       if (n == 0) errno = EIO;  // shorter than what was written
       return false;

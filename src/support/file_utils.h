@@ -172,6 +172,7 @@ class TAtomicFileWriter {
   bool Append(std::string_view bytes);
   // What is appended so far starts on its way to the disk (TNativeFile::StartWriteBack).
   void StartWriteBack();
+  const std::string& Target() const { return FDest; }
   bool Commit(TFlush flush);
 
  private:
@@ -189,6 +190,9 @@ class TScratchFile {
  public:
   explicit TScratchFile(std::string_view nearPath);
   bool Append(std::string_view bytes);
+  // Opens it for the next ReadBack, so that the file operation is the caller's and the reading
+  // may happen on another thread; a failure is that ReadBack's.
+  void OpenForReadBack();
   // Hands its bytes from the start to Out, a piece at a time; false when reading or Out fails.
   bool ReadBack(const std::function<bool(std::string_view)>& Out) const;
   int Error() const { return FFile.Error(); }
@@ -196,6 +200,8 @@ class TScratchFile {
  private:
   TAppendedTempFile FFile;
   std::uint64_t FSize = 0;
+  mutable native::TNativeFile FReader;  // opened ahead for ReadBack
+  int FReaderError = 0;                 // of that opening
 };
 
 // The same inside a folder opened by TContainedFolder, never through a link.  Reads the regular

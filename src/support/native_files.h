@@ -91,6 +91,10 @@ bool HardLink(std::string_view existing, std::string_view link);
 // not across the two folders.
 bool LinkRefused(int error);
 bool DeleteFileName(std::string_view path);
+// A hint that the cached content of the file at path is not wanted any more (POSIX: its clean
+// pages leave the cache now, not when it is replaced).  Changes nothing on the disk; nothing
+// on Windows.
+void ForgetCachedContent(std::string_view path);
 // The path with each component spelled as on disk, found without regard to case (path_utils.h
 // ResolvePathCase).  POSIX: an exact match is taken as it is, else each component is looked for
 // in its folder.  Windows: the file system finds it, and says how it spells each component.

@@ -237,6 +237,16 @@ std::uint64_t DeviceOf(std::intptr_t folder) {
 
 bool DeleteFileName(std::string_view path) { return ::unlink(std::string(path).c_str()) == 0; }
 
+void ForgetCachedContent(std::string_view path) {
+  const int saved = errno;
+  const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd >= 0) {
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+  errno = saved;
+}
+
 bool FlushVolume(std::string_view path) {
   const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;

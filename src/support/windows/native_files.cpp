@@ -273,6 +273,8 @@ std::string RealPath(std::string_view path) {
 
 bool DeleteFileName(std::string_view path) { return ::DeleteFileW(Widen(path).c_str()) || FailWithLastError(); }
 
+void ForgetCachedContent(std::string_view) {}
+
 bool FlushVolume(std::string_view path) {
   // Flushing a volume takes an administrator.  For anyone else (or where the system refuses it)
   // every file written for a later flush was flushed on its own (FlushLater) and every rename
