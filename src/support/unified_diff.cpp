@@ -1,5 +1,7 @@
 #include "support/unified_diff.h"
 
+#include "support/line_counter.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -41,11 +43,6 @@ std::size_t LinesBack(std::string_view Text, std::size_t Pos, std::size_t Count)
   return Pos;
 }
 
-std::size_t CountLineEnds(std::string_view Text, std::size_t From, std::size_t To) {
-  std::size_t count = 0;
-  for (std::size_t lf; (lf = Text.find('\n', From)) < To; From = lf + 1) ++count;
-  return count;
-}
 
 // A hash of a line, eight bytes at a time: the lines compared are short, and many.
 std::uint64_t LineHash(std::string_view Line) {
@@ -410,7 +407,7 @@ void AppendHunksOfEdits(std::string& out, std::string_view Old, std::string_view
     const std::size_t tail = oldTo - atOld;
     AppendLines(Old, atOld, oldTo, a);
     AppendLines(New, atNew, atNew + tail, b);
-    lineA += CountLineEnds(Old, counted, oldFrom);
+    lineA += CountLineFeeds(Old.substr(counted, oldFrom - counted));
     counted = oldFrom;
     diff.Run(a, b, parts);
     AppendHunks(out, a, b, diff, lineA, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(lineA) + shift), context);

@@ -1,7 +1,9 @@
+#include "support/line_counter.h"
 #include "support/string_utils.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace vex {
@@ -33,6 +35,17 @@ TEST(FoldedHash, KeysAMapWithoutRegardToCase) {
 
 namespace vex {
 namespace {
+
+// Line feeds are counted in whole words and in the bytes after them, and no other byte counts
+// (0x8A and 0x0B differ from a line feed in one bit).
+TEST(CountLineFeeds, CountsEveryLineFeedAndNothingElse) {
+  for (const std::string text : {std::string(), std::string("\n"), std::string("abc\ndef\r\nghi\n\n\n"),
+                                 std::string("\x8A\x0B\x0A\x1A\n\n\n\n\n\n\n\n\n\x8A"), std::string(40, '\n')})
+    for (std::size_t from = 0; from <= text.size(); ++from) {
+      const std::string_view part = std::string_view(text).substr(from);
+      EXPECT_EQ(CountLineFeeds(part), static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n')));
+    }
+}
 
 // SameLines agrees with comparing against SplitLines, for every kind of line break.
 TEST(SameLines, AgreesWithSplitLines) {
