@@ -489,7 +489,8 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   }
   // Over an earlier run that was not restored only a run that changes nothing goes on: it backs
   // nothing up and leaves that run's files as they are.
-  if (const std::string& undo = Run.UnrestoredUndoFile; !undo.empty() && (!FChangedFiles.empty() || !FRunProblems.empty()))
+  if (const std::string& undo = Run.UnrestoredUndoFile;
+      !undo.empty() && (!FChangedFiles.empty() || !FRunProblems.empty()))
     throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
   RefuseRunProblems(restorable ? std::string_view() : res::sOutsideRestoreRootAdvice);
   if (!FReplaceOptions.DryRun) {
