@@ -188,9 +188,17 @@ void RunConvert(const TConvertArgs& args) {
   // A dry run changes nothing to confirm (and so never records an "always" answer).
   if (project && args.Ask && !args.DryRun) {
     TTerminalDialogs terminal(std::cin, std::cout, std::cerr);
-    const std::size_t units = SplitLines(options.ModuleList).size();
+    // The units --skip-missing leaves out are no part of what is converted.
+    std::vector<std::string> left;
+    if (args.SkipMissing)
+      for (const std::string& unit : project->MissingUnits(options.ModuleList)) left.push_back(ExtractFileName(unit));
+    const std::size_t units = SplitLines(options.ModuleList).size() - left.size();
     terminal.Action = "The " + std::to_string(units) + " unit(s) of " + project->ProjectName() +
-                      " and the forms they name will be converted in place; " +
+                      " and the forms they name will be converted in place" +
+                      (left.empty() ? std::string()
+                                    : " (--skip-missing leaves out " + std::to_string(left.size()) +
+                                          " missing unit(s): " + JoinLines(left, ", ") + ")") +
+                      "; " +
                       (options.MakeBackup ? "the originals are backed up in " + options.BackupDir + "."
                                           : "no backups are made (--no-backup).");
     if (!ShowSaveWarning(terminal, options.Caption(), /*isProject=*/true, /*isRestore=*/false))
@@ -226,8 +234,7 @@ void RunConvert(const TConvertArgs& args) {
       replaced = replacer.PerformReplace();
     } catch (const EFileError& e) {
       if (e.Message.find(res::sUnitMissing) == std::string::npos) throw;
-      throw EFileError(e.Message + "\n--skip-missing converts the units that exist and lists the others in the report.",
-                       e.FileName);
+      throw EFileError(e.Message + "\n" + std::string(kSkipMissingAdvice), e.FileName);
     }
   }
 

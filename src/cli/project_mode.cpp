@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "support/file_utils.h"
 #include "support/path_utils.h"
 #include "support/string_utils.h"
 
@@ -34,6 +35,18 @@ std::string TCliProject::ModuleList(const std::vector<std::string>& units) const
                                                 " (its units: " + JoinLines(projectUnits, ", ") + ")");
   }
   return JoinLines(named);
+}
+
+std::vector<std::string> TCliProject::MissingUnits(const std::string& moduleList) const {
+  const std::vector<std::string> listed = SplitLines(moduleList);
+  std::vector<std::string> missing;
+  for (int i = 0; i < TIDEUtils::GetUnitCount(); ++i) {
+    const std::string name = TIDEUtils::GetUnitName(i);
+    const bool isListed = std::any_of(listed.begin(), listed.end(),
+                                      [&](const std::string& unit) { return SameText(unit, ExtractFileName(name)); });
+    if (isListed && !FileExists(name)) missing.push_back(name);
+  }
+  return missing;
 }
 
 }  // namespace vex

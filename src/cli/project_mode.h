@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "expert/ide_utils.h"
@@ -11,6 +12,10 @@
 namespace vex {
 
 class IDialogServices;
+
+// What a convert does about the units a project names that are not there, when asked to.
+inline constexpr std::string_view kSkipMissingAdvice =
+    "--skip-missing converts the units that exist and lists the others in the report.";
 
 class TCliProject {
  public:
@@ -26,6 +31,9 @@ class TCliProject {
   // each must be a .pas unit of the project, else CLI::ValidationError for --units), or every
   // .pas unit of the project when none is named.
   std::string ModuleList(const std::vector<std::string>& units) const;
+  // The units of a module list (as ModuleList gives it) that the project names and the disk
+  // does not hold, as the project names them (full paths), in project order.
+  std::vector<std::string> MissingUnits(const std::string& moduleList) const;
   IProjectModules& Modules() { return FModules; }
 
  private:

@@ -5,6 +5,7 @@
 #include "cli/project_mode.h"
 #include "cli/tree_options.h"
 #include "cli/tree_scan.h"
+#include "engine/expert_res.h"
 #include "support/path_utils.h"
 #include "vexabase/kinds_table.h"
 
@@ -33,6 +34,12 @@ void RunScan(const TScanArgs& args) {
   if (!args.Tree.Project.empty()) {
     project.emplace(AbsolutePath(args.Tree.Project));
     use = ScanProjectKinds(args.CodePage);
+    // The units the project names that are not there would stop a convert of it.
+    const std::vector<std::string> missing = project->MissingUnits(project->ModuleList({}));
+    for (const std::string& unit : missing) std::cerr << "warning: " << unit << ": " << res::sUnitMissing << '\n';
+    if (!missing.empty())
+      std::cerr << "A convert of the project stops on the " << missing.size() << " missing unit(s); "
+                << kSkipMissingAdvice << '\n';
   } else {
     std::vector<std::string> skipped;
     use = ScanFolderKinds(AbsolutePath(args.Tree.Directory), {args.Tree.IncludeSubDirs, args.Tree.FollowLinks},

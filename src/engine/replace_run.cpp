@@ -91,25 +91,23 @@ std::string PathBelow(const std::string& Path, const std::string& Folder) {
   return RelativePath(Path, base);
 }
 
-// Stops a run before it touches anything when its backup folder holds a run that was not
-// restored: those backups are the only copies of that run's originals, and this run would back
-// the converted files up over them.
-void RefuseUnrestoredRun(const std::string& BackupDir) {
+// The undo file of the run the backup folder holds when that run was not restored, else empty:
+// its backups are the only copies of its originals, and a run that backs files up there would
+// overwrite them.  A run that stopped while it was replacing stops this one at once: its tree is
+// part converted, part not, and only its restore puts it right.
+std::string UnrestoredRunOf(const std::string& BackupDir) {
   const std::string undo = CombinePath(BackupDir, res::sUndoFileName);
   if (const std::optional<TRunJournal> journal = ReadJournal(JournalPath(BackupDir))) {
     if (journal->State == TRunState::Replacing)
       throw EFileError(res::Format(res::sHalfReplacedRun, RestoreCommand(undo)), undo);
-    if (journal->State == TRunState::Committed)
-      throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
-    return;
+    return journal->State == TRunState::Committed ? undo : std::string();
   }
   // An undo file without a journal is an older version's: whether it was restored is not known,
   // so one that lists files counts as not restored.
-  if (!FileExists(undo)) return;
+  if (!FileExists(undo)) return {};
   const std::optional<std::string> bytes = ReadWholeFile(undo);
   if (!bytes) throw EFileError::FromErrno(res::sCannotReadFile, undo);
-  if (bytes->find('=') != std::string::npos)
-    throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
+  return bytes->find('=') != std::string::npos ? undo : std::string();
 }
 
 }  // namespace
@@ -194,6 +192,8 @@ class TComponentReplacer::TReplaceRun {
   // The record of the run, beside its undo file (with backups).
   TRunJournal Journal;
   const std::string JournalFile;
+  // The undo file of an earlier run in the backup folder that was not restored, or empty.
+  std::string UnrestoredUndoFile;
 
  private:
   // The path below the folder in folder mode; nullopt in project mode and for files outside.
@@ -491,6 +491,11 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
     CheckReplaceable(refusals);
     if (Backups) restorable = CheckRestoreRoot(Run.Journal.Root);
   }
+  // Over an earlier run that was not restored only a run that changes nothing goes on: it backs
+  // nothing up and leaves that run's files as they are.
+  if (const std::string& undo = Run.UnrestoredUndoFile;
+      !undo.empty() && (!FChangedFiles.empty() || !FRunProblems.empty()))
+    throw EFileError(res::Format(res::sUnrestoredRun, RestoreCommand(undo)), undo);
   RefuseRunProblems(restorable ? std::string_view() : res::sOutsideRestoreRootAdvice);
   if (!FReplaceOptions.DryRun) {
     if (Backups) RefuseUnrepresentableNames();
@@ -648,7 +653,7 @@ bool TComponentReplacer::PerformReplace() {
   std::optional<TFolderLock> lock;
   if (!options.DryRun) lock.emplace(runFolder);
   if (lock) lock->ExcludeRunsBelow();
-  if (backups) RefuseUnrestoredRun(options.BackupDir);
+  const std::string unrestoredUndoFile = backups ? UnrestoredRunOf(options.BackupDir) : std::string();
   // What killed runs left in the tree is removed: with the lock held, no live run owns it.
   if (lock) {
     RemoveLeftovers(runFolder, res::sTempFolderPrefix);
@@ -703,6 +708,7 @@ bool TComponentReplacer::PerformReplace() {
       }
       {
         TReplaceRun run(options, root, staging ? staging->Path() : std::string());
+        run.UnrestoredUndoFile = unrestoredUndoFile;
         StartReport(runFolder);
         ConvertFiles(run, backups);
         FinishReport();

@@ -132,9 +132,10 @@ TEST_F(CommandLine, AViewLogWithNoProgramToShowItNamesTheLog) {
       << out;
 }
 
-// A second convert of a converted tree (a backup folder of its own, as the first run is not
-// restored) changes nothing: it says the tree is converted already, names the first run's log
-// and report and keeps them, and makes no backup folder; scan counts the converted units apart.
+// A second convert of a converted tree, the same command again (its backup folder holds the
+// first run, not restored) or with a backup folder of its own, changes nothing: it says the tree
+// is converted already, names the first run's log and report and keeps them, and makes no backup
+// folder; scan counts the converted units apart.
 TEST_F(CommandLine, ASecondConvertOfAConvertedTreeSaysSoAndKeepsTheFirstRunsFiles) {
   const fs::path app = tmp.path() / "app";
   WriteTree(app, ReadTree(Fixture("mixed")));
@@ -142,16 +143,19 @@ TEST_F(CommandLine, ASecondConvertOfAConvertedTreeSaysSoAndKeepsTheFirstRunsFile
   std::string out;
   ASSERT_EQ(RunCommand(Vexmigrate(convert), &out), 0) << out;
   const TTree first = ReadTree(app);
-  ASSERT_EQ(RunCommand(Vexmigrate(convert + " --backup " + Quote(tmp.path() / "second")), &out), 0) << out;
-  EXPECT_NE(out.find("Nothing to convert: the units here are converted from BDE already (see vexmigrate scan).\n"),
-            std::string::npos)
-      << out;
-  EXPECT_NE(out.find("0 file(s) changed\nNothing changed: the earlier run's log " + (app / "Wiz_Log.txt").string() +
-                     " and report " + (app / "Wiz_Report.md").string() + " are kept as they were.\n"),
-            std::string::npos)
-      << out;
-  EXPECT_EQ(out.find("Log: "), std::string::npos) << out;
-  EXPECT_TRUE(ReadTree(app) == first);
+  for (const std::string& backup : {std::string(), " --backup " + Quote(tmp.path() / "second")}) {
+    SCOPED_TRACE(backup);
+    ASSERT_EQ(RunCommand(Vexmigrate(convert + backup), &out), 0) << out;
+    EXPECT_NE(out.find("Nothing to convert: the units here are converted from BDE already (see vexmigrate scan).\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("0 file(s) changed\nNothing changed: the earlier run's log " + (app / "Wiz_Log.txt").string() +
+                       " and report " + (app / "Wiz_Report.md").string() + " are kept as they were.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Log: "), std::string::npos) << out;
+    EXPECT_TRUE(ReadTree(app) == first);
+  }
   EXPECT_FALSE(fs::exists(tmp.path() / "second"));
   ASSERT_EQ(RunCommand(Vexmigrate("scan --subdirs --dir " + Quote(app)), &out), 0) << out;
   EXPECT_EQ(out,

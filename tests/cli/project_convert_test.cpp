@@ -154,8 +154,9 @@ TEST_F(ProjectConvert, ADamagedSettingsFileStopsAnAskingRunWithItsName) {
   test::ExpectProjectOriginal(app());
 }
 
-// A stale .dproj naming units that are gone: the run names every one of them in one message
-// before it makes a backup folder, and --skip-missing converts the others and lists them.
+// A stale .dproj naming units that are gone: scan names them and what a convert does about them;
+// the run names every one of them in one message before it makes a backup folder, and
+// --skip-missing converts the others (its question counts those alone) and lists them.
 TEST_F(ProjectConvert, AStaleDprojNamesEveryMissingUnitAtOnceAndSkipMissingConvertsTheRest) {
   test::WriteFile(app() / "App.dproj",
                   "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
@@ -176,6 +177,22 @@ TEST_F(ProjectConvert, AStaleDprojNamesEveryMissingUnitAtOnceAndSkipMissingConve
             std::string::npos)
       << out;
   EXPECT_FALSE(fs::exists(app() / "RBackup")) << "a refused run leaves no backup folder";
+  test::ExpectProjectOriginal(app());
+
+  ASSERT_EQ(Vexmigrate("scan --project " + dproj, &out), 0) << out;
+  EXPECT_NE(out.find("warning: " + (app() / "forms/Gone.pas").string() + ": not found (the project names it)\n" +
+                     "warning: " + (app() / "old/Lost.pas").string() + ": not found (the project names it)\n" +
+                     "A convert of the project stops on the 2 missing unit(s); --skip-missing converts the units "
+                     "that exist and lists the others in the report.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("2 unit(s) and 2 form(s) scanned\n"), std::string::npos) << out;
+  EXPECT_EQ(Vexmigrate("convert --from BDE --skip-missing --ask --project " + dproj, &out, "n\\n"), 1);
+  EXPECT_NE(out.find("The 2 unit(s) of " + (app() / "App.dproj").string() +
+                     " and the forms they name will be converted in place (--skip-missing leaves out 2 missing "
+                     "unit(s): Gone.pas, Lost.pas); the originals"),
+            std::string::npos)
+      << out;
   test::ExpectProjectOriginal(app());
 
   ASSERT_EQ(Vexmigrate("convert --from BDE --skip-missing --project " + dproj, &out), 0) << out;

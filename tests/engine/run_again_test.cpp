@@ -1,7 +1,7 @@
-// Running again: a run over a run that was not restored is refused before it touches anything,
-// a run that changes nothing leaves the earlier undo file, journal, log and report alone, a form
-// named by several units is converted once, and a file saved while the run works is kept, with
-// every other original put back.
+// Running again: a run that would change files over a run that was not restored is refused
+// before it touches anything, a run that changes nothing leaves the earlier undo file, journal,
+// log and report alone, a form named by several units is converted once, and a file saved while
+// the run works is kept, with every other original put back.
 #include "run_fixture.h"
 
 #include "engine/run_journal.h"
@@ -65,13 +65,25 @@ TEST_F(RunAgain, TheJournalRecordsEachChangedFile) {
   EXPECT_EQ(journal.Files[2].ConvertedHash, ContentHash(Read("Main.dfm")));
 }
 
-TEST_F(RunAgain, ASecondRunIsRefusedUntouchedAndTheRestoreGivesBackEveryByte) {
+// Over the first run, not restored, with its backup folder: a second run that would change a
+// file is refused untouched; one that would change nothing (the same run again) goes on and
+// leaves every file of the first run as it was.
+TEST_F(RunAgain, ASecondRunThatWouldChangeAFileIsRefusedUntouchedAndTheRestoreGivesBackEveryByte) {
   WriteApp();
   const auto before = Tree(App());
   ASSERT_TRUE(bde->PerformReplace());
   const auto converted = Tree(App());
   const std::string log = ReadFile(App() / "Wiz_Log.txt");
   const auto backups = Tree(Backup());
+
+  ASSERT_TRUE(bde->PerformReplace());
+  EXPECT_TRUE(bde->ChangedFiles().empty());
+  EXPECT_TRUE(bde->UndoFileName().empty());
+  EXPECT_EQ(Tree(App()), converted);
+  EXPECT_EQ(Tree(Backup()), backups);
+
+  Write("New.pas", "uses DBTables;");
+  const auto withNewUnit = Tree(App());
   try {
     bde->PerformReplace();
     FAIL() << "a second run over the first one was not refused";
@@ -80,9 +92,10 @@ TEST_F(RunAgain, ASecondRunIsRefusedUntouchedAndTheRestoreGivesBackEveryByte) {
     EXPECT_NE(e.Message.find("vexmigrate restore " + UndoFile()), std::string::npos) << e.Message;
     EXPECT_NE(e.Message.find("--backup DIR"), std::string::npos) << e.Message;
   }
-  EXPECT_EQ(Tree(App()), converted);
+  EXPECT_EQ(Tree(App()), withNewUnit);
   EXPECT_EQ(ReadFile(App() / "Wiz_Log.txt"), log);
   EXPECT_EQ(Tree(Backup()), backups);
+  fs::remove(App() / "New.pas");
 
   ASSERT_TRUE(bde->PerformRestore(UndoFile()));
   EXPECT_EQ(bde->RestoredFiles().size(), 3u);
