@@ -488,7 +488,8 @@ TRenderedFile TMigrationReport::Render(const TFileReport& File, bool Changed) co
       if (!a.Connection.empty()) {
         ++totals.Resolved;
         // A connection of the dataset's own form is the one its program uses.
-        if (const TAliasChoice* choice = ambiguousChoice(a.Alias); choice && choice->Nearness != TAliasNearness::SameForm)
+        if (const TAliasChoice* choice = ambiguousChoice(a.Alias);
+            choice && choice->Nearness != TAliasNearness::SameForm)
           hands.push_back({rel, object.Name, "alias_ambiguous", AmbiguousAlias(a.Alias, a.Connection, *choice)});
         continue;
       }
@@ -621,7 +622,8 @@ void TMigrationReport::StartFile(const std::string& FileName) {
     if (section->Scratch) section->Scratch->OpenForReadBack();
   FFileWrite->Writer = std::thread([this, write = FFileWrite.get()] {
     Finish();
-    if (!Write([write](std::string_view Piece) { return write->File.Append(Piece); })) write->Error = errno ? errno : EIO;
+    if (!Write([write](std::string_view Piece) { return write->File.Append(Piece); }))
+      write->Error = errno ? errno : EIO;
   });
 }
 

@@ -542,7 +542,8 @@ bool TScratchFile::Append(std::string_view bytes) {
 
 void TScratchFile::OpenForReadBack() {
   FReaderError = 0;
-  if (FFile.Error() == 0 && (!FileOperationAllowed("read", FFile.Path()) || !FReader.Open(FFile.Path(), TOpenMode::Read)))
+  if (FFile.Error() == 0 &&
+      (!FileOperationAllowed("read", FFile.Path()) || !FReader.Open(FFile.Path(), TOpenMode::Read)))
     FReaderError = errno;
 }
 
@@ -552,7 +553,8 @@ bool TScratchFile::ReadBack(const std::function<bool(std::string_view)>& Out) co
     return false;
   }
   // Read from the start, through the file opened ahead or one opened now; closed after.
-  if (!FReader.IsOpen() && (!FileOperationAllowed("read", FFile.Path()) || !FReader.Open(FFile.Path(), TOpenMode::Read)))
+  if (!FReader.IsOpen() &&
+      (!FileOperationAllowed("read", FFile.Path()) || !FReader.Open(FFile.Path(), TOpenMode::Read)))
     return false;
   const TScopeExit close([this] {
     const int failure = errno;

@@ -63,7 +63,7 @@ class TFolderScanner {
   struct TListing {
     TNameTest Wanted;
     std::vector<std::string>* Files;
-    bool Warns;                              // of the files of its kind it skips
+    bool Warns;                               // of the files of its kind it skips
     std::map<TFileId, std::string> Listed{};  // each file listed, with its first name
   };
 
@@ -162,8 +162,8 @@ class TFolderScanner {
   const TNameTest& FSkipFolder;
   std::vector<std::string>& FWarnings;
   std::vector<TSkippedEntry>* FSkipped;
-  TListing FMain, FSide;      // FSide.Files null: no side listing
-  std::string FRoot;          // the scanned folder, links resolved
+  TListing FMain, FSide;       // FSide.Files null: no side listing
+  std::string FRoot;           // the scanned folder, links resolved
   std::set<TFileId> FScanned;  // each folder scanned
 };
 

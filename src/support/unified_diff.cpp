@@ -43,7 +43,6 @@ std::size_t LinesBack(std::string_view Text, std::size_t Pos, std::size_t Count)
   return Pos;
 }
 
-
 // A hash of a line, eight bytes at a time: the lines compared are short, and many.
 std::uint64_t LineHash(std::string_view Line) {
   const auto word = [](const char* p) {
@@ -115,7 +114,8 @@ class TLineDiff {
       // Most changed parts are a line that became another, or lines only added or removed.
       const int a = part.AHi - part.ALo, b = part.BHi - part.BLo;
       if (a == 0 || b == 0 || (a == 1 && b == 1)) {
-        if (a == 1 && b == 1 && A[static_cast<std::size_t>(part.ALo)] == B[static_cast<std::size_t>(part.BLo)]) continue;
+        if (a == 1 && b == 1 && A[static_cast<std::size_t>(part.ALo)] == B[static_cast<std::size_t>(part.BLo)])
+          continue;
         std::fill(Removed.begin() + part.ALo, Removed.begin() + part.AHi, 1);
         std::fill(Added.begin() + part.BLo, Added.begin() + part.BHi, 1);
         continue;

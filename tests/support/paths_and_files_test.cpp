@@ -60,10 +60,10 @@ TEST(PathUtils, FileNameParts) {
   // A path spelled as going on from its folder is cut off it; one that is not is normalised.
   const struct {
     std::string_view Path, Base, Relative;
-  } cases[] = {{"/app/sub/U.pas", "/app", "sub/U.pas"},     {"/app/sub/U.pas", "/app//", "sub/U.pas"},
-               {"/app/./sub/U.pas", "/app", "sub/U.pas"},   {"/app/sub//U.pas", "/app", "sub/U.pas"},
-               {"/app/sub/../U.pas", "/app", "U.pas"},      {"/app2/U.pas", "/app", "../app2/U.pas"},
-               {"/x/../app/U.pas", "/x/../app", "U.pas"},   {"app/U.pas", "app", "U.pas"}};
+  } cases[] = {{"/app/sub/U.pas", "/app", "sub/U.pas"},   {"/app/sub/U.pas", "/app//", "sub/U.pas"},
+               {"/app/./sub/U.pas", "/app", "sub/U.pas"}, {"/app/sub//U.pas", "/app", "sub/U.pas"},
+               {"/app/sub/../U.pas", "/app", "U.pas"},    {"/app2/U.pas", "/app", "../app2/U.pas"},
+               {"/x/../app/U.pas", "/x/../app", "U.pas"}, {"app/U.pas", "app", "U.pas"}};
   for (const auto& c : cases) EXPECT_EQ(RelativePath(c.Path, c.Base), c.Relative) << c.Path << " from " << c.Base;
 }
 

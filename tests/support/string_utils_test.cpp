@@ -1,5 +1,5 @@
-#include "support/line_counter.h"
 #include "support/string_utils.h"
+#include "support/line_counter.h"
 
 #include <gtest/gtest.h>
 
