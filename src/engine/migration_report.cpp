@@ -596,6 +596,7 @@ void TMigrationReport::AddFormNotReached(const std::string& FileName) {
 void TMigrationReport::Finish() {
   std::vector<TReportHand> hands = std::move(FHands);
   FHands.clear();
+  hands.reserve(hands.size() + FSkipped.size());
   for (const TSkippedFile& s : FSkipped) hands.push_back({Relative(s.FileName), "", "unit_skipped", s.Reason});
   FHead = FJson ? JsonHead(hands) : MarkdownHead(hands);
   FTail = FJson ? JsonTail() : MarkdownTail();
@@ -621,7 +622,6 @@ void TMigrationReport::StartFile(const std::string& FileName) {
   for (TSection* section : {&FForms, &FUnits})
     if (section->Scratch) section->Scratch->OpenForReadBack();
   FFileWrite->Writer = std::thread([this, write = FFileWrite.get()] {
-    Finish();
     if (!Write([write](std::string_view Piece) { return write->File.Append(Piece); }))
       write->Error = errno ? errno : EIO;
   });
@@ -647,7 +647,11 @@ void TMigrationReport::Close() {
 
 // The units left out come last among the items that need a hand, as they do in their own list.
 std::string TMigrationReport::MarkdownHead(const std::vector<TReportHand>& Hands) const {
-  std::string out = "# Migration report\n\n";
+  std::size_t size = 1024 + FTargetFolder.size();  // the totals' table and the headings
+  for (const TReportHand& h : Hands) size += h.File.size() + h.Object.size() + h.Detail.size() + 8;
+  std::string out;
+  out.reserve(size);
+  out = "# Migration report\n\n";
   if (!FTargetFolder.empty()) out.append("Target: `").append(FTargetFolder).append("`");
   out.append(FDryRun ? " (dry run: nothing was changed)\n\n" : "\n\n");
   out.append("| Totals | |\n|---|---:|\n");

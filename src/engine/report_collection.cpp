@@ -117,8 +117,7 @@ void TComponentReplacer::FinishReport() {
     for (const std::string& form : FWalkForms)
       if (!reached.contains(form)) FReport.AddFormNotReached(form);
   }
-  // A report for a file is finished on the thread that writes it (StartReportFile).
-  if (FReplaceOptions.ReportFileName == "-") FReport.Finish();
+  FReport.Finish();
 }
 
 void TComponentReplacer::StartReportFile() {
