@@ -482,6 +482,7 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
       convertedHashes.push_back(job->ConvertedHash);
     }
   }
+  FListedFiles = std::move(listed);
   // Backups are made once every file is converted and none is refused, so that a run that
   // refuses leaves no backup behind.
   bool restorable = true;
@@ -642,6 +643,7 @@ bool TComponentReplacer::PerformReplace() {
   FWarnings.clear();
   FWalkSkipped.clear();
   FWalkForms.clear();
+  FListedFiles.clear();
   FUndoFileName.clear();
   FLogFailure.clear();
   FLogFileName.clear();

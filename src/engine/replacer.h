@@ -333,6 +333,7 @@ class TComponentReplacer {
   std::vector<TSkippedFile> FSkippedUnits;  // of the run, for its report
   std::vector<TSkippedEntry> FWalkSkipped;  // what the folder walk of the run passed over
   std::vector<std::string> FWalkForms;      // the forms it found, for the report
+  std::unordered_set<std::string> FListedFiles;  // the units and forms the run took
   std::string FUndoFileName;
   std::string FLogFailure;
   std::string FLogFileName;

@@ -111,12 +111,12 @@ void TComponentReplacer::CommitReport(TFileConversion& Job) {
 }
 
 void TComponentReplacer::FinishReport() {
+  std::unordered_set<std::string> listed = std::move(FListedFiles);  // held no longer than this
+  FListedFiles.clear();
   if (!FCollectReport) return;
-  if (FReplaceOptions.Dest == sdDirectory) {
-    const std::unordered_set<std::string> reached(FUnitList.begin(), FUnitList.end());
+  if (FReplaceOptions.Dest == sdDirectory)
     for (const std::string& form : FWalkForms)
-      if (!reached.contains(form)) FReport.AddFormNotReached(form);
-  }
+      if (!listed.contains(form)) FReport.AddFormNotReached(form);
   FReport.Finish();
 }
 
