@@ -622,6 +622,7 @@ void TMigrationReport::StartFile(const std::string& FileName) {
   for (TSection* section : {&FForms, &FUnits})
     if (section->Scratch) section->Scratch->OpenForReadBack();
   FFileWrite->Writer = std::thread([this, write = FFileWrite.get()] {
+    Finish();
     if (!Write([write](std::string_view Piece) { return write->File.Append(Piece); }))
       write->Error = errno ? errno : EIO;
   });

@@ -144,8 +144,8 @@ class TMigrationReport {
   // Hands the whole report to Out, a piece at a time, after Finish; false (errno) when a
   // scratch file failed or Out did.
   bool Write(const std::function<bool(std::string_view)>& Out) const;
-  // Writes the report, after Finish, to the file's temporary on a thread of its own, while the
-  // run goes on with its replacements.  Every file operation the file layer may refuse is
+  // Finishes the report and writes it to the file's temporary on a thread of its own, while
+  // the run goes on with its replacements.  Every file operation the file layer may refuse is
   // asked for here, on the caller's thread, so that the run's operations keep their order.
   void StartFile(const std::string& FileName);
   // Puts the file started in place (atomically, flushed later) once it is written; false

@@ -117,7 +117,8 @@ void TComponentReplacer::FinishReport() {
   if (FReplaceOptions.Dest == sdDirectory)
     for (const std::string& form : FWalkForms)
       if (!listed.contains(form)) FReport.AddFormNotReached(form);
-  FReport.Finish();
+  // A report for a file is finished on the thread that writes it (StartReportFile).
+  if (FReplaceOptions.ReportFileName == "-") FReport.Finish();
 }
 
 void TComponentReplacer::StartReportFile() {
