@@ -330,9 +330,9 @@ class TComponentReplacer {
   std::string FRunFolder;  // the target folder: paths of the report and the diff are relative to it
   std::string FReportFileName;
   std::string FReportFailure;
-  std::vector<TSkippedFile> FSkippedUnits;  // of the run, for its report
-  std::vector<TSkippedEntry> FWalkSkipped;  // what the folder walk of the run passed over
-  std::vector<std::string> FWalkForms;      // the forms it found, for the report
+  std::vector<TSkippedFile> FSkippedUnits;       // of the run, for its report
+  std::vector<TSkippedEntry> FWalkSkipped;       // what the folder walk of the run passed over
+  std::vector<std::string> FWalkForms;           // the forms it found, for the report
   std::unordered_set<std::string> FListedFiles;  // the units and forms the run took
   std::string FUndoFileName;
   std::string FLogFailure;
