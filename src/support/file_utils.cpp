@@ -530,9 +530,7 @@ bool TAtomicFileWriter::Commit(TFlush flush) {
   return true;
 }
 
-TScratchFile::TScratchFile(std::string_view nearPath)
-    : FFile((Utf8Path(nearPath).parent_path() / Utf8Path(TempFileNameFor(Utf8Path(nearPath).filename().string())))
-                .string()) {}
+TScratchFile::TScratchFile(std::string_view nearPath) : FFile(SiblingTempName(Utf8Path(nearPath)).string()) {}
 
 bool TScratchFile::Append(std::string_view bytes) {
   if (!FFile.Append(bytes)) return false;
@@ -540,11 +538,13 @@ bool TScratchFile::Append(std::string_view bytes) {
   return true;
 }
 
+bool TScratchFile::OpenReader() const {
+  return FileOperationAllowed("read", FFile.Path()) && FReader.Open(FFile.Path(), TOpenMode::Read);
+}
+
 void TScratchFile::OpenForReadBack() {
   FReaderError = 0;
-  if (FFile.Error() == 0 &&
-      (!FileOperationAllowed("read", FFile.Path()) || !FReader.Open(FFile.Path(), TOpenMode::Read)))
-    FReaderError = errno;
+  if (FFile.Error() == 0 && !OpenReader()) FReaderError = errno;
 }
 
 bool TScratchFile::ReadBack(const std::function<bool(std::string_view)>& Out) const {
@@ -553,9 +553,7 @@ bool TScratchFile::ReadBack(const std::function<bool(std::string_view)>& Out) co
     return false;
   }
   // Read from the start, through the file opened ahead or one opened now; closed after.
-  if (!FReader.IsOpen() &&
-      (!FileOperationAllowed("read", FFile.Path()) || !FReader.Open(FFile.Path(), TOpenMode::Read)))
-    return false;
+  if (!FReader.IsOpen() && !OpenReader()) return false;
   const TScopeExit close([this] {
     const int failure = errno;
     FReader.Close();

@@ -200,6 +200,7 @@ class TScratchFile {
  private:
   TAppendedTempFile FFile;
   std::uint64_t FSize = 0;
+  bool OpenReader() const;
   mutable native::TNativeFile FReader;  // opened ahead for ReadBack
   int FReaderError = 0;                 // of that opening
 };
