@@ -410,7 +410,7 @@ void TComponentReplacer::BuildUnitList() {
   FFormParser->Setup = FormParserSetup();  // the options' AnyDAC files of this run
 }
 
-void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
+std::unordered_set<std::string> TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
   // Units first; the forms they name are then scanned for database aliases
   // before any of them is converted, so the alias list is complete for the first form.
   FDBList.Lines.clear();
@@ -482,7 +482,6 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
       convertedHashes.push_back(job->ConvertedHash);
     }
   }
-  FListedFiles = std::move(listed);
   // Backups are made once every file is converted and none is refused, so that a run that
   // refuses leaves no backup behind.
   bool restorable = true;
@@ -506,13 +505,14 @@ void TComponentReplacer::ConvertFiles(TReplaceRun& Run, bool Backups) {
       FLogFileName = FLog.FileName();
     }
   }
-  if (!Backups) return;
+  if (!Backups) return listed;
   for (std::size_t k = 0; k < FChangedFiles.size(); ++k) {
     TChangedFile& changed = FChangedFiles[k];
     changed.BackupFileName = Run.BackUp(changed.FileName);
     setUndo(changed.FileName, changed.BackupFileName);
     Run.Record(changed, Run.Replacements[k], convertedHashes[k]);
   }
+  return listed;
 }
 
 void TComponentReplacer::LogStop(std::string_view Reason) noexcept {
@@ -643,7 +643,6 @@ bool TComponentReplacer::PerformReplace() {
   FWarnings.clear();
   FWalkSkipped.clear();
   FWalkForms.clear();
-  FListedFiles.clear();
   FUndoFileName.clear();
   FLogFailure.clear();
   FLogFileName.clear();
@@ -712,8 +711,7 @@ bool TComponentReplacer::PerformReplace() {
         TReplaceRun run(options, root, staging ? staging->Path() : std::string());
         run.UnrestoredUndoFile = unrestoredUndoFile;
         StartReport(runFolder);
-        ConvertFiles(run, backups);
-        FinishReport();
+        FinishReport(ConvertFiles(run, backups));
         // A run that changes nothing keeps the report of the run before it; one asked for by
         // its name is written all the same.
         writesReport = !FChangedFiles.empty() || options.DryRun || !options.ReportFileName.empty();

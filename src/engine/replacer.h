@@ -262,7 +262,7 @@ class TComponentReplacer {
   void RefuseRunProblems(std::string_view Advice = {}) const;
   bool ReportWanted() const;  // whether the run writes a report
   void StartReport(const std::string& RunFolder);
-  void FinishReport();
+  void FinishReport(const std::unordered_set<std::string>& Listed);
   // The report's file is written while the run replaces the originals, and put in place once
   // the run has done what it reports.
   void StartReportFile();
@@ -287,7 +287,8 @@ class TComponentReplacer {
   void ConvertNestedFields(std::string& Out, std::size_t Begin, TFormParser& Parser, TConvertedText& Result) const;
   // Steps of the replace run.
   void BuildUnitList();
-  void ConvertFiles(TReplaceRun& Run, bool Backups);
+  // Returns the files the run took: its units and the forms they name.
+  std::unordered_set<std::string> ConvertFiles(TReplaceRun& Run, bool Backups);
   // Raises EFileError naming the first changed file whose line the undo file cannot hold: a
   // line break or "=" in its name, or the name of another changed file in another letter case.
   void RefuseUnrepresentableNames() const;
@@ -330,10 +331,9 @@ class TComponentReplacer {
   std::string FRunFolder;  // the target folder: paths of the report and the diff are relative to it
   std::string FReportFileName;
   std::string FReportFailure;
-  std::vector<TSkippedFile> FSkippedUnits;       // of the run, for its report
-  std::vector<TSkippedEntry> FWalkSkipped;       // what the folder walk of the run passed over
-  std::vector<std::string> FWalkForms;           // the forms it found, for the report
-  std::unordered_set<std::string> FListedFiles;  // the units and forms the run took
+  std::vector<TSkippedFile> FSkippedUnits;  // of the run, for its report
+  std::vector<TSkippedEntry> FWalkSkipped;  // what the folder walk of the run passed over
+  std::vector<std::string> FWalkForms;      // the forms it found, for the report
   std::string FUndoFileName;
   std::string FLogFailure;
   std::string FLogFileName;

@@ -110,13 +110,11 @@ void TComponentReplacer::CommitReport(TFileConversion& Job) {
   Job.RenderedReport = {};
 }
 
-void TComponentReplacer::FinishReport() {
-  std::unordered_set<std::string> listed = std::move(FListedFiles);  // held no longer than this
-  FListedFiles.clear();
+void TComponentReplacer::FinishReport(const std::unordered_set<std::string>& Listed) {
   if (!FCollectReport) return;
   if (FReplaceOptions.Dest == sdDirectory)
     for (const std::string& form : FWalkForms)
-      if (!listed.contains(form)) FReport.AddFormNotReached(form);
+      if (!Listed.contains(form)) FReport.AddFormNotReached(form);
   // A report for a file is finished on the thread that writes it (StartReportFile).
   if (FReplaceOptions.ReportFileName == "-") FReport.Finish();
 }
